@@ -1,0 +1,54 @@
+#pragma once
+// One JSON object on disk, loaded once and served from memory. Writes are atomic (temporary file,
+// flush, fsync, rename) so a crash or a kill mid-write leaves the previous file whole.
+// Main thread only.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class JsonFileStore {
+ public:
+  // `label` names the store in log lines ("save", "prefs").
+  JsonFileStore(std::filesystem::path file, std::string label);
+
+  // Reads the file. A missing file is an empty store. A file that cannot be read or is not a JSON
+  // object is logged, renamed to "<name>.corrupt-<timestamp>" so it is never overwritten, and the
+  // store starts empty. Returns false only in that corrupt case.
+  bool Load();
+
+  bool Has(const std::string& key) const;
+  // The stored value, or nullptr when the key is absent. Valid until the next Set or Erase.
+  const nlohmann::json* Find(const std::string& key) const;
+  void Set(const std::string& key, nlohmann::json value);
+  void Erase(const std::string& key);
+  void Clear();
+
+  // Writes the whole object to disk. On failure logs why, leaves the previous file intact and
+  // returns false; the values stay in memory and are written by the next successful Flush.
+  bool Flush();
+  bool FlushIfDirty() { return !_dirty || Flush(); }
+  bool Dirty() const { return _dirty; }
+
+  const std::filesystem::path& File() const { return _file; }
+  const nlohmann::json& Data() const { return _data; }
+
+  // Test seam: called between writing the temporary file and renaming it over the real one;
+  // returning false makes the write fail there, as a crash at that moment would.
+  static void SetFaultBeforeRename(std::function<bool()> fault);
+
+ private:
+  std::filesystem::path _file;
+  std::string _label;
+  nlohmann::json _data = nlohmann::json::object();
+  bool _dirty = false;
+};
+
+// Writes `text` to `file` atomically; logs and returns false on any failure.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, const std::string& label);
+
+}  // namespace engine

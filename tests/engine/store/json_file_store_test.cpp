@@ -1,0 +1,140 @@
+#include "engine/core/log.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/json_file_store.h"
+#include "test_support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using engine::JsonFileStore;
+using engine::LogCapture;
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+}  // namespace
+
+TEST(JsonFileStore, RoundTripAndMissingFileIsEmpty) {
+  TempDir dir;
+  JsonFileStore a(dir / "s.json", "test");
+  EXPECT_TRUE(a.Load());
+  EXPECT_FALSE(a.Has("k"));
+  a.Set("k", {{"x", 1}});
+  ASSERT_TRUE(a.Flush());
+  JsonFileStore b(dir / "s.json", "test");
+  EXPECT_TRUE(b.Load());
+  EXPECT_EQ((*b.Find("k"))["x"], 1);
+}
+
+TEST(JsonFileStore, CorruptFilesAreMovedAsideNeverOverwritten) {
+  for (std::string bad : {"{\"UserDataSave\": {\"money\": 12", "not json", "[1,2,3]"}) {
+    TempDir dir;
+    auto file = dir / "save.json";
+    WriteAll(file, bad);
+    LogCapture log;
+    JsonFileStore s(file, "save");
+    EXPECT_FALSE(s.Load()) << bad;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable")) << bad;
+    int asideCount = 0;
+    for (auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("save.json.corrupt-")) {
+        ++asideCount;
+        EXPECT_EQ(ReadAll(e.path()), bad);
+      }
+    EXPECT_EQ(asideCount, 1) << bad;
+    s.Set("k", 1);
+    ASSERT_TRUE(s.Flush());
+    // The set-aside copy still holds the player's bytes after the new save.
+    for (auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("save.json.corrupt-")) {
+        EXPECT_EQ(ReadAll(e.path()), bad);
+      }
+  }
+}
+
+TEST(JsonFileStore, FailedWritesKeepThePreviousFileAndReportFailure) {
+  TempDir dir;
+  auto file = dir / "s.json";
+  JsonFileStore s(file, "test");
+  s.Load();
+  s.Set("v", 1);
+  ASSERT_TRUE(s.Flush());
+
+  // A crash between writing the temporary file and the rename.
+  JsonFileStore::SetFaultBeforeRename([] { return false; });
+  s.Set("v", 2);
+  EXPECT_FALSE(s.Flush());
+  JsonFileStore::SetFaultBeforeRename(nullptr);
+  EXPECT_TRUE(s.Dirty());
+  JsonFileStore check(file, "test");
+  ASSERT_TRUE(check.Load());
+  EXPECT_EQ(*check.Find("v"), 1);
+
+  // A folder that cannot be written (a file stands where the folder should be).
+  WriteAll(dir / "blocker", "x");
+  JsonFileStore blocked(dir / "blocker" / "s.json", "test");
+  LogCapture log;
+  blocked.Set("v", 1);
+  EXPECT_FALSE(blocked.Flush());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot write"));
+}
+
+TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
+  TempDir dir;
+  auto file = dir / "s.json";
+  {
+    JsonFileStore s(file, "test");
+    s.Load();
+    s.Set("v", "before");
+    ASSERT_TRUE(s.Flush());
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child hangs between the write and the rename until it is killed.
+    JsonFileStore::SetFaultBeforeRename([] {
+      for (;;) pause();
+      return true;
+    });
+    JsonFileStore s(file, "test");
+    s.Load();
+    s.Set("v", std::string(1 << 20, 'x'));
+    s.Flush();
+    _exit(0);
+  }
+  usleep(200 * 1000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  JsonFileStore after(file, "test");
+  ASSERT_TRUE(after.Load());
+  EXPECT_EQ(*after.Find("v"), "before");
+}
+
+TEST(Preferences, TypedReadsFallBackOnWrongTypes) {
+  TempDir dir;
+  auto& folder = engine::DataFolder::Open(dir.path());
+  auto& p = folder.Prefs();
+  EXPECT_EQ(p.GetInt("missing", 7), 7);
+  p.SetInt("n", 3);
+  p.SetString("s", "hi");
+  p.SetFloat("f", 0.5f);
+  EXPECT_EQ(p.GetInt("n"), 3);
+  EXPECT_EQ(p.GetString("s"), "hi");
+  EXPECT_FLOAT_EQ(p.GetFloat("f"), 0.5f);
+  LogCapture log;
+  EXPECT_EQ(p.GetInt("s", 9), 9);
+  EXPECT_TRUE(log.Contains("not an integer"));
+  ASSERT_TRUE(p.SaveIfDirty());
+  auto& again = engine::DataFolder::Open(dir.path());
+  EXPECT_EQ(again.Prefs().GetInt("n"), 3);
+  engine::DataFolder::Close();
+}
