@@ -1,0 +1,83 @@
+#pragma once
+// Owns the object tree and runs one frame of it. Objects are kept in creation order; updates walk a
+// snapshot, so creating, destroying or re-parenting objects from inside an update is safe: new
+// objects are updated from the next frame and destroyed ones stop at once and are removed at the
+// end of the frame. Main thread only.
+#include "engine/core/clock.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/game_object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene {
+ public:
+  explicit Scene(Clock& clock);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene of the running World (see World). Gameplay reaches time and routines through it.
+  static Scene& Current();
+  static bool HasCurrent();
+
+  GameObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+  // Deferred: the object and its children are inactive at once and removed at the end of the frame.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Keeps a root object (and its children) alive through Unload.
+  void DontDestroyOnLoad(GameObject& object);
+  // Destroys every object that was not kept with DontDestroyOnLoad (loading another scene).
+  void Unload();
+
+  // The first active object with this name (any depth).
+  GameObject* Find(const std::string& name) const;
+  std::vector<GameObject*> Roots() const;
+  int ObjectCount() const { return static_cast<int>(_objects.size()); }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : _objects)
+      if (!o->_destroying && (includeInactive || o->ActiveInHierarchy()))
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+
+  Clock& GetClock() { return _clock; }
+  const Clock& GetClock() const { return _clock; }
+  RoutineScheduler& Routines() { return _routines; }
+
+  // One frame: fixed steps owed by the clock (FixedUpdate, then each fixed-step hook such as the
+  // physics world), Start for new components, Update, routines, LateUpdate, then deferred destroys.
+  // The clock must already have been ticked for this frame.
+  void RunFrame();
+  // Extra work per fixed step after the FixedUpdates (the physics step and its callbacks).
+  void AddFixedStepHook(std::function<void(double dt)> hook) { _fixedHooks.push_back(std::move(hook)); }
+  // Called after LateUpdate, before destroys (the renderer's scene read, the trace).
+  void AddEndOfFrameHook(std::function<void()> hook) { _endHooks.push_back(std::move(hook)); }
+
+  // Runs the deferred destroys now (tests; normally the end of RunFrame does it).
+  void FlushDestroyed();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(GameObject* o);
+  void RemoveNow(GameObject* o);
+  void ForEachComponent(const std::function<void(Component&)>& fn);
+
+  Clock& _clock;
+  RoutineScheduler _routines;
+  std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+  std::vector<GameObject*> _pendingDestroy;
+  std::vector<Component*> _pendingComponentDestroy;
+  std::vector<std::function<void(double)>> _fixedHooks;
+  std::vector<std::function<void()>> _endHooks;
+  uint64_t _nextOrder = 0;
+  bool _sorted = true;
+};
+
+}  // namespace engine

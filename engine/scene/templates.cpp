@@ -1,0 +1,199 @@
+#include "engine/scene/templates.h"
+
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+std::map<std::string, ComponentRegistry::Factory>& Factories() {
+  static std::map<std::string, ComponentRegistry::Factory> f;
+  return f;
+}
+std::map<std::string, nlohmann::json>& Cache() {
+  static std::map<std::string, nlohmann::json> c;
+  return c;
+}
+
+struct Pending {
+  GameObject* object;
+  std::unique_ptr<Component> component;
+};
+
+GameObject* Build(Scene& scene, const nlohmann::json& node, Transform* parent, TemplateContext* ctx,
+                  const std::string& templateName, std::vector<Pending>& pending,
+                  std::vector<std::pair<GameObject*, bool>>& activeFlags, const std::string& where) {
+  std::string name = node.value("name", std::string("Object"));
+  GameObject& obj = scene.CreateObject(name, parent);
+  if (node.contains("tag")) obj.SetTag(node["tag"].get<std::string>());
+  if (node.contains("layer")) obj.SetLayer(node["layer"].get<int>());
+  if (node.contains("position")) obj.transform().SetLocalPosition(JsonVec3(node["position"]));
+  if (node.contains("rotation")) obj.transform().SetLocalEulerAngles(JsonVec3(node["rotation"]));
+  if (node.contains("scale")) obj.transform().SetLocalScale(JsonVec3(node["scale"], glm::vec3(1)));
+  activeFlags.emplace_back(&obj, node.value("active", true));
+
+  TemplateContext& c = *ctx;
+  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+    for (auto& entry : *it) {
+      std::string type = entry.value("type", std::string());
+      try {
+        if (!ComponentRegistry::Has(type)) {
+          c.Error(where + name + ": unknown component type \"" + type + "\"");
+          continue;
+        }
+        pending.push_back({&obj, ComponentRegistry::Create(type, entry, c)});
+      } catch (const std::exception& e) {
+        c.Error(where + name + ": component \"" + type + "\": " + e.what());
+      }
+    }
+  }
+  if (auto it = node.find("children"); it != node.end() && it->is_array())
+    for (auto& child : *it) {
+      if (!child.is_object()) {
+        c.Error(where + name + ": a child that is not an object");
+        continue;
+      }
+      Build(scene, child, &obj.transform(), ctx, templateName, pending, activeFlags, where + name + "/");
+    }
+  return &obj;
+}
+}  // namespace
+
+glm::vec3 JsonVec3(const nlohmann::json& j, glm::vec3 fallback) {
+  if (j.is_array() && j.size() == 3) return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  if (j.is_object()) return {j.value("x", fallback.x), j.value("y", fallback.y), j.value("z", fallback.z)};
+  return fallback;
+}
+
+void TemplateContext::Error(const std::string& message) const {
+  ++_errors;
+  Log::Error("Template {}: {}", _name, message);
+}
+
+GameObject* TemplateContext::Resolve(const std::string& ref, const std::string& field) const {
+  if (ref.empty() || ref[0] != '@') {
+    Error("field \"" + field + "\": \"" + ref + "\" is not an object reference");
+    return nullptr;
+  }
+  if (ref == "@") return &_root;
+  auto* t = _root.transform().Find(ref.substr(1));
+  if (!t && ref.find('/') == std::string::npos) t = nullptr;
+  if (!t) {
+    Error("field \"" + field + "\": no object at \"" + ref + "\"");
+    return nullptr;
+  }
+  return &t->gameObject();
+}
+
+GameObject* TemplateContext::ResolveOptional(const nlohmann::json& fields, const std::string& field) const {
+  auto it = fields.find(field);
+  if (it == fields.end() || it->is_null()) return nullptr;
+  if (!it->is_string()) {
+    Error("field \"" + field + "\" must be an object reference");
+    return nullptr;
+  }
+  return Resolve(it->get<std::string>(), field);
+}
+
+std::vector<GameObject*> TemplateContext::ResolveList(const nlohmann::json& fields, const std::string& field) const {
+  std::vector<GameObject*> out;
+  auto it = fields.find(field);
+  if (it == fields.end() || it->is_null()) return out;
+  if (!it->is_array()) {
+    Error("field \"" + field + "\" must be a list of object references");
+    return out;
+  }
+  for (auto& r : *it) {
+    if (r.is_null()) {
+      out.push_back(nullptr);  // authored gaps stay gaps: lists are indexed by position
+      continue;
+    }
+    out.push_back(r.is_string() ? Resolve(r.get<std::string>(), field) : nullptr);
+  }
+  return out;
+}
+
+void TemplateContext::RunFixups() {
+  auto list = std::move(_fixups);
+  _fixups.clear();
+  for (auto& f : list) f();
+}
+
+void ComponentRegistry::Register(const std::string& type, Factory factory) { Factories()[type] = std::move(factory); }
+bool ComponentRegistry::Has(const std::string& type) { return Factories().count(type) > 0; }
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& type, const nlohmann::json& fields,
+                                                     TemplateContext& ctx) {
+  return Factories().at(type)(fields, ctx);
+}
+
+GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, const std::string& templateName,
+                                   Transform* parent) {
+  if (!tree.is_object()) {
+    Log::Error("Template {}: not a JSON object", templateName);
+    return nullptr;
+  }
+  // The root is built inactive so no component wakes before references are wired.
+  GameObject& root = scene.CreateObject(tree.value("name", templateName), parent);
+  root.SetActive(false);
+  TemplateContext ctx(templateName, root);
+  std::vector<Pending> pending;
+  std::vector<std::pair<GameObject*, bool>> flags;
+  nlohmann::json rootless = tree;
+  rootless.erase("children");
+  rootless.erase("components");
+  // Apply the root's own fields, then build its children and components onto it.
+  if (tree.contains("tag")) root.SetTag(tree["tag"].get<std::string>());
+  if (tree.contains("layer")) root.SetLayer(tree["layer"].get<int>());
+  if (tree.contains("position")) root.transform().SetLocalPosition(JsonVec3(tree["position"]));
+  if (tree.contains("rotation")) root.transform().SetLocalEulerAngles(JsonVec3(tree["rotation"]));
+  if (tree.contains("scale")) root.transform().SetLocalScale(JsonVec3(tree["scale"], glm::vec3(1)));
+  try {
+    if (auto it = tree.find("components"); it != tree.end() && it->is_array())
+      for (auto& entry : *it) {
+        std::string type = entry.value("type", std::string());
+        try {
+          if (!ComponentRegistry::Has(type)) {
+            ctx.Error(root.Name() + ": unknown component type \"" + type + "\"");
+            continue;
+          }
+          pending.push_back({&root, ComponentRegistry::Create(type, entry, ctx)});
+        } catch (const std::exception& e) {
+          ctx.Error(root.Name() + ": component \"" + type + "\": " + e.what());
+        }
+      }
+    if (auto it = tree.find("children"); it != tree.end() && it->is_array())
+      for (auto& child : *it)
+        if (child.is_object())
+          Build(scene, child, &root.transform(), &ctx, templateName, pending, flags, root.Name() + "/");
+  } catch (const std::exception& e) {
+    ctx.Error(std::string("malformed entry: ") + e.what());
+  }
+  for (auto& [obj, active] : flags) obj->SetActive(active);
+  ctx.RunFixups();
+  for (auto& p : pending)
+    if (p.component) p.object->AddComponent(std::move(p.component));
+  root.SetActive(tree.value("active", true));
+  return &root;
+}
+
+const nlohmann::json* Templates::Find(const std::string& name) {
+  auto& cache = Cache();
+  if (auto it = cache.find(name); it != cache.end()) return &it->second;
+  auto json = Resources::LoadJson("templates/" + name + ".json");
+  if (!json) return nullptr;
+  return &(cache[name] = std::move(*json));
+}
+
+GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transform* parent) {
+  auto* tree = Find(name);
+  if (!tree) {
+    Log::Error("Template {}: not found", name);
+    return nullptr;
+  }
+  return Instantiate(scene, *tree, name, parent);
+}
+
+void Templates::Define(const std::string& name, nlohmann::json tree) { Cache()[name] = std::move(tree); }
+void Templates::ClearCache() { Cache().clear(); }
+
+}  // namespace engine

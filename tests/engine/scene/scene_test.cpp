@@ -1,0 +1,184 @@
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+  std::string id;
+  explicit Probe(std::string i) : id(std::move(i)) {}
+  void Awake() override { g_calls.push_back(id + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
+  void Start() override { g_calls.push_back(id + ".Start"); }
+  void Update() override { g_calls.push_back(id + ".Update"); }
+  void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
+};
+
+struct Ticker : Component {
+  int ticks = 0;
+  RoutineId Begin() {
+    return StartRoutine([](Ticker& t) -> Routine {
+      for (;;) {
+        ++t.ticks;
+        co_await WaitFrames{1};
+      }
+    }(*this));
+  }
+};
+
+struct Heard {
+  int n;
+};
+struct Listener : Component {
+  int heard = 0;
+  Listener() {
+    ListenWhileActive<Heard>([this](const Heard&) { ++heard; });
+  }
+};
+
+struct SceneTest : ::testing::Test {
+  World world;
+  Scene& scene = world.GetScene();
+  void SetUp() override { g_calls.clear(); }
+};
+}  // namespace
+
+TEST_F(SceneTest, LifecycleOrderParentsFirstAndStartBeforeFirstUpdate) {
+  auto& parent = scene.CreateObject("parent");
+  auto& child = scene.CreateObject("child", &parent.transform());
+  parent.AddComponent<Probe>("p");
+  child.AddComponent<Probe>("c");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+  g_calls.clear();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "c.Start", "p.Update", "c.Update"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsAwakeLateAndDeactivationReachesChildren) {
+  auto& parent = scene.CreateObject("parent");
+  parent.SetActive(false);
+  auto& child = scene.CreateObject("child", &parent.transform());
+  child.AddComponent<Probe>("c");
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  world.Step(1.0 / 60);
+  EXPECT_TRUE(g_calls.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  g_calls.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoEmpty) {
+  auto& obj = scene.CreateObject("car");
+  auto& probe = obj.AddComponent<Probe>("x");
+  auto& child = scene.CreateObject("wheel", &obj.transform());
+  auto objHandle = obj.GetHandle();
+  auto childHandle = child.GetHandle();
+  auto compHandle = probe.HandleAs<Probe>();
+  world.Step(1.0 / 60);
+  g_calls.clear();
+  scene.Destroy(obj);
+  EXPECT_TRUE(objHandle.Valid());  // still there until the frame ends
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"x.OnDisable"}));
+  scene.FlushDestroyed();
+  EXPECT_EQ(g_calls.back(), "x.OnDestroy");
+  EXPECT_FALSE(objHandle.Valid());
+  EXPECT_FALSE(childHandle.Valid());
+  EXPECT_FALSE(compHandle.Valid());
+  EXPECT_EQ(compHandle.Get(), nullptr);
+  EXPECT_EQ(scene.ObjectCount(), 0);
+}
+
+TEST_F(SceneTest, DestroyingFromAnUpdateIsSafe) {
+  struct Killer : Component {
+    Handle<GameObject> victim;
+    void Update() override {
+      if (auto* v = victim.Get()) v->GetScene().Destroy(*v);
+      gameObject().GetScene().Destroy(gameObject());
+      // A new object made mid-walk starts next frame.
+      gameObject().GetScene().CreateObject("spawned").AddComponent<Probe>("s");
+    }
+  };
+  auto& a = scene.CreateObject("a");
+  auto& b = scene.CreateObject("b");
+  b.AddComponent<Probe>("b");
+  a.AddComponent<Killer>().victim = b.GetHandle();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.Update"), 0);
+  world.Step(1.0 / 60);
+  EXPECT_EQ(scene.ObjectCount(), 1);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "s.Update"), g_calls.end());
+}
+
+TEST_F(SceneTest, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
+  auto& obj = scene.CreateObject("lamp");
+  auto& t = obj.AddComponent<Ticker>();
+  t.Begin();
+  world.StepFrames(3);
+  EXPECT_EQ(t.ticks, 4);
+  obj.SetActive(false);
+  world.StepFrames(3);
+  EXPECT_EQ(t.ticks, 4);
+  EXPECT_EQ(t.StartRoutine([]() -> Routine { co_return; }()), 0u);  // inactive objects start nothing
+  obj.SetActive(true);
+  t.Begin();
+  world.StepFrames(1);
+  EXPECT_EQ(t.ticks, 6);
+  scene.Destroy(obj);
+  world.StepFrames(2);
+  EXPECT_EQ(scene.Routines().Count(), 0);
+}
+
+TEST_F(SceneTest, BusListenersFollowTheActiveFlag) {
+  EventBus::Global().Clear();
+  auto& obj = scene.CreateObject("hud");
+  auto& l = obj.AddComponent<Listener>();
+  EventBus::Global().Raise(Heard{1});
+  obj.SetActive(false);
+  EventBus::Global().Raise(Heard{2});
+  obj.SetActive(true);
+  EventBus::Global().Raise(Heard{3});
+  EXPECT_EQ(l.heard, 2);
+  scene.Destroy(obj);
+  scene.FlushDestroyed();
+  EventBus::Global().Raise(Heard{4});
+  EXPECT_EQ(EventBus::Global().ListenerCount<Heard>(), 0);
+}
+
+TEST_F(SceneTest, TransformsComposeWithTheLeftHandedConvention) {
+  auto& parent = scene.CreateObject("parent");
+  auto& child = scene.CreateObject("child", &parent.transform());
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalEulerAngles({0, 90, 0});  // a right turn
+  child.transform().SetLocalPosition({0, 0, 1});       // one metre ahead of the parent
+  glm::vec3 p = child.transform().Position();
+  EXPECT_NEAR(p.x, 11, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  EXPECT_NEAR(parent.transform().Forward().x, 1, 1e-5);
+  glm::vec3 e = child.transform().EulerAngles();
+  EXPECT_NEAR(e.y, 90, 1e-3);
+  // Re-parenting keeps the world pose.
+  child.transform().SetParent(nullptr);
+  EXPECT_NEAR(child.transform().Position().x, 11, 1e-5);
+  EXPECT_EQ(parent.transform().Find("child"), nullptr);
+  EXPECT_NEAR(glm::length(engine::EulerToQuat(engine::QuatToEuler(engine::EulerToQuat({30, 40, 50}))) -
+                          engine::EulerToQuat({30, 40, 50}) ) < 1e-4 ? 0 : 1, 0, 0);
+}
+
+TEST_F(SceneTest, UnloadKeepsPersistentObjects) {
+  auto& keep = scene.CreateObject("GameLauncher");
+  scene.DontDestroyOnLoad(keep);
+  scene.CreateObject("level");
+  scene.Unload();
+  EXPECT_EQ(scene.ObjectCount(), 1);
+  EXPECT_EQ(scene.Find("GameLauncher"), &keep);
+}
