@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers the engine's own template component types ("MeshShape", "Collider"). Idempotent.
+void RegisterEngineComponents();
+}  // namespace engine
