@@ -79,6 +79,9 @@ class Component {
   virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
   virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
   virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+  // The application goes to the background (true) or comes back (false); the application quits.
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationQuit() {}
 
  private:
   friend class GameObject;

@@ -154,6 +154,14 @@ void Scene::RunFrame() {
   FlushDestroyed();
 }
 
+void Scene::BroadcastApplicationPause(bool paused) {
+  ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::BroadcastApplicationQuit() {
+  ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
 void Scene::FlushDestroyed() {
   while (!_pendingComponentDestroy.empty()) {
     auto list = std::move(_pendingComponentDestroy);

@@ -59,6 +59,10 @@ class Scene {
   // Called after LateUpdate, before destroys (the renderer's scene read, the trace).
   void AddEndOfFrameHook(std::function<void()> hook) { _endHooks.push_back(std::move(hook)); }
 
+  // Tells every active component that the application paused/resumed or is quitting.
+  void BroadcastApplicationPause(bool paused);
+  void BroadcastApplicationQuit();
+
   // Runs the deferred destroys now (tests; normally the end of RunFrame does it).
   void FlushDestroyed();
 

@@ -55,6 +55,13 @@ bool JsonFileStore::Load() {
     }
   }
 
+  MoveAside(reason);
+  return false;
+}
+
+bool JsonFileStore::MoveAside(const std::string& reason) {
+  std::error_code ec;
+  if (!std::filesystem::exists(_file, ec)) return false;
   // Keep the player's bytes: a later save must never write over them.
   auto aside = _file;
   aside += ".corrupt-" + Timestamp();
@@ -63,13 +70,14 @@ bool JsonFileStore::Load() {
     aside += ".corrupt-" + Timestamp() + "-" + std::to_string(n);
   }
   std::filesystem::rename(_file, aside, ec);
-  if (ec)
+  if (ec) {
     Log::Error("Store({}): {} is unreadable ({}) and could not be moved aside ({}); starting from defaults",
                _label, _file.string(), reason, ec.message());
-  else
-    Log::Error("Store({}): {} is unreadable ({}); moved it to {} and starting from defaults", _label,
-               _file.string(), reason, aside.string());
-  return false;
+    return false;
+  }
+  Log::Error("Store({}): {} is unreadable ({}); moved it to {} and starting from defaults", _label,
+             _file.string(), reason, aside.string());
+  return true;
 }
 
 bool JsonFileStore::Has(const std::string& key) const { return _data.contains(key); }

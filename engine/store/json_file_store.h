@@ -21,6 +21,10 @@ class JsonFileStore {
   // store starts empty. Returns false only in that corrupt case.
   bool Load();
 
+  // Renames the file on disk to "<name>.corrupt-<timestamp>" (values in memory stay) so a later
+  // write cannot replace bytes that a newer version of the game might still read. Logged.
+  bool MoveAside(const std::string& reason);
+
   bool Has(const std::string& key) const;
   // The stored value, or nullptr when the key is absent. Valid until the next Set or Erase.
   const nlohmann::json* Find(const std::string& key) const;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/store/json_file_store.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -33,9 +34,17 @@ class SaveStore {
 
   // Stores and writes the file; false (logged) when the write failed, the previous file intact.
   bool Save(const std::string& key, nlohmann::json value) {
-    _store.Set(key, std::move(value));
-    return _store.Flush();
+    _store.Set(key, value);
+    bool ok = _store.Flush();
+    if (Observer()) Observer()(key, value, ok);
+    return ok;
   }
+  // A value that loaded but cannot be used: keep the file's bytes aside (see JsonFileStore).
+  bool SetAside(const std::string& reason) { return _store.MoveAside(reason); }
+
+  // Sees every save with its outcome (the trace).
+  using SaveObserver = std::function<void(const std::string& key, const nlohmann::json& value, bool ok)>;
+  static void SetObserver(SaveObserver observer) { Observer() = std::move(observer); }
   bool Delete(const std::string& key) {
     _store.Erase(key);
     return _store.Flush();
@@ -43,6 +52,10 @@ class SaveStore {
   const JsonFileStore& Store() const { return _store; }
 
  private:
+  static SaveObserver& Observer() {
+    static SaveObserver observer;
+    return observer;
+  }
   JsonFileStore _store;
 };
 

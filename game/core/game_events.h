@@ -1,0 +1,105 @@
+#pragma once
+// The typed records that far-apart gameplay objects exchange over the event bus. Each names
+// itself for the trace and writes its fields by their names (enumerations by name).
+#include "engine/events/event_bus.h"
+#include "engine/scene/collision.h"
+#include "game/core/game_types.h"
+
+#include <string>
+
+namespace curbside {
+
+struct CarShopDataUI;
+struct ShopInteriorItemData;
+
+struct OnChangeStateGame {
+  static constexpr std::string_view kName = "OnChangeStateGame";
+  GameStates gameState;
+  void ToJson(nlohmann::json& j) const { j["gameState"] = ToString(gameState); }
+};
+
+struct OnGuestChangeStatus {
+  static constexpr std::string_view kName = "OnGuestChangeStatus";
+  GuestStatus guestStatus;
+  bool isVip;
+  void ToJson(nlohmann::json& j) const {
+    j["guestStatus"] = ToString(guestStatus);
+    j["isVip"] = isVip;
+  }
+};
+
+struct OnConfirmPickUpVipPassengerEvent {
+  static constexpr std::string_view kName = "OnConfirmPickUpVipPassengerEvent";
+  bool pickUpVipGuest;
+  void ToJson(nlohmann::json& j) const { j["pickUpVipGuest"] = pickUpVipGuest; }
+};
+
+struct OnCheckPointEvent {
+  static constexpr std::string_view kName = "OnCheckPointEvent";
+  void ToJson(nlohmann::json&) const {}
+};
+
+struct OnCollisionWithObstacle {
+  static constexpr std::string_view kName = "OnCollisionWithObstacle";
+  bool isCrash;
+  engine::Collision collision;
+  void ToJson(nlohmann::json& j) const {
+    j["isCrash"] = isCrash;
+    j["contacts"] = collision.contacts.size();
+  }
+};
+
+struct OnContinueGame {
+  static constexpr std::string_view kName = "OnContinueGame";
+  bool hasPassenger;
+  bool hasPackage;
+  void ToJson(nlohmann::json& j) const {
+    j["hasPassenger"] = hasPassenger;
+    j["hasPackage"] = hasPackage;
+  }
+};
+
+struct OnRestartGame {
+  static constexpr std::string_view kName = "OnRestartGame";
+  void ToJson(nlohmann::json&) const {}
+};
+
+struct OnDriftCarDirection {
+  static constexpr std::string_view kName = "OnDriftCarDirection";
+  StateDriftDirection direction;
+  void ToJson(nlohmann::json& j) const { j["direction"] = ToString(direction); }
+};
+
+struct SteeringWheelEvent {
+  static constexpr std::string_view kName = "SteeringWheelEvent";
+  StateDriftDirection direction;
+  void ToJson(nlohmann::json& j) const { j["direction"] = ToString(direction); }
+};
+
+struct EnableMiniMapCamera {
+  static constexpr std::string_view kName = "EnableMiniMapCamera";
+  bool enabledCamera;
+  void ToJson(nlohmann::json& j) const { j["enabledCamera"] = enabledCamera; }
+};
+
+// The shop records carry references to the garage's data objects; they live as long as the garage page.
+struct OnSelectCarItemEvent {
+  static constexpr std::string_view kName = "OnSelectCarItemEvent";
+  CarShopDataUI* dataCarSelected = nullptr;
+  void ToJson(nlohmann::json&) const {}
+};
+
+struct OnPurchaseCarSuccessEvent {
+  static constexpr std::string_view kName = "OnPurchaseCarSuccessEvent";
+  CarShopDataUI* purchasedCarSuccess = nullptr;
+  bool isSuccess = false;
+  void ToJson(nlohmann::json& j) const { j["isSuccess"] = isSuccess; }
+};
+
+struct OnSelectInteriorItemEvent {
+  static constexpr std::string_view kName = "OnSelectInteriorItemEvent";
+  ShopInteriorItemData* dataInteriorSelected = nullptr;
+  void ToJson(nlohmann::json&) const {}
+};
+
+}  // namespace curbside

@@ -1,0 +1,77 @@
+#pragma once
+// The game scene's singleton: launches the global Game object, owns the player record for the
+// whole run, holds the game state and runs each state's entry action before announcing it.
+// Main thread only.
+#include "engine/scene/component.h"
+#include "game/core/game_types.h"
+#include "game/data/player_data.h"
+#include "game/data/player_data_variable.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+struct NamesData {
+  std::vector<std::string> names;
+};
+struct RankData {
+  int rank = 0;
+  int score = 0;
+  std::string reward;
+};
+struct RankDataWrapper {
+  std::vector<RankData> rankConfigs;
+};
+struct RankDataPlayer {
+  std::string NamePlayer;
+  int Rank = 0;
+  int Score = 0;
+  std::string Reward;
+};
+
+class GameManager : public engine::Component {
+ public:
+  static GameManager* Instance();
+
+  static PlayerData DefaultPlayerData();
+  PlayerData& GetPlayerData() { return playerDataVariable.Value(); }
+  // Writes the record under "UserDataSave". False (logged) when the write failed; the previous
+  // file is then intact.
+  bool SaveData();
+  void AddPurchasedCar(const std::string& carId, int paintId);
+
+  void ChangeState(GameStates newState);
+  void ChangeStateStart() { ChangeState(GameStates::Start); }
+  void ChangeStateRun() { ChangeState(GameStates::Run); }
+  void ChangeStateEnd() { ChangeState(GameStates::End); }
+  void ChangeStateRevive() { ChangeState(GameStates::Revive); }
+  void ChangeStateLose() { ChangeState(GameStates::Lose); }
+  GameStates GetCurrentGameState() const { return _state; }
+
+  void CheckShowRateUs();
+  void SetupLanguage();
+  void LoadNamesFromJson();
+  std::vector<RankDataPlayer> GetRandomNamesRanking(int n);
+
+  // Opens the rate-us popup; the popup screen fills this in.
+  std::function<void()> showRateUsPopup;
+
+  PlayerDataVariable playerDataVariable;
+  engine::GameObject* miniMapCamera = nullptr;
+  NamesData namesData;
+  RankDataWrapper rankDataWrapper;
+  int spinCooldown = 14400;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void LoadPlayerData();
+  GameStates _state = GameStates::Start;
+};
+
+}  // namespace curbside

@@ -1,0 +1,180 @@
+#include "engine/core/log.h"
+#include "engine/store/json_file_store.h"
+#include "game/core/game_manager.h"
+#include "game/core/observer.h"
+#include "game/data/game_user_data.h"
+#include "test_support/game_fixture.h"
+
+#include <fstream>
+
+using namespace curbside;
+namespace fs = std::filesystem;
+
+namespace {
+struct PlayerDataTest : GameFixture {
+  GameManager& Manager() {
+    if (auto* gm = GameManager::Instance()) return *gm;
+    return scene().CreateObject("GameManager").AddComponent<GameManager>();
+  }
+  std::vector<fs::path> AsideFiles() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("save.json.corrupt-")) out.push_back(e.path());
+    return out;
+  }
+};
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(PlayerDataTest, FreshInstallGivesTheDefaultRecord) {
+  auto& d = Manager().GetPlayerData();
+  EXPECT_EQ(d.currentLevel, 1);
+  EXPECT_EQ(d.money, 0);
+  EXPECT_TRUE(d.firstOpenApp);
+  EXPECT_EQ(d.levelMax, 1);
+  EXPECT_EQ(d.level, std::vector<int>{1});
+  EXPECT_EQ(d.listCarPurchased, (std::vector<CarPurchaseData>{{"car_0", PaintId::white}}));
+  EXPECT_TRUE(d.unlockPaints.empty());
+  EXPECT_EQ(d.EquippedCarId(), "car_0");
+  EXPECT_FALSE(fs::exists(dir / "save.json"));  // loading alone writes nothing
+}
+
+TEST_F(PlayerDataTest, SaveAndReloadKeepsEveryField) {
+  auto& d = Manager().GetPlayerData();
+  d.currentLevel = 17;
+  d.money = 1234;
+  d.idLanguage = 8;
+  d.lastTimePlayGame = "2026-12-01";
+  d.age = 31;
+  d.equippedSkin = "car_7";
+  d.equippedInterior = "int_2";
+  d.unlockPaints = {PaintId::red, PaintId::skin};
+  d.unlockInteriors = {"int_2"};
+  d.AddPurchasedCar("car_7", PaintId::leaf);
+  d.isRateUs1 = true;
+  d.unlockCarProgress = 2;
+  d.unlockCarProgressMax = 5;
+  d.currentCheckpoint = -1;
+  PlayerData saved = d;
+  ASSERT_TRUE(Manager().SaveData());
+  Relaunch();
+  EXPECT_EQ(Manager().GetPlayerData(), saved);
+}
+
+TEST_F(PlayerDataTest, MissingFieldsTakeTheDefaultRecordAndLowLevelsReadAsOne) {
+  WriteSave(R"({"UserDataSave": {"money": 50, "someFutureField": [1, 2]}})");
+  auto& d = Manager().GetPlayerData();
+  EXPECT_EQ(d.money, 50);
+  EXPECT_EQ(d.currentLevel, 1);  // not the constructed 0
+  EXPECT_EQ(d.listCarPurchased.size(), 1u);
+  Relaunch();
+  WriteSave(R"({"UserDataSave": {"currentLevel": -4}})");
+  EXPECT_EQ(Manager().GetPlayerData().currentLevel, 1);
+}
+
+TEST_F(PlayerDataTest, DamagedSavesAreSetAsideAndNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"truncated", R"({"UserDataSave": {"money": 900, "currentLevel": 12)"},
+      {"not json", "garbage"},
+      {"wrong type", R"({"UserDataSave": {"money": "lots", "currentLevel": 12}, "BGM_VOLUME": 0.5})"},
+      {"record not an object", R"({"UserDataSave": [1]})"},
+  };
+  for (auto& c : cases) {
+    for (auto& f : AsideFiles()) fs::remove(f);
+    engine::LogCapture log;
+    WriteSave(c.text);
+    Relaunch();
+    auto& gm = Manager();
+    EXPECT_EQ(gm.GetPlayerData().currentLevel, 1) << c.what;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable")) << c.what;
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u) << c.what;
+    EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
+    // Playing on and saving writes a new file; the player's old bytes stay aside untouched.
+    gm.GetPlayerData().money = 5;
+    ASSERT_TRUE(gm.SaveData());
+    EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
+  }
+}
+
+TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
+  auto& gm = Manager();
+  gm.GetPlayerData().money = 10;
+  ASSERT_TRUE(gm.SaveData());
+  std::string before = Slurp(dir / "save.json");
+  engine::JsonFileStore::SetFaultBeforeRename([] { return false; });
+  gm.GetPlayerData().money = 20;
+  engine::LogCapture log;
+  EXPECT_FALSE(gm.SaveData());
+  engine::JsonFileStore::SetFaultBeforeRename(nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveData failed"));
+  EXPECT_EQ(Slurp(dir / "save.json"), before);
+}
+
+TEST_F(PlayerDataTest, PauseAndQuitSaveTheRecord) {
+  auto& gm = Manager();
+  gm.GetPlayerData().money = 77;  // cash from a chest, before any save point
+  scene().BroadcastApplicationPause(true);
+  Relaunch();
+  EXPECT_EQ(Manager().GetPlayerData().money, 77);
+  Manager().GetPlayerData().money = 78;
+  scene().BroadcastApplicationPause(false);  // resuming saves nothing
+  scene().BroadcastApplicationQuit();
+  Relaunch();
+  EXPECT_EQ(Manager().GetPlayerData().money, 78);
+}
+
+TEST_F(PlayerDataTest, CarsAndPaints) {
+  engine::LogCapture log;
+  PlayerData d = GameManager::DefaultPlayerData();
+  d.AddPurchasedCar("car_3", PaintId::red);
+  d.AddPurchasedCar("car_3", PaintId::blue);
+  EXPECT_EQ(d.listCarPurchased.back(), (CarPurchaseData{"car_3", PaintId::red}));
+  EXPECT_EQ(d.listCarPurchased.size(), 2u);
+  EXPECT_TRUE(log.Contains("_adUnlockCar.carItem.ID2222: car_3"));
+  EXPECT_TRUE(log.Contains("_adUnlockCar.carItem.ID3333: car_3 already purchased"));
+  EXPECT_TRUE(d.HasCarId("car_3"));
+  EXPECT_FALSE(d.HasCarId("CAR_3"));
+  for (auto p : {PaintId::white, PaintId::red, PaintId::white}) d.AddPaint(p);
+  EXPECT_EQ(d.unlockPaints, (std::vector<PaintId>{PaintId::white, PaintId::red}));
+  auto& gm = Manager();
+  gm.AddPurchasedCar("car_9", 2);
+  Relaunch();
+  EXPECT_TRUE(Manager().GetPlayerData().HasCarId("car_9"));
+}
+
+TEST_F(PlayerDataTest, PerspectivePreferenceTakesRemoteDefaultOnceThenTheStoredValue) {
+  bool remote = true;
+  GameUserData::SetRemoteBoolSource([&](const std::string& key, bool def) { return key == "app_perspective_mode" ? remote : def; });
+  EXPECT_TRUE(GameUserData::IsPerspectiveModeActive());
+  remote = false;  // a later fetch says otherwise: the stored value wins
+  EXPECT_TRUE(GameUserData::IsPerspectiveModeActive());
+  GameUserData::SetIsPerspectiveModeActive(false);
+  EXPECT_FALSE(GameUserData::IsPerspectiveModeActive());
+  engine::DataFolder::Current().Prefs().SetInt("IsPerspectiveModeActive", 2);
+  EXPECT_FALSE(GameUserData::IsPerspectiveModeActive());
+  GameUserData::SetRemoteBoolSource(nullptr);
+  EXPECT_EQ(GameUserData::CountPlay(), 0);
+  GameUserData::SetCountPlay(3);
+  EXPECT_EQ(GameUserData::CountPlay(), 3);
+}
+
+TEST_F(PlayerDataTest, ObserverCallsInOrderAndLateListenersMissEarlierNews) {
+  auto& hub = Observer::Instance();
+  std::vector<std::string> texts;
+  hub.Notify("MoneyChanged", 5);  // nobody yet
+  auto a = hub.AddObserver("MoneyChanged", [&](const std::any& v) { texts.push_back("a" + std::to_string(std::any_cast<int>(v))); });
+  hub.AddObserver("MoneyChanged", [&](const std::any& v) { texts.push_back("b" + std::to_string(std::any_cast<int>(v))); });
+  hub.Notify("MoneyChanged", 120);
+  hub.RemoveObserver("MoneyChanged", a);
+  hub.Notify("MoneyChanged", 7);
+  hub.Notify("Unknown", 1);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a120", "b120", "b7"}));
+}
