@@ -1,8 +1,28 @@
+// build/curbside: the game in a window, or headless with --headless.
+#include "app/lib/app_options.h"
+#include "app/lib/game_session.h"
+#include "app/lib/window_loop.h"
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("curbside: the game loop is not wired yet");
-  return 0;
+  auto parsed = curbside::ParseAppOptions(argc, argv);
+  if (!parsed.options) {
+    std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
+    return parsed.exitCode;
+  }
+  const auto& options = *parsed.options;
+  curbside::GameSession session(options);
+  std::string error;
+  if (!session.Init(error)) {
+    std::fprintf(stderr, "curbside: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.headless) {
+    // The same loop as the window at 60 steps per simulated second, as fast as the machine goes.
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) session.Step(1.0 / 60.0);
+    session.Quit();
+    return 0;
+  }
+  return curbside::RunWindowLoop(session, error) ? 0 : (std::fprintf(stderr, "curbside: %s\n", error.c_str()), 1);
 }

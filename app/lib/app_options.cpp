@@ -1,0 +1,48 @@
+#include "app/lib/app_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace curbside {
+
+ParseResult ParseAppOptions(int argc, char** argv) {
+  AppOptions o;
+  CLI::App app{"Curbside: hold to drive, deliver guests and parcels across the city."};
+  app.add_flag("--headless", o.headless, "No window and no audio: run the game loop as fast as possible");
+  app.add_option("--frames", o.frames, "Stop after N frames");
+  app.add_option("--seed", o.seed, "Seed of the random source");
+  app.add_option("--data-dir", o.dataDir, "Folder for save.json, prefs.json and the service logs");
+  app.add_option("--trace", o.trace, "Write every event, notification and save as JSON lines to FILE");
+  app.add_option("--screenshot", o.screenshot, "Render the last frame to a PNG file and exit (use with --frames)");
+  app.add_option("--level", o.level, "Start at level N (as if the saved level were N)")->check(CLI::Range(1, 100000));
+  app.add_flag("--autoplay", o.autoplay, "Let the bot hold the touch like a careful player");
+  app.add_flag("--bench", o.bench, "Measure level builds and simulated frames, print the results and exit");
+  app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+  ParseResult r;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    r.exitCode = 0;
+    r.message = app.help();
+    return r;
+  } catch (const CLI::ParseError& e) {
+    r.exitCode = 2;
+    r.message = std::string("curbside: ") + e.what();
+    return r;
+  }
+  if (app.count("--frames") && o.frames < 0) {
+    r.exitCode = 2;
+    r.message = "curbside: --frames needs a count of 0 or more";
+    return r;
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    r.exitCode = 2;
+    r.message = "curbside: --screenshot renders a frame and cannot be combined with --headless";
+    return r;
+  }
+  if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+  r.options = o;
+  return r;
+}
+
+}  // namespace curbside

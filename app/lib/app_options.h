@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of build/curbside.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace curbside {
+
+struct AppOptions {
+  bool headless = false;
+  int64_t frames = -1;  // stop after this many frames; -1 runs until quit
+  uint64_t seed = 1;
+  std::string dataDir;  // empty: the default data folder
+  std::string trace;
+  std::string screenshot;
+  int level = 0;  // 0: the saved level
+  bool autoplay = false;
+  bool bench = false;
+  int width = 720, height = 1280;
+};
+
+struct ParseResult {
+  std::optional<AppOptions> options;
+  int exitCode = 0;      // for --help (0) or a bad argument (2)
+  std::string message;   // help text or the one-line reason
+};
+
+ParseResult ParseAppOptions(int argc, char** argv);
+
+}  // namespace curbside

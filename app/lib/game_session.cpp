@@ -1,0 +1,71 @@
+#include "app/lib/game_session.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/engine_components.h"
+#include "engine/store/data_folder.h"
+#include "game/core/game_manager.h"
+
+#include <fmt/format.h>
+
+namespace curbside {
+
+GameSession::GameSession(AppOptions options) : _options(std::move(options)) {}
+
+GameSession::~GameSession() {
+  if (!_quit && _world) Quit();
+  _world.reset();
+  _trace.reset();
+}
+
+bool GameSession::Init(std::string& error) {
+  auto dir = _options.dataDir.empty() ? engine::DataFolder::DefaultPath() : std::filesystem::path(_options.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    error = "cannot use the data folder " + dir.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  engine::DataFolder::Open(dir);
+  engine::Random::Shared().Seed(_options.seed);
+  engine::RegisterEngineComponents();
+
+  _world = std::make_unique<engine::World>();
+  if (!_options.trace.empty()) {
+    _trace = std::make_unique<TraceWriter>(_options.trace, _world->GetClock());
+    if (!_trace->Ok()) {
+      error = "cannot write the trace file " + _options.trace;
+      return false;
+    }
+  }
+  auto& scene = _world->GetScene();
+  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
+  if (_options.level > 0) gm.GetPlayerData().currentLevel = _options.level;
+  engine::Log::Info("Curbside: level {} with {} cash; data in {}", gm.GetPlayerData().currentLevel,
+                    gm.GetPlayerData().money, dir.string());
+  return true;
+}
+
+void GameSession::Step(double dt) {
+  _world->Step(dt);
+  // Preferences changed this frame reach the disk now, so a kill loses at most one frame.
+  engine::DataFolder::Current().Prefs().SaveIfDirty();
+}
+
+void GameSession::Pause(bool paused) { _world->GetScene().BroadcastApplicationPause(paused); }
+
+void GameSession::Quit() {
+  if (_quit || !_world) return;
+  _quit = true;
+  _world->GetScene().BroadcastApplicationQuit();
+  if (engine::DataFolder::IsOpen()) engine::DataFolder::Current().Prefs().SaveIfDirty();
+}
+
+std::string GameSession::StatusLine() const {
+  auto* gm = GameManager::Instance();
+  if (!gm) return "Curbside";
+  return fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel, ToString(gm->GetCurrentGameState()),
+                     gm->GetPlayerData().money);
+}
+
+}  // namespace curbside

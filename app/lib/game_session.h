@@ -1,0 +1,39 @@
+#pragma once
+// Everything one run of the game owns: the data folder, the world, the game scene's objects and
+// the trace. The headless loop and the window loop both drive one of these a frame at a time.
+#include "app/lib/app_options.h"
+#include "app/lib/trace_writer.h"
+#include "engine/scene/world.h"
+
+#include <memory>
+#include <string>
+
+namespace curbside {
+
+class GameSession {
+ public:
+  explicit GameSession(AppOptions options);
+  ~GameSession();
+
+  // Opens the data folder, seeds the random source and builds the game scene. False with a
+  // one-line reason when the run cannot start.
+  bool Init(std::string& error);
+  // One frame of `dt` seconds of unscaled time.
+  void Step(double dt);
+  // The application is closing: quit hooks run (they save the player record), prefs are written.
+  void Quit();
+  void Pause(bool paused);
+
+  engine::World& World() { return *_world; }
+  const AppOptions& Options() const { return _options; }
+  // One line for the window title / overlay: level and state.
+  std::string StatusLine() const;
+
+ private:
+  AppOptions _options;
+  std::unique_ptr<engine::World> _world;
+  std::unique_ptr<TraceWriter> _trace;
+  bool _quit = false;
+};
+
+}  // namespace curbside
