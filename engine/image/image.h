@@ -1,0 +1,32 @@
+#pragma once
+// An 8-bit RGBA picture in memory, rows top first, and reading/writing it as a file. Screenshots
+// and the render tests go through here; no GL.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes, row 0 is the top
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+  // Caller keeps 0 <= x < width, 0 <= y < height (y = 0 is the top row).
+  glm::u8vec4 Pixel(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+// Writes a PNG; false (with a logged error) when the image is empty or the file cannot be written.
+bool WritePng(const std::filesystem::path& path, const Image& image);
+// Reads a PNG (or another format stb_image knows) as RGBA; nothing (with a logged error) when the
+// file is missing or not an image.
+std::optional<Image> ReadImageFile(const std::filesystem::path& path);
+
+}  // namespace engine
