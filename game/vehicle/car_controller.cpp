@@ -1,26 +1,517 @@
 #include "game/vehicle/car_controller.h"
 
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/time.h"
+#include "game/core/game_events.h"
+#include "game/core/game_input.h"
+#include "game/core/game_manager.h"
+
+#include <glm/gtx/norm.hpp>
+
+#include <algorithm>
+#include <cmath>
+
 namespace curbside {
 namespace {
 CarController* g_instance = nullptr;
+
+glm::vec3 SafeNormalize(glm::vec3 v) {
+  float len = glm::length(v);
+  return len < 1e-5f ? glm::vec3(0) : v / len;
+}
+
+glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+
+// Rotation that looks along `dir` (our forward is +Z) with Y up.
+glm::quat LookRotation(glm::vec3 dir) { return glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)); }
+
+float AngleBetweenDegrees(glm::quat a, glm::quat b) {
+  float d = std::min(1.0f, std::abs(glm::dot(a, b)));
+  return glm::degrees(2.0f * std::acos(d));
+}
+}  // namespace
+
+CarTuning CarTuning::Load() {
+  CarTuning t;
+  auto j = engine::Resources::LoadJson("tuning/car");
+  if (!j) return t;
+  try {
+    t.maxSpeed = j->value("maxSpeed", t.maxSpeed);
+    t.startSpeed = j->value("startSpeed", t.startSpeed);
+    t.accelerationRate = j->value("accelerationRate", t.accelerationRate);
+    t.decelerationCoefficient = j->value("decelerationCoefficient", t.decelerationCoefficient);
+    t.boostMultiplier = j->value("boostMultiplier", t.boostMultiplier);
+    t.maximumAngleDritf = j->value("maximumAngleDritf", t.maximumAngleDritf);
+    t.rotationSpeedDrift = j->value("rotationSpeedDrift", t.rotationSpeedDrift);
+  } catch (const std::exception& e) {
+    engine::Log::Error("tuning/car.json: {}; using the built-in tuning", e.what());
+    return CarTuning{};
+  }
+  if (t.maxSpeed <= 0) {
+    engine::Log::Error("tuning/car.json: maxSpeed must be above 0; using the built-in tuning");
+    return CarTuning{};
+  }
+  return t;
 }
 
 CarController* CarController::Instance() { return g_instance; }
-void CarController::Awake() { g_instance = this; }
+
+void CarController::Awake() {
+  g_instance = this;
+  auto t = CarTuning::Load();
+  maxSpeed = t.maxSpeed;
+  startSpeed = t.startSpeed;
+  accelerationRate = t.accelerationRate;
+  decelerationCoefficient = t.decelerationCoefficient;
+  boostMultiplier = t.boostMultiplier;
+  maximumAngleDritf = t.maximumAngleDritf;
+  rotationSpeedDrift = t.rotationSpeedDrift;
+  _targetRotation1 = Yaw(20);
+  _targetRotation2 = Yaw(-20);
+  ListenWhileActive<OnChangeStateGame>([this](const OnChangeStateGame& e) {
+    if (e.gameState == GameStates::Run) SetKinematic(false);
+    else if (e.gameState == GameStates::Start) SetKinematic(true);
+  });
+}
+
+void CarController::Start() { _startBoostMultiplier = boostMultiplier; }
+
 void CarController::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
 }
 
+void CarController::SetKinematic(bool kinematic) {
+  if (!rb) return;
+  rb->isKinematic = kinematic;
+  if (!kinematic) rb->WakeUp();
+}
+
 void CarController::SetLineMove(const std::vector<glm::vec3>& line, const std::vector<int>& routes, int maxGuest,
                                 bool /*isKey*/, bool isBonusMap, int maxPackage) {
-  lineRenderer = line;
+  if (rb) rb->constraints = engine::FreezePositionY;
+  size_t n = line.size();
+  _direcMoveEnd = n >= 2 ? SafeNormalize(line[n - 1] - line[n - 2]) : glm::vec3(0);
+  if (rb) rb->velocity = glm::vec3(0);
   turnPoints = routes;
+  lineRenderer = line;
+  _stateDriftDirection = StateDriftDirection::None;
+  _isBoosting = isPause = _isStart = _isMoveEnd = _hasPackageInCar = false;
+  _isSlow = false;
+  _isWaving = _isCheckVarGuest = true;
+  countGuestCur = countPackagerCur = 0;
   _countGuestMax = maxGuest;
   _countPackageMax = maxPackage;
   _isBonusMap = isBonusMap;
+  moveSpeed = 0;
+  if (n > 0) transform().SetPosition(line[0]);
+  transform().SetRotation(glm::quat(1, 0, 0, 0));
+  if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
+  _currentPointIndex = _currentIndexPointMove = _currentIndexTurnPoint = 0;
+  GetPointMove();
 }
 
-void CarController::ResetGuest() {}
-void CarController::ResetPackage() {}
+void CarController::GetPointMove() {
+  listIdMove.clear();
+  size_t n = lineRenderer.size();
+  if (n == 0) return;
+  listIdMove.push_back(0);
+  if (n < 2) return;
+  float step = maxSpeed / 10.0f * 0.3f;
+  for (size_t i = 1; i + 1 < n; ++i)
+    if (glm::distance(lineRenderer[i], lineRenderer[static_cast<size_t>(listIdMove.back())]) >= step)
+      listIdMove.push_back(static_cast<int>(i));
+  listIdMove.push_back(static_cast<int>(n - 1));
+}
+
+void CarController::ResetGuest() {
+  _hasPassengerInCar = false;
+}
+
+void CarController::ResetPackage() { _hasPackageInCar = false; }
+
+void CarController::ResetBonusLevel() {}
+
+void CarController::CheckTouch() {
+  if (isPause) {
+    _isBoosting = false;
+    return;
+  }
+  auto& input = GameInput();
+  if (input.TouchCount() == 0) {
+    _isBoosting = false;
+  } else {
+    engine::Touch t = input.GetTouch(0);
+    if (input.IsPointerOverUi(t.position)) {
+      _isBoosting = false;
+    } else if (t.phase == engine::TouchPhase::Began) {
+      _isBoosting = true;
+    } else if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) {
+      _isBoosting = false;
+    }
+  }
+  if (_isBoosting && !_isStart) {
+    _isStart = true;
+    if (auto* gm = GameManager::Instance()) gm->ChangeStateRun();
+  }
+}
+
+void CarController::Update() {
+  CheckTouch();
+  int count = static_cast<int>(lineRenderer.size());
+  if (count < 2 || listIdMove.empty()) return;
+  float dt = engine::Time::deltaTime();
+
+  glm::vec3 legStart, target;
+  if (_currentPointIndex < count - 1) {
+    legStart = lineRenderer[static_cast<size_t>(_currentPointIndex)];
+    size_t next = std::min(static_cast<size_t>(_currentIndexPointMove + 1), listIdMove.size() - 1);
+    target = lineRenderer[static_cast<size_t>(listIdMove[next])];
+  } else {
+    legStart = lineRenderer[static_cast<size_t>(_currentPointIndex - 1)];
+    target = lineRenderer[static_cast<size_t>(_currentPointIndex)];
+  }
+
+  if (_stateDriftDirection != StateDriftDirection::None) CheckBrake();
+
+  bool straight = _stateDriftDirection == StateDriftDirection::None;
+  if (!_isBoosting || _isSlow) {
+    boostMultiplier = _startBoostMultiplier;
+    if (moveSpeed > 0 && !_isSlow) {
+      moveSpeed -= decelerationCoefficient * maxSpeed / 20.0f * dt;
+      if (straight && maxSpeed * 0.7f <= moveSpeed && !_isBrake) {
+        SetTranTrailDrip(true);
+        _isBrake = true;
+      }
+      if (moveSpeed < 0) moveSpeed = 0;
+      else _brakeLight = true;
+      if (fpsCameraEnabled && moveSpeed <= 0 && rb) rb->Sleep();
+    }
+  } else {
+    if (straight && _isBrake) {
+      SetTranTrailDrip(false);
+      _isBrake = false;
+    }
+    if (moveSpeed < maxSpeed) {
+      if (moveSpeed <= 0) moveSpeed = startSpeed;
+      boostMultiplier += accelerationRate * dt;
+      moveSpeed += boostMultiplier * dt;
+    }
+    _brakeLight = false;
+  }
+  if (moveSpeed <= 3) {
+    SetTranTrailDrip(false);
+    _brakeLight = false;
+  }
+
+  directionMovement = SafeNormalize(target - legStart);
+  DriftCar();
+  if (_isSlow) {
+    isPause = true;
+    _brakeLight = true;
+  }
+
+  glm::vec3 pos = transform().Position();
+  glm::vec3 toTarget = target - pos;
+  float dist = glm::length(toTarget);
+  float stepLen = moveSpeed * dt;
+  pos = stepLen >= dist ? target : pos + toTarget / dist * stepLen;
+  transform().SetPosition(pos);
+
+  if (glm::length2(directionMovement) > 0 && !isPause && moveSpeed > 3) {
+    glm::quat look = LookRotation(directionMovement);
+    transform().SetRotation(glm::slerp(transform().Rotation(), look, std::min(1.0f, dt * 10.0f)));
+  }
+
+  if (glm::distance(transform().Position(), target) < maxSpeed / 10.0f * 0.3f) CheckNextPoint();
+}
+
+void CarController::SetDrift(StateDriftDirection d, bool raise) {
+  _stateDriftDirection = d;
+  if (raise) engine::EventBus::Global().Raise(OnDriftCarDirection{d});
+}
+
+void CarController::CheckNextPoint() {
+  int count = static_cast<int>(lineRenderer.size());
+  int turns = static_cast<int>(turnPoints.size());
+  if (_currentPointIndex == count - 1) {
+    isPause = true;
+    return;
+  }
+  if (_currentIndexTurnPoint < turns && _currentPointIndex >= turnPoints[static_cast<size_t>(_currentIndexTurnPoint)] &&
+      _stateDriftDirection == StateDriftDirection::None && _currentIndexTurnPoint < turns - 1) {
+    CheckDriftRight(_currentIndexTurnPoint);
+    _currentIndexTurnPoint += 1;
+  }
+  if (static_cast<size_t>(_currentIndexPointMove + 1) >= listIdMove.size()) {
+    isPause = true;
+    return;
+  }
+  _currentPointIndex = listIdMove[static_cast<size_t>(_currentIndexPointMove + 1)];
+  _currentIndexPointMove += 1;
+  if (_currentPointIndex == count - 1) {
+    isPause = true;
+    SetDrift(StateDriftDirection::None, true);
+    return;
+  }
+  // Leaving a turn: the turn's exit point lies on the leg that starts here.
+  if (_currentIndexTurnPoint >= turns) return;
+  int turnPoint = turnPoints[static_cast<size_t>(_currentIndexTurnPoint)];
+  size_t nextMoveIdx = std::min(static_cast<size_t>(_currentIndexPointMove + 1), listIdMove.size() - 1);
+  int nextMove = listIdMove[nextMoveIdx];
+  if (!(turnPoint >= _currentPointIndex && turnPoint <= nextMove) || _stateDriftDirection == StateDriftDirection::None)
+    return;
+  if (_currentIndexTurnPoint == turns - 1) {
+    _stateDriftDirection = StateDriftDirection::None;
+    return;
+  }
+  if (turnPoints[static_cast<size_t>(_currentIndexTurnPoint + 1)] == turnPoint + 1) {
+    _currentIndexTurnPoint += 2;  // a turn that goes on: keep drifting
+    return;
+  }
+  _stateDriftDirection = StateDriftDirection::None;
+  if (_currentIndexTurnPoint < turns - 1) _currentIndexTurnPoint += 1;
+  engine::EventBus::Global().Raise(OnDriftCarDirection{StateDriftDirection::None});
+}
+
+void CarController::CheckDriftRight(int index) {
+  int turns = static_cast<int>(turnPoints.size());
+  if (index < 0 || index >= turns - 1) return;
+  int count = static_cast<int>(lineRenderer.size());
+  int pi = turnPoints[static_cast<size_t>(index)], qi = turnPoints[static_cast<size_t>(index + 1)];
+  if (pi < 1 || pi >= count || qi < 0 || qi >= count) return;
+  glm::vec3 p = lineRenderer[static_cast<size_t>(pi)], q = lineRenderer[static_cast<size_t>(qi)];
+  glm::vec3 r = lineRenderer[static_cast<size_t>(pi - 1)];
+  glm::vec3 u = SafeNormalize(p - r), v = SafeNormalize(q - p);
+  float d = std::clamp(glm::dot(u, v), -1.0f, 1.0f);
+  _angleDrip = (glm::length2(u) > 0 && glm::length2(v) > 0) ? glm::degrees(std::acos(d)) : 0.0f;
+  float c = u.z * v.x - u.x * v.z;
+  if (c > 0) _stateDriftDirection = StateDriftDirection::Right;
+  else if (c < 0) _stateDriftDirection = StateDriftDirection::Left;
+  engine::EventBus::Global().Raise(OnDriftCarDirection{_stateDriftDirection});
+}
+
+void CarController::DriftCar() {
+  if (moveSpeed <= 1 || !tranCar) return;
+  if (_stateDriftDirection == StateDriftDirection::None) {
+    _currentTargetRotation = _targetRotation3;
+  } else if (_isBoosting) {
+    float r = moveSpeed / maxSpeed;
+    float a = r * (_angleDrip / 45.0f) * maximumAngleDritf;
+    if (r > 0.7f) {
+      if (_stateDriftDirection == StateDriftDirection::Right) {
+        _targetRotation1 = Yaw(a);
+        _currentTargetRotation = _targetRotation1;
+      } else {
+        _targetRotation2 = Yaw(-a);
+        _currentTargetRotation = _targetRotation2;
+      }
+    } else {
+      _currentTargetRotation = _targetRotation3;
+    }
+  }
+  // The targets are rotations relative to the vehicle, so compare them with the body's local
+  // rotation: comparing with its world rotation never settles once the vehicle has turned.
+  glm::quat local = tranCar->LocalRotation();
+  if (std::abs(glm::dot(local, _currentTargetRotation)) > 0.999999f ||
+      AngleBetweenDegrees(local, _currentTargetRotation) < 0.1f) {
+    tranCar->SetLocalRotation(_currentTargetRotation);
+    return;
+  }
+  float dt = engine::Time::deltaTime();
+  bool toStraight = _currentTargetRotation == _targetRotation3;
+  float t = dt * moveSpeed / 24.0f + rotationSpeedDrift * dt * (toStraight ? 2.0f : 1.0f);
+  tranCar->SetLocalRotation(glm::slerp(local, _currentTargetRotation, std::min(1.0f, t)));
+  engine::EventBus::Global().Raise(SteeringWheelEvent{_stateDriftDirection});
+}
+
+void CarController::CheckBrake() {
+  if (moveSpeed >= maxSpeed * 0.7f) {
+    SetTranTrailDrip(true);
+    _isBrake = true;
+  } else if (moveSpeed < 0.1f) {
+    SetTranTrailDrip(false);
+    _isBrake = false;
+  }
+}
+
+void CarController::SetTranTrailDrip(bool start) {
+  if (start) {
+    if (_layingMark) return;
+    _layingMark = true;
+    if (delivery.getBrakeMark && tranBrakeCar)
+      if (auto* mark = delivery.getBrakeMark()) {
+        mark->transform().SetParent(tranBrakeCar, false);
+        mark->transform().SetLocalPosition(glm::vec3(0));
+        mark->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        mark->SetActive(true);
+        _trail = mark->GetHandle();
+      }
+  } else {
+    if (!_layingMark) return;
+    _layingMark = false;
+    if (auto* mark = _trail.Get(); mark && delivery.returnBrakeMark) delivery.returnBrakeMark(*mark);
+    _trail.Reset();
+  }
+}
+
+void CarController::OnTriggerEnter(engine::GameObject& other) {
+  const std::string& tag = other.Tag();
+  if (tag == "Guest") {
+    if (!_isCheckVarGuest) return;
+    isPause = false;
+    _hasPassengerInCar = true;
+    SetKinematic(false);
+    _isWaving = false;
+  } else if (tag == "SlowDown") {
+    _isSlow = true;
+    moveSpeed = std::max(moveSpeed, 20.0f);
+    other.SetActive(false);
+  } else if (tag == "Stop") {
+    _isSlow = false;
+    moveSpeed = 0;
+    _isBoosting = false;
+    isPause = true;
+    other.SetActive(false);
+    if (_isBonusMap) {
+      StartRoutine(DelayEndBonusLevel(), "DelayEndBonusLevel");
+    } else {
+      engine::Log::Info("IsWaving: {} - Is Check Var Guest: {} - Has Package: {}", _isWaving, _isCheckVarGuest,
+                        _hasPackageInCar);
+      if (!_isWaving) {
+        _isCheckVarGuest = false;
+        if (_hasPackageInCar) engine::Log::Info("has package in car");
+        else if (delivery.setGuestWaving) delivery.setGuestWaving(false);
+        StartRoutine(DelayStop(), "DelayStop");
+      } else if (countGuestCur < _countGuestMax) {
+        _isCheckVarGuest = true;
+        if (delivery.placeGuestInCar) delivery.placeGuestInCar();
+      } else if (!_hasPackageInCar && countPackagerCur < _countPackageMax) {
+        if (delivery.placeBoxInCar && delivery.placeBoxInCar(other)) _hasPackageInCar = true;
+      }
+    }
+    SetKinematic(true);
+    engine::Log::Info("is kinematic");
+  } else if (tag == "Waving") {
+    if (!_isBonusMap && delivery.setGuestWaving) delivery.setGuestWaving(true);
+  } else if (tag == "PickUpIndicator") {
+    if (!_isBonusMap && delivery.passIndicator) delivery.passIndicator(other);
+  } else if (tag == "Cash") {
+    if (delivery.collectCash) _totalRewardBonus += delivery.collectCash(other);
+  }
+}
+
+engine::Routine CarController::DelayStop() {
+  co_await engine::WaitSeconds{0.3};
+  try {
+    if (delivery.dropOff) delivery.dropOff();
+  } catch (const std::exception& e) {
+    engine::Log::Error("Exception: {}", e.what());
+  }
+}
+
+void CarController::MoveToEnd() { StartRoutine(DelayEnd(), "DelayEnd"); }
+
+engine::Routine CarController::DelayEnd() {
+  int reward = currentReward ? currentReward() : 0;
+  co_await engine::WaitSeconds{0.8};
+  co_await engine::WaitSeconds{0.25};
+  engine::Log::Info("Has Passenger InCar: {} - Has package in car: {}", _hasPassengerInCar, _hasPackageInCar);
+  if (addToTotalReward) addToTotalReward(reward);
+  if (_hasPassengerInCar) {
+    countGuestCur += 1;
+    if (countGuestCur < _countGuestMax) {
+      if (delivery.nextGuest) delivery.nextGuest();
+      isPause = false;
+    } else if (countPackagerCur >= _countPackageMax) {
+      FinishLevel();
+    } else {
+      isPause = false;
+    }
+    _hasPassengerInCar = false;
+  } else {
+    engine::Log::Info("Count Package Cur: {} - Max: {}", countPackagerCur, _countPackageMax);
+    if (countPackagerCur < _countPackageMax) {
+      isPause = false;
+      if (delivery.nextPackage) delivery.nextPackage();
+    } else if (countGuestCur >= _countGuestMax) {
+      FinishLevel();
+    } else {
+      isPause = false;
+    }
+    _hasPackageInCar = false;
+  }
+  _isWaving = true;
+  CheckCameraMode();
+}
+
+void CarController::FinishLevel() {
+  _isMoveEnd = true;
+  if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
+  engine::EventBus::Global().Raise(OnContinueGame{false, false});
+}
+
+engine::Routine CarController::DelayEndBonusLevel() {
+  co_await engine::WaitSeconds{0.8};
+  co_await engine::WaitSeconds{0.25};
+  _isMoveEnd = true;
+  if (addToTotalReward) addToTotalReward(_totalRewardBonus);
+  if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
+  _isWaving = false;
+  CheckCameraMode();
+}
+
+void CarController::FixedUpdate() {
+  if (!_isMoveEnd || !rb) return;
+  rb->isKinematic = false;
+  rb->velocity = _direcMoveEnd * 35.0f;
+  if (glm::length2(_direcMoveEnd) > 0) {
+    transform().SetRotation(LookRotation(_direcMoveEnd));
+    if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+}
+
+void CarController::CheckCameraMode() {
+  bool done;
+  if (_isBonusMap) {
+    done = true;
+  } else if (_countGuestMax > 0 && _countPackageMax > 0) {
+    done = countGuestCur >= _countGuestMax && countPackagerCur >= _countPackageMax;
+  } else if (_countGuestMax > 0) {
+    done = countGuestCur >= _countGuestMax;
+  } else if (_countPackageMax > 0) {
+    done = countPackagerCur >= _countPackageMax;
+  } else {
+    done = false;
+  }
+  if (!done || !fpsCameraEnabled) return;
+  fpsCameraEnabled = false;
+  if (tranBrakeCar) tranBrakeCar->gameObject().SetActive(true);
+  engine::EventBus::Global().Raise(EnableMiniMapCamera{false});
+}
+
+void CarController::TogglePerspective() {
+  fpsCameraEnabled = !fpsCameraEnabled;
+  engine::EventBus::Global().Raise(EnableMiniMapCamera{fpsCameraEnabled});
+  _currentGamePerspectivePerspectiveMode =
+      fpsCameraEnabled ? GamePerspectiveMode::FirstPersonPerspective : GamePerspectiveMode::ThirdPersonPerspective;
+  if (rb) {
+    rb->automaticCenterOfMass = !fpsCameraEnabled;
+    rb->automaticInertiaTensor = !fpsCameraEnabled;
+    rb->Sleep();
+  }
+}
+
+void CarController::AutoTogglePerspective(bool isTpp) {
+  if (!isTpp) return;
+  fpsCameraEnabled = !fpsCameraEnabled;
+  if (rb) {
+    rb->isKinematic = true;
+    rb->Sleep();
+  }
+  engine::EventBus::Global().Raise(EnableMiniMapCamera{fpsCameraEnabled});
+}
 
 }  // namespace curbside

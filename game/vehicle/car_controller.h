@@ -1,16 +1,53 @@
 #pragma once
-// Drives the player's vehicle along the route the level director builds. Main thread only.
+// Drives the player's vehicle along the route the level director builds. The player controls only
+// speed: holding accelerates, lifting lets the car slow down; steering follows sampled route
+// points and the body swings into drifts at marked turns. Trigger volumes on the road make the car
+// roll in and halt at stations. Speeds are metres per second. Main thread only.
 #include "engine/scene/component.h"
+#include "engine/scene/rigidbody.h"
+#include "game/core/game_types.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace curbside {
 
+enum class GamePerspectiveMode { ThirdPersonPerspective = 0, FirstPersonPerspective = 1 };
+
+// What happens at stations beyond halting: boarding, loading and drop-off. The guests and parcel
+// stack fill these in; with none set the car stays halted at a pick-up with nothing to release it.
+struct DeliveryHooks {
+  std::function<void()> placeGuestInCar;                          // the current guest walks to the car
+  std::function<bool(engine::GameObject& stopVolume)> placeBoxInCar;  // parcels jump on; false: not a station
+  std::function<void()> dropOff;                                  // 0.3 s after a drop-off stop
+  std::function<void(bool waving)> setGuestWaving;                // the current guest waves (or stops)
+  std::function<void()> nextGuest;                                // the director moves to the next guest
+  std::function<void()> nextPackage;                              // ... and to the next parcel stop
+  std::function<void(engine::GameObject& indicator)> passIndicator;  // a checkpoint indicator was driven through
+  std::function<int(engine::GameObject& cash)> collectCash;       // a bonus cash pick-up: its value
+  std::function<engine::GameObject*()> getBrakeMark;              // a reusable brake-mark object
+  std::function<void(engine::GameObject& mark)> returnBrakeMark;  // hand it back to fade and reuse
+};
+
+// The speed and drift tunables, read from assets/tuning/car.json.
+struct CarTuning {
+  float maxSpeed = 25;
+  float startSpeed = 5;
+  float accelerationRate = 4;
+  float decelerationCoefficient = 8;
+  float boostMultiplier = 2;
+  float maximumAngleDritf = 30;
+  float rotationSpeedDrift = 3;
+  static CarTuning Load();
+};
+
 class CarController : public engine::Component {
  public:
-  enum class StateDriftDirection { Left = 0, Right = 1, None = 2 };
+  using StateDriftDirection = curbside::StateDriftDirection;
 
   static CarController* Instance();
 
@@ -20,19 +57,118 @@ class CarController : public engine::Component {
                    bool isBonusMap, int maxPackage);
   void ResetGuest();
   void ResetPackage();
+  void ResetBonusLevel();
 
-  const std::vector<glm::vec3>& Line() const { return lineRenderer; }
-  const std::vector<int>& TurnPoints() const { return turnPoints; }
+  void OnBoostPressed(bool pressed) { _isBoosting = pressed; }
+  void OnPausePressed() { isPause = !isPause; }
+  bool GetIsStart() const { return _isStart; }
+  void SetIsStart(bool v) { _isStart = v; }
+  bool GetIsPause() const { return isPause; }
+  void SetIsPause(bool v) { isPause = v; }
+  float GetSpeed() const { return moveSpeed; }
+  GamePerspectiveMode GetPerspectiveMode() const { return _currentGamePerspectivePerspectiveMode; }
+  bool HasPackageInCar() const { return _hasPackageInCar; }
+  bool HasPassengerInCar() const { return _hasPassengerInCar; }
+  StateDriftDirection DriftDirection() const { return _stateDriftDirection; }
+  bool IsSlow() const { return _isSlow; }
+  bool IsMoveEnd() const { return _isMoveEnd; }
+  bool IsBraking() const { return _isBrake; }
+  bool IsBrakeLightOn() const { return _brakeLight; }
+  int CurrentPointIndex() const { return _currentPointIndex; }
+
+  void TogglePerspective();
+  void AutoTogglePerspective(bool isTpp);
+  void CheckCameraMode();
+  // A delivery is done: show and add its reward, then resume, move on or finish the level.
+  void MoveToEnd();
+
+  // Rigid body of the vehicle; kinematic except while physics must act.
+  engine::Rigidbody* rb = nullptr;
+  // The visible body, a child of the vehicle; carries the drift rotation.
+  engine::Transform* tranCar = nullptr;
+  // Attachment point of brake marks.
+  engine::Transform* tranBrakeCar = nullptr;
+  engine::Transform* outPointLeft = nullptr;
+  engine::Transform* outPointRight = nullptr;
+  // First-person view on or off (stands for the first-person camera's enabled flag).
+  bool fpsCameraEnabled = false;
 
   std::vector<glm::vec3> lineRenderer;
   std::vector<int> turnPoints;
-  int _countGuestMax = 0;
-  int _countPackageMax = 0;
-  bool _isBonusMap = false;
+  std::vector<int> listIdMove;
+  float moveSpeed = 0;
+  float maxSpeed = 25;
+  float startSpeed = 5;
+  float maximumAngleDritf = 30;
+  float rotationSpeedDrift = 3;
+  float boostMultiplier = 2;
+  float accelerationRate = 4;
+  float decelerationCoefficient = 8;
+  bool isPause = false;
+  int countGuestCur = 0;
+  int countPackagerCur = 0;
+  glm::vec3 directionMovement{0};
+  glm::quat _targetRotation1;  // right drift
+  glm::quat _targetRotation2;  // left drift
+  glm::quat _targetRotation3{1, 0, 0, 0};
+  glm::quat _currentTargetRotation{1, 0, 0, 0};
+  DeliveryHooks delivery;
+  // Reward of one delivery (the cash formula fills it in) and where the level total is kept.
+  std::function<int()> currentReward;
+  std::function<void(int)> addToTotalReward;
+  int _totalRewardBonus = 0;
 
  protected:
   void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
+
+ public:
+  void OnTriggerEnter(engine::GameObject& other) override;
+  // Single steps of the drift, for tests that hold speed and position still.
+  void CheckDriftRightForTest(int index) { CheckDriftRight(index); }
+  void DriftCarForTest() { DriftCar(); }
+
+ private:
+  void GetPointMove();
+  void CheckTouch();
+  void CheckNextPoint();
+  void CheckDriftRight(int index);
+  void DriftCar();
+  void CheckBrake();
+  void SetTranTrailDrip(bool start);
+  void SetDrift(StateDriftDirection d, bool raise);
+  void FinishLevel();
+  engine::Routine DelayStop();
+  engine::Routine DelayEnd();
+  engine::Routine DelayEndBonusLevel();
+  void SetKinematic(bool kinematic);
+
+  float _startBoostMultiplier = 2;
+  int _currentPointIndex = 0;
+  int _currentIndexPointMove = 0;
+  int _currentIndexTurnPoint = 0;
+  float _angleDrip = 0;
+  bool _isBoosting = false;
+  bool _isStart = false;
+  bool _isSlow = false;
+  bool _isMoveEnd = false;
+  glm::vec3 _direcMoveEnd{0};
+  int _countGuestMax = 0;
+  int _countPackageMax = 0;
+  bool _isBonusMap = false;
+  StateDriftDirection _stateDriftDirection = StateDriftDirection::None;
+  bool _isBrake = false;
+  bool _brakeLight = false;
+  bool _layingMark = false;
+  bool _isWaving = true;
+  bool _isCheckVarGuest = true;
+  bool _hasPackageInCar = false;
+  bool _hasPassengerInCar = false;
+  engine::Handle<engine::GameObject> _trail;
+  GamePerspectiveMode _currentGamePerspectivePerspectiveMode = GamePerspectiveMode::ThirdPersonPerspective;
 };
 
 }  // namespace curbside
