@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/physics/body_id.h"
 #include "engine/physics/physics_types.h"
 
@@ -44,7 +45,7 @@ class PhysicsWorld {
   // Advances the world by `dt` seconds in exactly one solver step, then delivers this step's
   // trigger events and then its collision events, each sorted by the pair's body ids. Refused
   // (logged) for a dt that is not positive and finite, and when called from inside a callback.
-  void Step(double dt = 0.02);
+  void Step(double dt = Clock::kDefaultFixedDelta);
   uint64_t StepCount() const;
 
   glm::vec3 Gravity() const;
