@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 namespace engine {
 
 enum class ColliderShape { Box, Sphere, Capsule };
@@ -15,8 +17,14 @@ class Collider : public Component {
   glm::vec3 center{0};
   glm::vec3 size{1};  // box extents; sphere/capsule: x = diameter, y = capsule height
   bool isTrigger = false;
-  // Set by the physics bridge; opaque to gameplay.
-  uint64_t bodyId = 0;
+  ~Collider() override;
+
+  // Every collider that has woken, in wake order: what the physics bridge keeps bodies for.
+  static std::vector<Collider*>& All();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace engine

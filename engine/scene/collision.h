@@ -11,7 +11,7 @@ namespace engine {
 
 class GameObject;
 
-struct ContactPoint {
+struct CollisionContact {
   glm::vec3 point{0};
   glm::vec3 normal{0};  // from the other body towards this one
   float separation = 0;
@@ -19,7 +19,7 @@ struct ContactPoint {
 
 struct Collision {
   Handle<GameObject> other;
-  std::vector<ContactPoint> contacts;
+  std::vector<CollisionContact> contacts;
   glm::vec3 relativeVelocity{0};  // metres per second
   glm::vec3 impulse{0};
 };
