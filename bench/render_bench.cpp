@@ -1,0 +1,99 @@
+// Frame time of a city-sized scene at the phone's 720 x 1280 on whatever GL the machine has
+// (Mesa's llvmpipe in CI): 3000 instanced boxes along a ribbon road, fog, and a HUD overlay.
+// Runs on SDL's offscreen driver, so it needs no display.
+#include "engine/mesh/mesh_shapes.h"
+#include "engine/mesh/ribbon.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Renderer> renderer;
+  engine::RenderFrame frame;
+};
+
+bool Build(Scene& s, benchmark::State& state, float farClip) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions options;
+  options.vsync = false;  // measure the work, not the display's refresh
+  std::string error;
+  s.window = engine::Window::Create(options, &error);
+  if (!s.window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return false;
+  }
+  s.renderer = std::make_unique<engine::Renderer>();
+  if (!s.renderer->Init()) {
+    state.SkipWithError("the renderer did not start");
+    return false;
+  }
+  auto& f = s.frame;
+  f.targetSize = s.window->DrawableSize();
+  f.fog = {true, {0.75f, 0.85f, 0.95f}, 40.0f, 220.0f};
+  f.clearColor = {0.75f, 0.85f, 0.95f, 1};
+
+  engine::MeshId box = s.renderer->Upload(engine::MakeBox({1, 1, 1}));
+  engine::MeshId ground = s.renderer->Upload(engine::MakePlane({600, 600}, {0.4f, 0.6f, 0.35f, 1}));
+  // A winding road through the blocks.
+  std::vector<glm::vec3> line;
+  for (int i = 0; i <= 120; ++i) {
+    float z = static_cast<float>(i) * 4.0f - 100.0f;
+    line.push_back({std::sin(z * 0.02f) * 12.0f, 0.02f, z});
+  }
+  engine::MeshId road = s.renderer->Upload(engine::MakeRibbon(line, {.width = 8, .color = {0.25f, 0.25f, 0.28f, 1}}));
+  f.instances.push_back({ground, glm::mat4(1.0f), glm::vec4(1), 1});
+  f.instances.push_back({road, glm::mat4(1.0f), glm::vec4(1), 1});
+  // 3000 buildings on a grid either side of the road, of varied heights and colours.
+  for (int i = 0; i < 3000; ++i) {
+    const int col = i % 30, row = i / 30;
+    const float x = (static_cast<float>(col) - 14.5f) * 9.0f;
+    if (std::abs(x) < 20.0f) continue;
+    const float z = static_cast<float>(row) * 6.0f - 100.0f;
+    const float h = 4.0f + static_cast<float>((i * 7919) % 23);
+    const glm::vec4 tint(0.5f + 0.4f * static_cast<float>(i % 5) / 4.0f, 0.55f, 0.6f, 1.0f);
+    f.instances.push_back({box, engine::Trs({x, h * 0.5f, z}, glm::quat(1, 0, 0, 0), {6, h, 4}), tint, 1});
+  }
+  // Fill up to exactly 3000 boxes with street props near the road.
+  int boxes = static_cast<int>(f.instances.size()) - 2;
+  for (int i = 0; boxes < 3000; ++i, ++boxes) {
+    const float z = static_cast<float>(i) * 0.6f - 100.0f;
+    f.instances.push_back({box, engine::Trs({(i % 2 ? 16.0f : -16.0f), 0.5f, z}), {0.9f, 0.8f, 0.2f, 1}, 1});
+  }
+  f.camera.position = {0, 9, -110};
+  f.camera.rotation = engine::LookRotation({0, -0.25f, 1});
+  f.camera.farClip = farClip;
+  f.overlay.AddRect({0, 0, 720, 110}, {0, 0, 0, 0.4f});
+  f.overlay.AddText({24, 28}, 48, {1, 1, 1, 1}, "LEVEL 12   $ 1250");
+  return true;
+}
+
+// Argument: the camera's far clip in metres. 220 ends the view where the fog is complete (how the
+// game sets its camera: nothing past it could be seen); 400 also draws the fogged-out blocks.
+void BM_RenderCityFrame(benchmark::State& state) {
+  Scene s;
+  if (!Build(s, state, static_cast<float>(state.range(0)))) return;
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 60.0f;
+    s.frame.camera.position.z = -110.0f + std::fmod(t * 15.0f, 60.0f);  // drive forward
+    s.renderer->Draw(s.frame);
+    s.renderer->Finish();
+    s.window->SwapBuffers();
+  }
+  const auto& stats = s.renderer->LastStats();
+  state.counters["instances"] = static_cast<double>(stats.instancesDrawn);
+  state.counters["drawCalls"] = static_cast<double>(stats.drawCalls);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderCityFrame)->Arg(220)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

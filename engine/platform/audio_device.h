@@ -1,0 +1,75 @@
+#pragma once
+// The sound output: short effects (WAV chunks) on mixing channels and one streamed music track.
+// A machine without a sound card (CI) gets a logged line and a closed device whose calls do
+// nothing, so the game runs the same with or without sound. SDL_AUDIODRIVER=dummy opens a silent
+// device that behaves like a real one.
+//
+// Main thread only. At most one AudioDevice is open at a time (the mixer is process-wide).
+// Sounds and music are freed by Unload, Close or the destructor; their ids then go stale.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct AudioOptions {
+  int frequency = 44100;  // Hz
+  int outputChannels = 2;  // stereo
+  int mixChannels = 16;   // effects that can play at once
+  int bufferSamples = 1024;
+};
+
+struct SoundId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  bool IsValid() const { return generation != 0; }
+};
+
+struct MusicId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  bool IsValid() const { return generation != 0; }
+};
+
+class AudioDevice {
+ public:
+  AudioDevice();
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // False, with one logged line naming the reason, when there is no sound output.
+  bool Open(const AudioOptions& options = {});
+  bool IsOpen() const { return _open; }
+  void Close();
+  int ChannelCount() const;
+
+  // Loads a WAV file; an invalid id (and a logged error) when it cannot, or when the device is
+  // closed.
+  SoundId LoadSound(const std::filesystem::path& path);
+  void UnloadSound(SoundId id);
+  // Plays on `channel` (0 <= channel < ChannelCount, or -1 for the first free one) at `volume`
+  // 0..1, `loops` extra times (-1 forever). Returns the channel used, or -1 when it did not play.
+  int Play(SoundId id, int channel = -1, float volume = 1.0f, int loops = 0);
+  void Stop(int channel);  // -1 stops every channel
+  void SetChannelVolume(int channel, float volume);
+  bool IsPlaying(int channel) const;
+
+  // Music: WAV or OGG, streamed from the file.
+  MusicId LoadMusic(const std::filesystem::path& path);
+  void UnloadMusic(MusicId id);
+  // `loops`: -1 repeats for as long as the game runs; n > 0 plays it n times; 0 plays it once.
+  bool PlayMusic(MusicId id, int loops = -1);
+  void StopMusic();
+  void SetMusicVolume(float volume);
+  bool IsMusicPlaying() const;
+
+ private:
+  struct Slots;
+  std::unique_ptr<Slots> _slots;
+  bool _open = false;
+  int _channels = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/platform/window.h"
+
+#include "engine/core/log.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+namespace engine {
+
+struct Window::Handles {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  uint32_t windowId = 0;
+};
+
+namespace {
+
+struct Attempt {
+  bool gles;
+  int major, minor;
+};
+
+void SetContextAttributes(const Attempt& a) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+  if (!a.gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+  auto fail = [&](std::string message) -> std::unique_ptr<Window> {
+    Log::Error("Window: {}", message);
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
+  // Phones deliver touches as mouse events too; we read only the mouse, so no finger is seen twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Leave the screen saver to SetNeverSleep rather than SDL's default of blocking it.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    return fail(fmt::format("cannot start video (SDL_VIDEODRIVER={}): {}", wanted ? wanted : "unset",
+                            SDL_GetError()));
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->_sdl = std::make_unique<Handles>();
+  w->_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
+
+  std::vector<Attempt> attempts;
+#if defined(__ANDROID__)
+  const bool esFirst = true;
+#else
+  const bool esFirst = false;
+#endif
+  if (options.api == GlApi::Desktop || (options.api == GlApi::Auto && !esFirst)) {
+    attempts.push_back({false, 3, 3});
+  }
+  if (options.api != GlApi::Desktop) attempts.push_back({true, 3, 0});
+  if (options.api == GlApi::Auto && esFirst) attempts.push_back({false, 3, 3});
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  std::string reasons;
+  for (const auto& a : attempts) {
+    SetContextAttributes(a);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                          flags);
+    if (!window) {
+      reasons += fmt::format(" {} {}.{}: no window ({});", a.gles ? "GLES" : "GL core", a.major,
+                             a.minor, SDL_GetError());
+      continue;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+      reasons += fmt::format(" {} {}.{}: no context ({});", a.gles ? "GLES" : "GL core", a.major,
+                             a.minor, SDL_GetError());
+      SDL_DestroyWindow(window);
+      continue;
+    }
+    w->_sdl->window = window;
+    w->_sdl->context = context;
+    w->_sdl->windowId = SDL_GetWindowID(window);
+    w->_gles = a.gles;
+    break;
+  }
+  if (!w->_sdl->window) {
+    // The destructor shuts the video subsystem down again.
+    return fail(fmt::format("no OpenGL context on video driver '{}':{}", w->_driver, reasons));
+  }
+  SDL_GL_MakeCurrent(w->_sdl->window, w->_sdl->context);
+  if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
+    Log::Info("Window: vsync is not available ({})", SDL_GetError());
+  }
+  const glm::ivec2 px = w->DrawableSize();
+  Log::Info("Window: {}x{} px on video driver '{}' ({})", px.x, px.y, w->_driver,
+            w->_gles ? "GLES" : "GL core");
+  return w;
+}
+
+Window::~Window() {
+  if (!_sdl) return;
+  if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
+  if (_sdl->window) SDL_DestroyWindow(_sdl->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::vec2 Window::ToPixels(int x, int y) const {
+  const glm::ivec2 points = Size(), pixels = DrawableSize();
+  glm::vec2 scale(1.0f);
+  if (points.x > 0 && points.y > 0) scale = glm::vec2(pixels) / glm::vec2(points);
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+}
+
+bool Window::PumpEvents(Input& input) {
+  input.BeginFrame();
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) input.PressAt(ToPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          input.MoveTo(ToPixels(e.button.x, e.button.y));
+          input.Release();
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        input.MoveTo(ToPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        input.CancelAll();
+        break;
+      default:
+        break;
+    }
+  }
+  return quit;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(_sdl->window); }
+
+glm::ivec2 Window::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(_sdl->window, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::Size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(_sdl->window, &w, &h);
+  return {w, h};
+}
+
+void Window::SetNeverSleep(bool neverSleep) {
+  if (neverSleep) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+bool Window::NeverSleeps() const { return SDL_IsScreenSaverEnabled() == SDL_FALSE; }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_sdl->window, title.c_str()); }
+
+void Window::SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint) {
+  SDL_Event e{};
+  const int x = static_cast<int>(windowPoint.x), y = static_cast<int>(windowPoint.y);
+  if (kind == PointerEventKind::Move) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = _sdl->windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.type = kind == PointerEventKind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = _sdl->windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = kind == PointerEventKind::Press ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The game's window with its GL context, and the event pump that feeds engine::Input.
+// Works without a display through SDL's "offscreen" video driver (SDL_VIDEODRIVER=offscreen,
+// EGL on Mesa), which CI and the headless tests use.
+//
+// Main thread only. One Window owns one GL context, current from Create until destruction.
+#include "engine/input/input.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class GlApi {
+  Auto,     // desktop GL 3.3 core, else GLES 3.0 (a phone build asks for GLES first)
+  Desktop,  // GL 3.3 core only
+  Es,       // GLES 3.0 only
+};
+
+struct WindowOptions {
+  std::string title = "Curbside";
+  int width = 720;    // window points; portrait like the phone
+  int height = 1280;
+  bool resizable = true;
+  bool vsync = true;
+  bool hidden = false;  // no window on screen (tools); the offscreen driver never shows one
+  GlApi api = GlApi::Auto;
+};
+
+enum class PointerEventKind { Press, Move, Release };
+
+class Window {
+ public:
+  // Null, with the reason logged (and in *error when given), when the video driver cannot start
+  // or no GL 3.3 core / GLES 3.0 context comes up.
+  static std::unique_ptr<Window> Create(const WindowOptions& options = {},
+                                        std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Starts the input's frame (Input::BeginFrame) and feeds it this frame's OS events: the left
+  // mouse button and the first finger (the OS turns touches into it) as finger 0, in drawable
+  // pixels. Losing focus or going to the background cancels held fingers. Call once a frame
+  // before the game's update. Returns true when the user asked to quit (closed the window).
+  bool PumpEvents(Input& input);
+  void SwapBuffers();
+
+  glm::ivec2 DrawableSize() const;  // pixels the GL draws into; the overlay's and input's space
+  glm::ivec2 Size() const;          // window points (differs on high-density screens)
+  // True when the context is GLES (as on a phone), false for desktop GL.
+  bool IsGles() const { return _gles; }
+  const std::string& VideoDriver() const { return _driver; }
+
+  // Keeps the screen awake while the game runs (the game asks for this at launch).
+  void SetNeverSleep(bool neverSleep);
+  bool NeverSleeps() const;
+  void SetTitle(const std::string& title);
+
+  // Queues a pointer event as the OS would deliver it (window points), for automation and tests
+  // that must go through the same path as a real mouse.
+  void SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint);
+
+ private:
+  Window() = default;
+  glm::vec2 ToPixels(int x, int y) const;
+
+  struct Handles;
+  std::unique_ptr<Handles> _sdl;
+  bool _gles = false;
+  std::string _driver;
+};
+
+}  // namespace engine

@@ -1,0 +1,658 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/shaders.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  uint8_t color[4];
+};
+static_assert(sizeof(Vertex) == 28);
+
+struct InstanceData {
+  glm::mat4 world;
+  glm::vec4 tint;
+};
+static_assert(sizeof(InstanceData) == 80);
+
+struct OverlayVertex {
+  float x, y, u, v;
+  uint8_t color[4];
+};
+static_assert(sizeof(OverlayVertex) == 20);
+
+constexpr GLuint kInstanceAttrib = 3;  // 3..6 world matrix columns, 7 tint
+
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  uint32_t generation = 0;
+  bool alive = false;
+  glm::vec3 centre{0.0f};  // bounding sphere, mesh-local
+  float radius = 0.0f;
+};
+
+// One instance that passed culling, with what it is sorted by.
+struct Visible {
+  uint32_t mesh;
+  bool mirrored;
+  float depth;
+  uint32_t instance;
+};
+
+GLuint Compile(GLenum type, const std::string& source, const char* name) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 2048> info{};
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(info.size()), nullptr, info.data());
+    Log::Error("Renderer: shader {} does not compile: {}", name, info.data());
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(bool gles, const char* vertex, const char* fragment, const char* name) {
+  const std::string header = shaders::ShaderHeader(gles);
+  GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment, name);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 2048> info{};
+    glGetProgramInfoLog(program, static_cast<GLsizei>(info.size()), nullptr, info.data());
+    Log::Error("Renderer: shader {} does not link: {}", name, info.data());
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+// Gribb and Hartmann: the six planes (x, y, z, w with inside when dot >= 0) of a clip matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<glm::vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (auto& p : planes) {
+    float len = glm::length(glm::vec3(p));
+    if (len > 0.0f) p /= len;
+  }
+  return planes;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  bool ready = false;
+  bool gles = false;
+  std::string description;
+  std::shared_ptr<const Font> font;
+
+  GLuint meshProgram = 0, overlayProgram = 0;
+  GLint uViewProjection = -1, uCameraPosition = -1, uCameraForward = -1, uToLight = -1,
+        uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogRange = -1, uFogOn = -1;
+  GLint uScreenSize = -1, uAtlas = -1;
+  GLuint instanceBuffer = 0;
+  GLsizeiptr instanceCapacity = 0;
+  GLuint overlayVao = 0, overlayVbo = 0;
+  GLsizeiptr overlayCapacity = 0;
+  GLuint atlasTexture = 0;
+
+  std::vector<GpuMesh> meshes;
+  std::vector<uint32_t> freeSlots;
+
+  RenderStats stats;
+  glm::ivec2 lastTarget{0};
+  bool warnedNotReady = false;
+  std::set<GLenum> reportedErrors;
+
+  // Scratch kept between frames so a frame allocates nothing once warmed up.
+  std::vector<Visible> opaque, transparent;
+  std::vector<InstanceData> instanceData;
+  std::vector<OverlayVertex> overlayVertices;
+  std::vector<GlyphQuad> glyphs;
+
+  GpuMesh* Find(MeshId id) {
+    if (!id.IsValid() || id.index >= meshes.size()) return nullptr;
+    GpuMesh& m = meshes[id.index];
+    return m.alive && m.generation == id.generation ? &m : nullptr;
+  }
+
+  void FillMesh(GpuMesh& gpu, const MeshData& mesh) {
+    std::vector<Vertex> vertices(mesh.VertexCount());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      Vertex& v = vertices[i];
+      std::memcpy(v.position, &mesh.positions[i], sizeof(v.position));
+      std::memcpy(v.normal, &mesh.normals[i], sizeof(v.normal));
+      for (int k = 0; k < 4; ++k) v.color[k] = ToByte(mesh.colors[i][k]);
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.empty() ? nullptr : mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    const MeshBounds b = mesh.Bounds();
+    gpu.centre = b.Center();
+    gpu.radius = 0.0f;
+    for (const auto& p : mesh.positions) gpu.radius = std::max(gpu.radius, glm::length(p - gpu.centre));
+  }
+
+  void CheckErrors(const char* where) {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+      if (reportedErrors.insert(e).second) {
+        Log::Error("Renderer: GL error 0x{:04x} in {}", static_cast<unsigned>(e), where);
+      }
+    }
+  }
+
+  void DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect, bool useFog);
+  void DrawGroups(const std::vector<Visible>& list, size_t firstInstance);
+  void DrawOverlay(const RenderFrame& frame);
+};
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::IsReady() const { return _impl->ready; }
+bool Renderer::IsGles() const { return _impl->gles; }
+const std::string& Renderer::Description() const { return _impl->description; }
+const RenderStats& Renderer::LastStats() const { return _impl->stats; }
+
+const Font& Renderer::GetFont() const {
+  static const std::shared_ptr<Font> fallback = Font::BuiltIn();
+  return _impl->font ? *_impl->font : *fallback;
+}
+
+std::shared_ptr<const Font> Renderer::SharedFont() const { return _impl->font; }
+
+bool Renderer::Init(const RendererOptions& options) {
+  Impl& d = *_impl;
+  if (d.ready) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!version) {
+    Log::Error("Renderer: no current GL context");
+    return false;
+  }
+  const std::string v = version;
+  d.gles = v.rfind("OpenGL ES", 0) == 0;
+  int major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  glGetError();  // a pre-3.0 context does not know those queries; the version check below refuses it
+  d.description = (d.gles ? "" : "OpenGL ") + v + ", " + (renderer ? renderer : "unknown");
+  const bool recentEnough = d.gles ? major >= 3 : (major > 3 || (major == 3 && minor >= 3));
+  if (!recentEnough) {
+    Log::Error("Renderer: needs OpenGL 3.3 core or OpenGL ES 3.0, the context is {}", d.description);
+    return false;
+  }
+
+  d.meshProgram = Link(d.gles, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  d.overlayProgram = Link(d.gles, shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
+  if (!d.meshProgram || !d.overlayProgram) {
+    Shutdown();
+    return false;
+  }
+  auto at = [&](const char* name) { return glGetUniformLocation(d.meshProgram, name); };
+  d.uViewProjection = at("u_viewProjection");
+  d.uCameraPosition = at("u_cameraPosition");
+  d.uCameraForward = at("u_cameraForward");
+  d.uToLight = at("u_toLight");
+  d.uLightColor = at("u_lightColor");
+  d.uAmbient = at("u_ambient");
+  d.uFogColor = at("u_fogColor");
+  d.uFogRange = at("u_fogRange");
+  d.uFogOn = at("u_fogOn");
+  d.uScreenSize = glGetUniformLocation(d.overlayProgram, "u_screenSize");
+  d.uAtlas = glGetUniformLocation(d.overlayProgram, "u_atlas");
+
+  glGenBuffers(1, &d.instanceBuffer);
+
+  glGenVertexArrays(1, &d.overlayVao);
+  glGenBuffers(1, &d.overlayVbo);
+  glBindVertexArray(d.overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glBindVertexArray(0);
+
+  d.font = options.font ? options.font : std::shared_ptr<const Font>(Font::LoadDefault());
+  glGenTextures(1, &d.atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (d.font->AtlasPixels().empty()) {
+    const uint8_t white = 255;  // the built-in font draws solid quads; keep a valid texture bound
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  } else {
+    const glm::ivec2 size = d.font->AtlasSize();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 d.font->AtlasPixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  d.CheckErrors("Init");
+  d.ready = true;
+  Log::Info("Renderer: {} (font {})", d.description, d.font->Name());
+  return true;
+}
+
+void Renderer::Shutdown() {
+  Impl& d = *_impl;
+  for (auto& m : d.meshes) {
+    if (!m.alive) continue;
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m.alive = false;
+  }
+  d.freeSlots.clear();
+  for (uint32_t i = 0; i < d.meshes.size(); ++i) d.freeSlots.push_back(i);
+  if (d.meshProgram) glDeleteProgram(d.meshProgram);
+  if (d.overlayProgram) glDeleteProgram(d.overlayProgram);
+  if (d.instanceBuffer) glDeleteBuffers(1, &d.instanceBuffer);
+  if (d.overlayVbo) glDeleteBuffers(1, &d.overlayVbo);
+  if (d.overlayVao) glDeleteVertexArrays(1, &d.overlayVao);
+  if (d.atlasTexture) glDeleteTextures(1, &d.atlasTexture);
+  d.meshProgram = d.overlayProgram = d.instanceBuffer = d.overlayVbo = d.overlayVao =
+      d.atlasTexture = 0;
+  d.instanceCapacity = d.overlayCapacity = 0;
+  d.ready = false;
+}
+
+MeshId Renderer::Upload(const MeshData& mesh) {
+  Impl& d = *_impl;
+  if (!d.ready) {
+    Log::Error("Renderer: Upload before Init");
+    return {};
+  }
+  if (std::string problem = mesh.Validate(); !problem.empty()) {
+    Log::Error("Renderer: mesh rejected: {}", problem);
+    return {};
+  }
+  uint32_t index;
+  if (!d.freeSlots.empty()) {
+    index = d.freeSlots.back();
+    d.freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(d.meshes.size());
+    d.meshes.emplace_back();
+  }
+  GpuMesh& gpu = d.meshes[index];
+  gpu.generation = gpu.generation + 1 == 0 ? 1 : gpu.generation + 1;
+  gpu.alive = true;
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ibo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  for (GLuint k = 0; k < 5; ++k) {
+    glEnableVertexAttribArray(kInstanceAttrib + k);
+    glVertexAttribDivisor(kInstanceAttrib + k, 1);
+  }
+  glBindVertexArray(0);
+  d.FillMesh(gpu, mesh);
+  d.CheckErrors("Upload");
+  return {index, gpu.generation};
+}
+
+bool Renderer::Update(MeshId id, const MeshData& mesh) {
+  Impl& d = *_impl;
+  GpuMesh* gpu = d.Find(id);
+  if (!gpu) {
+    Log::Error("Renderer: Update of a released or unknown mesh {}", id.index);
+    return false;
+  }
+  if (std::string problem = mesh.Validate(); !problem.empty()) {
+    Log::Error("Renderer: mesh update rejected: {}", problem);
+    return false;
+  }
+  d.FillMesh(*gpu, mesh);
+  return true;
+}
+
+void Renderer::Release(MeshId id) {
+  Impl& d = *_impl;
+  GpuMesh* gpu = d.Find(id);
+  if (!gpu) return;
+  glDeleteVertexArrays(1, &gpu->vao);
+  glDeleteBuffers(1, &gpu->vbo);
+  glDeleteBuffers(1, &gpu->ibo);
+  gpu->vao = gpu->vbo = gpu->ibo = 0;
+  gpu->alive = false;
+  d.freeSlots.push_back(id.index);
+}
+
+bool Renderer::IsValid(MeshId id) const { return _impl->Find(id) != nullptr; }
+
+void Renderer::Draw(const RenderFrame& frame) {
+  Impl& d = *_impl;
+  d.stats = {};
+  if (!d.ready) {
+    if (!d.warnedNotReady) Log::Error("Renderer: Draw before a successful Init; nothing is drawn");
+    d.warnedNotReady = true;
+    return;
+  }
+  const glm::ivec2 size = frame.targetSize;
+  if (size.x <= 0 || size.y <= 0) return;  // minimised
+  d.lastTarget = size;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  d.DrawView(frame, frame.camera, {0, 0, static_cast<float>(size.x), static_cast<float>(size.y)},
+             frame.fog.enabled);
+
+  for (const auto& view : frame.views) {
+    // Clip to the target; GL counts rows from the bottom.
+    const int x0 = std::clamp(static_cast<int>(std::lround(view.rect.x)), 0, size.x);
+    const int y0 = std::clamp(static_cast<int>(std::lround(view.rect.y)), 0, size.y);
+    const int x1 = std::clamp(static_cast<int>(std::lround(view.rect.x + view.rect.width)), 0, size.x);
+    const int y1 = std::clamp(static_cast<int>(std::lround(view.rect.y + view.rect.height)), 0, size.y);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const int glY = size.y - y1;
+    glViewport(x0, glY, x1 - x0, y1 - y0);
+    glScissor(x0, glY, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (view.clearColor) {
+      glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+      clear |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(clear);
+    d.DrawView(frame, view.camera,
+               {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                static_cast<float>(y1 - y0)},
+               view.useFog && frame.fog.enabled);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  glViewport(0, 0, size.x, size.y);
+  d.DrawOverlay(frame);
+  d.CheckErrors("Draw");
+}
+
+void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect,
+                              bool useFog) {
+  const float aspect = rect.height > 0.0f ? rect.width / rect.height : 1.0f;
+  const glm::mat4 viewProjection = camera.ViewProjection(aspect);
+  const auto planes = FrustumPlanes(viewProjection);
+  const glm::vec3 forward = camera.Forward();
+
+  opaque.clear();
+  transparent.clear();
+  for (uint32_t i = 0; i < frame.instances.size(); ++i) {
+    const MeshInstance& inst = frame.instances[i];
+    GpuMesh* mesh = Find(inst.mesh);
+    if (!mesh) {
+      ++stats.instancesSkipped;
+      continue;
+    }
+    if ((inst.layer & camera.cullingMask) == 0 || inst.tint.a <= 0.0f || mesh->indexCount == 0) {
+      ++stats.instancesCulled;
+      continue;
+    }
+    const glm::vec3 centre = glm::vec3(inst.world * glm::vec4(mesh->centre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(inst.world[0])),
+                                  glm::length(glm::vec3(inst.world[1])),
+                                  glm::length(glm::vec3(inst.world[2]))});
+    const float radius = mesh->radius * scale;
+    bool inside = true;
+    for (const auto& p : planes) {
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+        inside = false;
+        break;
+      }
+    }
+    if (!inside) {
+      ++stats.instancesCulled;
+      continue;
+    }
+    const bool mirrored = glm::determinant(glm::mat3(inst.world)) < 0.0f;
+    Visible v{inst.mesh.index, mirrored, glm::dot(centre - camera.position, forward), i};
+    (inst.tint.a < 1.0f ? transparent : opaque).push_back(v);
+  }
+  if (opaque.empty() && transparent.empty()) return;
+
+  std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.mirrored != b.mirrored) return b.mirrored;
+    return a.instance < b.instance;
+  });
+  std::sort(transparent.begin(), transparent.end(), [](const Visible& a, const Visible& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.instance < b.instance;
+  });
+
+  instanceData.clear();
+  for (const auto* list : {&opaque, &transparent}) {
+    for (const auto& v : *list) {
+      const MeshInstance& inst = frame.instances[v.instance];
+      instanceData.push_back({inst.world, inst.tint});
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(InstanceData));
+  // Orphan the old storage so the driver need not wait for the previous view's draws.
+  instanceCapacity = std::max(instanceCapacity, bytes);
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+
+  glUseProgram(meshProgram);
+  glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform3fv(uCameraPosition, 1, &camera.position[0]);
+  glUniform3fv(uCameraForward, 1, &forward[0]);
+  glm::vec3 toLight = -frame.light.direction;
+  toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+  const glm::vec3 lightColor = frame.light.color * frame.light.intensity;
+  glUniform3fv(uToLight, 1, &toLight[0]);
+  glUniform3fv(uLightColor, 1, &lightColor[0]);
+  glUniform3fv(uAmbient, 1, &frame.ambient[0]);
+  glUniform3fv(uFogColor, 1, &frame.fog.color[0]);
+  glUniform2f(uFogRange, frame.fog.start, frame.fog.end);
+  glUniform1f(uFogOn, useFog ? 1.0f : 0.0f);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  DrawGroups(opaque, 0);
+
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    // Keep the framebuffer's alpha at 1 so screenshots and compositors see an opaque picture.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawGroups(transparent, opaque.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CW);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawGroups(const std::vector<Visible>& list, size_t firstInstance) {
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = start + 1;
+    while (end < list.size() && list[end].mesh == list[start].mesh &&
+           list[end].mirrored == list[start].mirrored) {
+      ++end;
+    }
+    const GpuMesh& mesh = meshes[list[start].mesh];
+    // Our meshes wind clockwise seen from the front; a mirrored instance turns that around.
+    glFrontFace(list[start].mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = (firstInstance + start) * sizeof(InstanceData);
+    for (GLuint k = 0; k < 4; ++k) {
+      glVertexAttribPointer(kInstanceAttrib + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            reinterpret_cast<void*>(base + k * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    const auto count = static_cast<GLsizei>(end - start);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats.drawCalls;
+    stats.instancesDrawn += count;
+    start = end;
+  }
+}
+
+void Renderer::Impl::DrawOverlay(const RenderFrame& frame) {
+  if (frame.overlay.Empty()) return;
+  overlayVertices.clear();
+  auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const uint8_t c[4]) {
+    const OverlayVertex a{p0.x, p0.y, uv0.x, uv0.y, {c[0], c[1], c[2], c[3]}};
+    const OverlayVertex b{p1.x, p0.y, uv1.x, uv0.y, {c[0], c[1], c[2], c[3]}};
+    const OverlayVertex cc{p1.x, p1.y, uv1.x, uv1.y, {c[0], c[1], c[2], c[3]}};
+    const OverlayVertex dd{p0.x, p1.y, uv0.x, uv1.y, {c[0], c[1], c[2], c[3]}};
+    overlayVertices.insert(overlayVertices.end(), {a, b, cc, a, cc, dd});
+    ++stats.overlayQuads;
+  };
+  const glm::vec2 solid(-1.0f);
+  for (const auto& item : frame.overlay.Items()) {
+    const uint8_t c[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b),
+                          ToByte(item.color.a)};
+    if (c[3] == 0) continue;
+    if (item.kind == OverlayItem::Kind::Rect) {
+      if (item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
+      quad({item.rect.x, item.rect.y}, {item.rect.x + item.rect.width, item.rect.y + item.rect.height},
+           solid, solid, c);
+      continue;
+    }
+    glyphs.clear();
+    font->Layout(item.text, {item.rect.x, item.rect.y}, item.size, item.align, glyphs);
+    for (const auto& g : glyphs) {
+      quad(g.p0, g.p1, g.solid ? solid : g.uv0, g.solid ? solid : g.uv1, c);
+    }
+  }
+  if (overlayVertices.empty()) return;
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram);
+  glUniform2f(uScreenSize, static_cast<float>(frame.targetSize.x),
+              static_cast<float>(frame.targetSize.y));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glUniform1i(uAtlas, 0);
+  glBindVertexArray(overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+  const auto bytes = static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex));
+  overlayCapacity = std::max(overlayCapacity, bytes);
+  glBufferData(GL_ARRAY_BUFFER, overlayCapacity, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, overlayVertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlayVertices.size()));
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+Image Renderer::ReadPixels() const {
+  Image image;
+  const glm::ivec2 size = _impl->lastTarget;
+  if (!_impl->ready || size.x <= 0 || size.y <= 0) return image;
+  image.width = size.x;
+  image.height = size.y;
+  const size_t row = static_cast<size_t>(size.x) * 4;
+  std::vector<uint8_t> bottomUp(row * static_cast<size_t>(size.y));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < size.y; ++y) {
+    std::memcpy(image.rgba.data() + static_cast<size_t>(y) * row,
+                bottomUp.data() + static_cast<size_t>(size.y - 1 - y) * row, row);
+  }
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool Renderer::SaveScreenshotPng(const std::filesystem::path& path) const {
+  Image image = ReadPixels();
+  if (image.Empty()) {
+    Log::Error("Renderer: no frame to save to {}", path.string());
+    return false;
+  }
+  return WritePng(path, image);
+}
+
+void Renderer::Finish() const {
+  if (_impl->ready) glFinish();
+}
+
+}  // namespace engine

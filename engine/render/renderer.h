@@ -1,0 +1,85 @@
+#pragma once
+// Draws a RenderFrame with OpenGL 3.3 core or GLES 3.0. It reads the frame and never changes the
+// game; the frame's coordinates are the game's (left-handed, +Z forward) and are turned into GL's
+// once, in the camera's projection.
+//
+// Threading and lifetime: main thread only, with the window's GL context current for every call,
+// from Init to the destructor (destroy the Renderer before the Window). MeshIds belong to the
+// Renderer that made them and stay valid until Release or Shutdown.
+//
+// What it does with a frame, in order: clears to the sky colour; draws the main camera's solid
+// instances grouped by mesh (one instanced draw call a mesh), then its see-through ones (tint
+// alpha < 1) far to near with blending and no depth writes; does the same for each secondary view
+// inside its rectangle; draws the overlay on top in the order it was filled.
+#include "engine/image/image.h"
+#include "engine/mesh/mesh_data.h"
+#include "engine/text/font.h"
+#include "engine/view/render_frame.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct RendererOptions {
+  // The overlay's font; null loads Font::LoadDefault(). The UI should measure with the same one
+  // (Renderer::GetFont).
+  std::shared_ptr<const Font> font;
+};
+
+// Counts from the last Draw, for benchmarks, tests and a debug overlay.
+struct RenderStats {
+  int drawCalls = 0;         // 3D instanced draws, all views
+  int instancesDrawn = 0;    // instances sent to the GPU, all views
+  int instancesCulled = 0;   // outside a view's frustum or its culling mask
+  int instancesSkipped = 0;  // released or unknown MeshId
+  int overlayQuads = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current GL 3.3 core or GLES 3.0 context. False, with the reason logged, when the
+  // context is older or a shader does not build; the Renderer then draws nothing.
+  bool Init(const RendererOptions& options = {});
+  bool IsReady() const;
+  bool IsGles() const;
+  // "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe ..." for the log; empty before Init.
+  const std::string& Description() const;
+  // Frees every GL object; MeshIds made so far go stale. The destructor calls it.
+  void Shutdown();
+
+  // Copies the mesh to the GPU. An invalid MeshId (and a logged error) when the mesh fails
+  // MeshData::Validate or the Renderer is not ready. An empty mesh is allowed and draws nothing.
+  MeshId Upload(const MeshData& mesh);
+  // Replaces a mesh's contents in place (trails that grow every frame); false when the id is
+  // stale or the mesh invalid, leaving the old contents.
+  bool Update(MeshId id, const MeshData& mesh);
+  void Release(MeshId id);
+  bool IsValid(MeshId id) const;
+
+  void Draw(const RenderFrame& frame);
+  const RenderStats& LastStats() const;
+
+  // The pixels the last Draw left in the framebuffer, rows top first, alpha forced to 255 (the
+  // picture on screen is opaque). Call after Draw and before Window::SwapBuffers. Empty before
+  // the first Draw.
+  Image ReadPixels() const;
+  bool SaveScreenshotPng(const std::filesystem::path& path) const;
+  // Waits until the GPU has finished: benchmarks time whole frames with it.
+  void Finish() const;
+
+  const Font& GetFont() const;
+  std::shared_ptr<const Font> SharedFont() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

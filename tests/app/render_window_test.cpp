@@ -1,0 +1,441 @@
+// Draws real frames through an offscreen window (SDL's "offscreen" driver on Mesa EGL) and reads
+// the pixels back. Everything here needs a GL 3.3 core / GLES 3.0 context; when none comes up the
+// tests fail and say why, they do not skip.
+#include "engine/core/log.h"
+#include "engine/image/image.h"
+#include "engine/mesh/mesh_shapes.h"
+#include "engine/mesh/ribbon.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "test_support/temp_dir.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+using engine::Image;
+using engine::MeshData;
+using engine::MeshId;
+using engine::MeshInstance;
+using engine::RenderFrame;
+using engine::Renderer;
+using engine::Window;
+
+namespace {
+
+bool Near(glm::u8vec4 px, glm::vec3 rgb, int tolerance) {
+  for (int k = 0; k < 3; ++k) {
+    int want = static_cast<int>(rgb[k] * 255.0f + 0.5f);
+    if (std::abs(static_cast<int>(px[k]) - want) > tolerance) return false;
+  }
+  return true;
+}
+
+std::string Show(glm::u8vec4 px) {
+  return "(" + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b) + ")";
+}
+
+glm::u8vec4 PixelAt(const Image& img, glm::vec3 screen) {
+  int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
+  int y = std::clamp(static_cast<int>(screen.y), 0, img.height - 1);
+  return img.Pixel(x, y);
+}
+
+// A box whose six faces carry their own colours, in MakeBox's face order.
+const glm::vec3 kFaceColors[6] = {{1, 0, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {0, 0, 1}, {1, 1, 0}};
+enum Face { PlusX, MinusX, PlusY, MinusY, PlusZ, MinusZ };
+MeshData FaceColoredBox() {
+  MeshData box = engine::MakeBox({2, 2, 2});
+  for (size_t i = 0; i < box.colors.size(); ++i) box.colors[i] = glm::vec4(kFaceColors[i / 4], 1);
+  return box;
+}
+
+// Flat vertex colours on screen: full ambient, no sun, no fog.
+void Unlit(RenderFrame& f) {
+  f.ambient = glm::vec3(1);
+  f.light.intensity = 0;
+  f.fog.enabled = false;
+}
+
+}  // namespace
+
+class RenderWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::WindowOptions options;
+    options.title = "render test";
+    options.vsync = false;
+    window_ = Window::Create(options, &error_);
+    if (!window_) return;
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->Init()) error_ = "the renderer did not start (see the log above)";
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    window_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(window_) << "cannot open an offscreen GL window: " << error_
+                         << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
+    ASSERT_TRUE(renderer_ && renderer_->IsReady()) << error_;
+    frame_ = RenderFrame{};
+    frame_.targetSize = window_->DrawableSize();
+  }
+  void TearDown() override {
+    if (renderer_) {
+      for (MeshId id : uploaded_) renderer_->Release(id);
+    }
+  }
+
+  MeshId Upload(const MeshData& mesh) {
+    MeshId id = renderer_->Upload(mesh);
+    EXPECT_TRUE(id.IsValid());
+    uploaded_.push_back(id);
+    return id;
+  }
+  Image DrawAndRead() {
+    renderer_->Draw(frame_);
+    Image img = renderer_->ReadPixels();
+    window_->SwapBuffers();
+    return img;
+  }
+  engine::PixelRect Full() const {
+    return {0, 0, static_cast<float>(frame_.targetSize.x), static_cast<float>(frame_.targetSize.y)};
+  }
+  glm::vec3 Project(glm::vec3 world) const {
+    return engine::WorldToScreenPoint(frame_.camera, world, Full());
+  }
+
+  static inline std::unique_ptr<Window> window_;
+  static inline std::unique_ptr<Renderer> renderer_;
+  static inline std::string error_;
+  RenderFrame frame_;
+  std::vector<MeshId> uploaded_;
+};
+
+TEST_F(RenderWindowTest, SceneWithFogOverlayAndTextSavesAReadablePng) {
+  ASSERT_EQ(frame_.targetSize, glm::ivec2(720, 1280));
+  const glm::vec3 sky(0.55f, 0.75f, 0.95f), fog(0.85f, 0.8f, 0.7f);
+  frame_.clearColor = glm::vec4(sky, 1);
+  frame_.fog = {true, fog, 30.0f, 150.0f};
+  frame_.camera.position = {0, 6, -12};
+  frame_.camera.rotation = engine::LookRotation(glm::vec3(0, 1, 10) - frame_.camera.position);
+
+  MeshId ground = Upload(engine::MakePlane({400, 400}, {0.35f, 0.55f, 0.3f, 1}));
+  MeshId box = Upload(engine::MakeBox({2, 2, 2}));
+  MeshId road = Upload(engine::MakeRibbon({{0, 0.02f, -20}, {0, 0.02f, 20}, {15, 0.02f, 40}},
+                                          {.width = 6, .color = {0.25f, 0.25f, 0.28f, 1}}));
+  frame_.instances = {
+      {ground, glm::mat4(1.0f), glm::vec4(1), 1},
+      {road, glm::mat4(1.0f), glm::vec4(1), 1},
+      {box, engine::Trs({-3, 1, 2}), {0.9f, 0.15f, 0.1f, 1}, 1},
+      {box, engine::Trs({4, 1.5f, 8}, glm::angleAxis(0.6f, glm::vec3(0, 1, 0)), {1, 1.5f, 1}),
+       {0.15f, 0.3f, 0.9f, 1}, 1},
+      {box, engine::Trs({0, 10, 300}, glm::quat(1, 0, 0, 0), glm::vec3(20)), {1, 1, 0, 1}, 1},
+  };
+  const engine::PixelRect panel{40, 40, 640, 120};
+  const glm::vec3 panelColor(0.1f, 0.1f, 0.2f);
+  const std::string text = "CASH 1250";
+  const float textSize = 64;
+  frame_.overlay.AddRect(panel, glm::vec4(panelColor, 1));
+  frame_.overlay.AddText({60, 68}, textSize, {1, 1, 1, 1}, text);
+  frame_.overlay.AddRect({40, 1100, 640, 80}, {0, 0, 0, 0.5f});
+
+  renderer_->Draw(frame_);
+  TempDir dir;
+  ASSERT_TRUE(renderer_->SaveScreenshotPng(dir / "scene.png"));
+  window_->SwapBuffers();
+  if (const char* keep = std::getenv("CURBSIDE_SCREENSHOT_DIR")) {
+    std::filesystem::copy_file(dir / "scene.png", std::filesystem::path(keep) / "render_scene.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  auto loaded = engine::ReadImageFile(dir / "scene.png");
+  ASSERT_TRUE(loaded);
+  const Image& img = *loaded;
+  ASSERT_EQ(img.width, 720);
+  ASSERT_EQ(img.height, 1280);
+
+  std::set<int> colours;
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
+      auto p = img.Pixel(x, y);
+      colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+    }
+  }
+  EXPECT_GE(colours.size(), 12u) << "the picture is nearly blank";
+
+  EXPECT_TRUE(Near(img.Pixel(10, 300), sky, 2)) << Show(img.Pixel(10, 300));
+  glm::u8vec4 red = PixelAt(img, Project({-3, 1, 1}));  // the red box's near face
+  EXPECT_GT(red.r, 100) << Show(red);
+  EXPECT_GT(red.r, 2 * red.g) << Show(red);
+  glm::u8vec4 far = PixelAt(img, Project({0, 10, 290}));  // the far box, beyond the fog's end
+  EXPECT_TRUE(Near(far, fog, 3)) << Show(far);
+  glm::u8vec4 ground1 = PixelAt(img, Project({-10, 0, -2}));  // near ground, before the fog
+  EXPECT_GT(ground1.g, ground1.r + 20) << Show(ground1);
+  glm::u8vec4 asphalt = PixelAt(img, Project({0, 0, 0}));
+  EXPECT_LT(std::abs(asphalt.r - asphalt.b), 20) << Show(asphalt);
+  EXPECT_LT(asphalt.g, ground1.g) << Show(asphalt);
+
+  // The panel shows through where there is no text, and the text is there, in white, where the
+  // font says it is.
+  EXPECT_TRUE(Near(img.Pixel(45, 45), panelColor, 2)) << Show(img.Pixel(45, 45));
+  const glm::vec2 extent = renderer_->GetFont().Measure(text, textSize);
+  ASSERT_LT(60 + extent.x, panel.x + panel.width - 20);
+  auto whiteIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        auto p = img.Pixel(x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++n;
+      }
+    }
+    return n;
+  };
+  const int textArea = static_cast<int>(extent.x * extent.y);
+  const int inText = whiteIn(60, 68, 60 + static_cast<int>(extent.x), 68 + static_cast<int>(extent.y));
+  EXPECT_GT(inText, textArea / 12) << "too few text pixels";
+  EXPECT_EQ(whiteIn(60 + static_cast<int>(extent.x) + 4, 50, 670, 150), 0);
+  EXPECT_EQ(whiteIn(40, 40, 680, 62), 0) << "text above its line box";
+  // Half-transparent black over the scene darkens it, it does not hide it.
+  glm::u8vec4 shaded = img.Pixel(360, 1140);
+  EXPECT_GT(shaded.g, 10);
+  EXPECT_LT(shaded.g, 200);
+}
+
+TEST_F(RenderWindowTest, GameCoordinatesAndWindingSurviveTheGlConversion) {
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  MeshId box = Upload(FaceColoredBox());
+  frame_.camera.position = {4, 3, -6};
+  frame_.camera.rotation = engine::LookRotation(-frame_.camera.position);
+
+  struct Case {
+    const char* name;
+    glm::mat4 world;
+    Face seenOnRight;  // the face at world +X
+  };
+  const Case cases[] = {
+      {"plain", glm::mat4(1.0f), PlusX},
+      // A mirrored copy (left wheels made from right ones) still shows its outside.
+      {"mirrored", glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), MinusX},
+  };
+  for (const auto& c : cases) {
+    frame_.instances = {{box, c.world, glm::vec4(1), 1}};
+    Image img = DrawAndRead();
+    EXPECT_TRUE(Near(PixelAt(img, Project({1, 0, 0})), kFaceColors[c.seenOnRight], 2))
+        << c.name << " +X side " << Show(PixelAt(img, Project({1, 0, 0})));
+    EXPECT_TRUE(Near(PixelAt(img, Project({0, 0, -1})), kFaceColors[MinusZ], 2))
+        << c.name << " front " << Show(PixelAt(img, Project({0, 0, -1})));
+    EXPECT_TRUE(Near(PixelAt(img, Project({0, 1, 0})), kFaceColors[PlusY], 2))
+        << c.name << " top " << Show(PixelAt(img, Project({0, 1, 0})));
+    // +X is on the right of the picture, as in the game.
+    EXPECT_GT(Project({1, 0, 0}).x, Project({-1, 0, -1}).x);
+  }
+}
+
+TEST_F(RenderWindowTest, InstancesAreGroupedIntoOneDrawPerMesh) {
+  MeshId box = Upload(engine::MakeBox({0.8f, 0.8f, 0.8f}, {0.8f, 0.7f, 0.6f, 1}));
+  MeshId tree = Upload(engine::MakeCone(0.5f, 2, 6, {0.1f, 0.5f, 0.1f, 1}));
+  MeshId gone = Upload(engine::MakeBox({1, 1, 1}));
+  renderer_->Release(gone);
+  EXPECT_FALSE(renderer_->IsValid(gone));
+
+  frame_.camera.projection = engine::Projection::Orthographic;
+  frame_.camera.orthographicSize = 60;
+  frame_.camera.position = {0, 50, 0};
+  frame_.camera.rotation = engine::LookRotation({0, -1, 0}, {0, 0, 1});
+  for (int i = 0; i < 3000; ++i) {
+    // Interleaved with the trees so grouping, not list order, makes the batches.
+    frame_.instances.push_back({box, engine::Trs({(i % 60) - 30.0f, 0, (i / 60) - 25.0f}), glm::vec4(1), 1});
+    if (i % 600 == 0) frame_.instances.push_back({tree, engine::Trs({i / 100.0f, 0, 30}), glm::vec4(1), 1});
+  }
+  frame_.instances.push_back({gone, glm::mat4(1.0f), glm::vec4(1), 1});
+  frame_.instances.push_back({box, engine::Trs({0, 80, 0}), glm::vec4(1), 1});  // above the camera
+  frame_.instances.push_back({box, glm::mat4(1.0f), glm::vec4(1), 4});          // layer not shown
+  frame_.camera.cullingMask = 1 | 2;
+
+  engine::LogCapture log;
+  renderer_->Draw(frame_);
+  const auto& s = renderer_->LastStats();
+  EXPECT_EQ(s.drawCalls, 2);
+  EXPECT_EQ(s.instancesDrawn, 3005);
+  EXPECT_EQ(s.instancesCulled, 2);
+  EXPECT_EQ(s.instancesSkipped, 1);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "GL error"));
+  window_->SwapBuffers();
+}
+
+TEST_F(RenderWindowTest, SeeThroughTintIsDrawnAfterSolidsAndBlends) {
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  frame_.camera.position = {0, 0, -5};
+  MeshId quad = Upload(engine::MakeQuad({4, 4}));
+  frame_.instances = {
+      // Listed first, in front: must still blend over the solid one behind it.
+      {quad, engine::Trs({0, 0, 0}), {0, 0, 1, 0.5f}, 1},
+      // Behind the solid wall: hidden however it is listed.
+      {quad, engine::Trs({0, 0, 4}, glm::quat(1, 0, 0, 0), glm::vec3(3)), {0, 1, 0, 0.5f}, 1},
+      {quad, engine::Trs({0, 0, 2}, glm::quat(1, 0, 0, 0), glm::vec3(2)), {1, 0, 0, 1}, 1},
+  };
+  Image img = DrawAndRead();
+  glm::u8vec4 centre = PixelAt(img, Project({0, 0, 0}));
+  EXPECT_TRUE(Near(centre, {0.5f, 0, 0.5f}, 3)) << Show(centre);
+  glm::u8vec4 wallOnly = PixelAt(img, Project({3, 3, 2}));
+  EXPECT_TRUE(Near(wallOnly, {1, 0, 0}, 2)) << Show(wallOnly);
+  EXPECT_EQ(img.Pixel(0, 0).a, 255);
+  // Far to near: a nearer see-through pane is blended last.
+  frame_.instances = {
+      {quad, engine::Trs({0, 0, -1}), {1, 1, 1, 0.5f}, 1},
+      {quad, engine::Trs({0, 0, 1}), {0, 0, 1, 0.5f}, 1},
+  };
+  centre = PixelAt(DrawAndRead(), Project({0, 0, 0}));
+  EXPECT_TRUE(Near(centre, {0.5f, 0.5f, 0.75f}, 3)) << Show(centre);
+}
+
+TEST_F(RenderWindowTest, SecondaryViewDrawsItsOwnLayersInItsCorner) {
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  frame_.camera.position = {0, 2, -10};
+  frame_.camera.cullingMask = 1;
+  MeshId box = Upload(engine::MakeBox({2, 2, 2}));
+  frame_.instances = {
+      {box, glm::mat4(1.0f), {1, 1, 0, 1}, 2},                 // the map's marker only
+      {box, engine::Trs({0, 0, 10}), {0, 1, 0, 1}, 1 | 2},    // both
+  };
+  engine::SecondaryView map;
+  map.rect = {470, 30, 220, 220};
+  map.background = {0.4f, 0.1f, 0.4f, 1};
+  map.camera.projection = engine::Projection::Orthographic;
+  map.camera.orthographicSize = 20;
+  map.camera.position = {0, 50, 0};
+  map.camera.rotation = engine::LookRotation({0, -1, 0}, {0, 0, 1});
+  map.camera.cullingMask = 2;
+  frame_.views.push_back(map);
+
+  Image img = DrawAndRead();
+  EXPECT_TRUE(Near(img.Pixel(475, 35), {0.4f, 0.1f, 0.4f}, 2)) << Show(img.Pixel(475, 35));
+  EXPECT_TRUE(Near(img.Pixel(580, 140), {1, 1, 0}, 2)) << Show(img.Pixel(580, 140));
+  // 10 m ahead is a quarter of the map's height above its centre.
+  EXPECT_TRUE(Near(img.Pixel(580, 85), {0, 1, 0}, 2)) << Show(img.Pixel(580, 85));
+  // Outside the corner the map leaves nothing, and the main view does not show the marker.
+  EXPECT_TRUE(Near(img.Pixel(465, 140), {0, 0, 0}, 2)) << Show(img.Pixel(465, 140));
+  EXPECT_TRUE(Near(PixelAt(img, Project({0, 0, -1})), {0, 0, 0}, 2));
+  EXPECT_TRUE(Near(PixelAt(img, Project({0, 0, 9})), {0, 1, 0}, 2));
+}
+
+TEST_F(RenderWindowTest, BadMeshesAreRefusedAndUpdatesReplaceContents) {
+  engine::LogCapture log;
+  MeshData broken = engine::MakeBox({1, 1, 1});
+  broken.indices.push_back(999);
+  EXPECT_FALSE(renderer_->Upload(broken).IsValid());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Renderer: mesh rejected"));
+
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  frame_.camera.position = {0, 0, -5};
+  MeshId trail = Upload(MeshData{});  // a brake mark with no points yet
+  frame_.instances = {{trail, glm::mat4(1.0f), glm::vec4(1), 1}};
+  EXPECT_TRUE(Near(DrawAndRead().Pixel(360, 640), {0, 0, 0}, 1));
+  ASSERT_TRUE(renderer_->Update(trail, engine::MakeQuad({3, 3}, {0, 1, 0, 1})));
+  EXPECT_TRUE(Near(DrawAndRead().Pixel(360, 640), {0, 1, 0}, 2));
+  EXPECT_FALSE(renderer_->Update(trail, broken));
+  EXPECT_TRUE(Near(DrawAndRead().Pixel(360, 640), {0, 1, 0}, 2));
+
+  // A released id stays dead even when its slot is reused.
+  renderer_->Release(trail);
+  MeshId reused = Upload(engine::MakeQuad({3, 3}, {1, 0, 0, 1}));
+  EXPECT_EQ(reused.index, trail.index);
+  EXPECT_FALSE(renderer_->IsValid(trail));
+  EXPECT_FALSE(renderer_->Update(trail, engine::MakeQuad({1, 1})));
+  EXPECT_TRUE(Near(DrawAndRead().Pixel(360, 640), {0, 0, 0}, 1));
+  EXPECT_EQ(renderer_->LastStats().instancesSkipped, 1);
+}
+
+TEST_F(RenderWindowTest, PointerEventsArriveAsFingerZeroInPixels) {
+  engine::Input input;
+  const glm::vec2 scale = glm::vec2(window_->DrawableSize()) / glm::vec2(window_->Size());
+  window_->SimulatePointer(engine::PointerEventKind::Move, {50, 60});
+  window_->SimulatePointer(engine::PointerEventKind::Press, {100, 200});
+  EXPECT_FALSE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+  EXPECT_EQ(input.MousePosition(), glm::vec2(100, 200) * scale);
+  window_->SimulatePointer(engine::PointerEventKind::Move, {120, 260});
+  window_->PumpEvents(input);
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Moved);
+  window_->SimulatePointer(engine::PointerEventKind::Release, {130, 270});
+  window_->PumpEvents(input);
+  EXPECT_TRUE(input.GetMouseButtonUp(0));
+  EXPECT_EQ(input.MousePosition(), glm::vec2(130, 270) * scale);
+  window_->PumpEvents(input);
+  EXPECT_EQ(input.TouchCount(), 0);
+
+  window_->SetNeverSleep(true);
+  EXPECT_TRUE(window_->NeverSleeps());
+  window_->SetNeverSleep(false);
+  EXPECT_FALSE(window_->NeverSleeps());
+}
+
+TEST(RenderWindowGles, GlesContextRunsTheSameShaders) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::WindowOptions options;
+  options.api = engine::GlApi::Es;
+  options.width = 200;
+  options.height = 300;
+  std::string error;
+  auto window = Window::Create(options, &error);
+  ASSERT_TRUE(window) << "cannot open an offscreen GLES window: " << error;
+  EXPECT_TRUE(window->IsGles());
+  Renderer renderer;
+  ASSERT_TRUE(renderer.Init());
+  EXPECT_TRUE(renderer.IsGles());
+  RenderFrame f;
+  f.targetSize = window->DrawableSize();
+  Unlit(f);
+  f.clearColor = {0, 0, 0, 1};
+  f.camera.position = {0, 0, -5};
+  MeshId box = renderer.Upload(engine::MakeBox({2, 2, 2}, {1, 0, 0, 1}));
+  f.instances = {{box, glm::mat4(1.0f), glm::vec4(1), 1}};
+  f.overlay.AddText({10, 10}, 40, {1, 1, 1, 1}, "GO");
+  renderer.Draw(f);
+  Image img = renderer.ReadPixels();
+  ASSERT_EQ(img.width, 200);
+  EXPECT_TRUE(Near(img.Pixel(100, 150), {1, 0, 0}, 2)) << Show(img.Pixel(100, 150));
+  int white = 0;
+  for (int y = 10; y < 50; ++y) {
+    for (int x = 10; x < 60; ++x) white += img.Pixel(x, y).r > 200 && img.Pixel(x, y).g > 200;
+  }
+  EXPECT_GT(white, 50);
+}
+
+TEST(RenderWindowFailure, NoVideoDriverIsAClearError) {
+  // In a fresh process: SDL keeps video running once any window in this one started it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        std::string error;
+        auto window = Window::Create({}, &error);
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        std::exit(window ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "cannot start video \\(SDL_VIDEODRIVER=no-such-driver\\)");
+}
+
+TEST(RendererWithoutContext, RefusesWorkAndSaysSo) {
+  engine::LogCapture log;
+  Renderer renderer;
+  EXPECT_FALSE(renderer.IsReady());
+  EXPECT_FALSE(renderer.Upload(engine::MakeBox({1, 1, 1})).IsValid());
+  RenderFrame f;
+  renderer.Draw(f);
+  renderer.Draw(f);
+  EXPECT_EQ(log.Count("Renderer: Draw before a successful Init"), 1);
+  EXPECT_TRUE(renderer.ReadPixels().Empty());
+  EXPECT_FALSE(renderer.SaveScreenshotPng("/tmp/never-written.png"));
+}
