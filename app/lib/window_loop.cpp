@@ -1,11 +1,73 @@
 #include "app/lib/window_loop.h"
 
+#include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "game/core/game_input.h"
+
+#include <chrono>
+#include <thread>
+
 namespace curbside {
 
 bool RunWindowLoop(GameSession& session, std::string& error) {
-  (void)session;
-  error = "the window is not available in this build yet; run with --headless";
-  return false;
+  const auto& options = session.Options();
+  engine::WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  // A screenshot run has no one watching: pace by simulated time, not by the display.
+  wo.vsync = options.screenshot.empty();
+  auto window = engine::Window::Create(wo, &error);
+  if (!window) return false;
+  engine::Renderer renderer;
+  if (!renderer.Init()) {
+    error = "the renderer could not start (see the log)";
+    return false;
+  }
+  engine::Log::Info("Window: {} on the {} video driver", renderer.Description(), window->VideoDriver());
+  window->SetNeverSleep(session.World().GetClock().SleepTimeout() == -1);
+
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  bool fixedStep = !options.screenshot.empty();
+  if (!fixedStep)
+    session.World().GetClock().SetRealTimeSource(
+        [start] { return std::chrono::duration<double>(clock::now() - start).count(); });
+
+  engine::SceneRenderer sceneRenderer(renderer);
+  engine::RenderFrame frame;
+  auto last = clock::now();
+  for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
+    if (window->PumpEvents(GameInput())) break;
+    auto now = clock::now();
+    double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    session.Step(dt);
+
+    sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
+    frame.fog.enabled = true;
+    float w = static_cast<float>(frame.targetSize.x);
+    frame.overlay.AddRect({0, 0, w, 64}, {0, 0, 0, 0.45f});
+    frame.overlay.AddText({w / 2, 16}, 32, {1, 1, 1, 1}, session.StatusLine(), engine::TextAlign::Center);
+    renderer.Draw(frame);
+    bool lastFrame = options.frames >= 0 && n + 1 == options.frames;
+    if (lastFrame && !options.screenshot.empty()) {
+      if (!renderer.SaveScreenshotPng(options.screenshot)) {
+        error = "cannot write the screenshot " + options.screenshot;
+        return false;
+      }
+      engine::Log::Info("Screenshot: {}", options.screenshot);
+    }
+    window->SwapBuffers();
+    if (!wo.vsync && !fixedStep) {
+      // No vsync (offscreen): keep to the target frame rate rather than spinning.
+      auto frameEnd = now + std::chrono::duration<double>(session.World().GetClock().TargetFrameDelta());
+      std::this_thread::sleep_until(frameEnd);
+    }
+  }
+  session.Quit();
+  return true;
 }
 
 }  // namespace curbside

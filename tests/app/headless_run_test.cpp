@@ -43,3 +43,36 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
 }
+
+#include "engine/image/image.h"
+
+#include <set>
+
+TEST(WindowRun, ScreenshotOfTheGameSceneShowsSkyGroundAndStatusText) {
+  TempDir dir;
+  auto png = (dir / "shot.png").string();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  auto run = RunGame("--frames 3 --screenshot " + png + " --data-dir " + (dir / "data").string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto image = engine::ReadImageFile(png);
+  ASSERT_TRUE(image.has_value()) << run.output;
+  ASSERT_EQ(image->width, 720);
+  ASSERT_EQ(image->height, 1280);
+  auto pixel = [&](int x, int y) {
+    auto p = image->Pixel(x, y);
+    return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
+  };
+  std::set<uint32_t> colours;
+  for (int y = 0; y < image->height; y += 16)
+    for (int x = 0; x < image->width; x += 16) colours.insert(pixel(x, y));
+  EXPECT_GT(colours.size(), 8u);
+  // Sky above, ground below.
+  uint32_t sky = pixel(360, 150), ground = pixel(360, 1200);
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF);            // blue sky
+  EXPECT_GT((ground >> 8) & 0xFF, (ground >> 16) & 0xFF);  // green ground
+  // The status bar carries light text on a dark band.
+  int light = 0;
+  for (int x = 200; x < 520; ++x)
+    for (int y = 10; y < 54; ++y) light += (pixel(x, y) & 0xFF) > 200;
+  EXPECT_GT(light, 50);
+}

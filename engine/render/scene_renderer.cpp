@@ -1,0 +1,104 @@
+#include "engine/render/scene_renderer.h"
+
+#include "engine/mesh/mesh_shapes.h"
+#include "engine/mesh/ribbon.h"
+#include "engine/scene/camera_view.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/shape.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer) {}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [k, m] : _unit) _renderer.Release(m);
+  for (auto& [k, r] : _ribbons) _renderer.Release(r.mesh);
+}
+
+MeshId SceneRenderer::UnitMesh(int kind) {
+  if (auto it = _unit.find(kind); it != _unit.end()) return it->second;
+  MeshData data;
+  switch (static_cast<ShapeKind>(kind)) {
+    case ShapeKind::Box: data = MakeBox(glm::vec3(1)); break;
+    case ShapeKind::Cylinder: data = MakeCylinder(0.5f, 1.0f, 12); break;
+    case ShapeKind::Cone: data = MakeCone(0.5f, 1.0f, 10); break;
+    case ShapeKind::Sphere: data = MakeSphere(0.5f, 1); break;
+    case ShapeKind::Plane: data = MakePlane(glm::vec2(1)); break;
+    case ShapeKind::Ribbon: break;
+  }
+  MeshId id = _renderer.Upload(data);
+  _unit[kind] = id;
+  return id;
+}
+
+void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
+  frame.ClearLists();
+  frame.targetSize = size;
+  for (auto& [k, r] : _ribbons) r.seen = false;
+
+  bool haveMain = false;
+  for (auto* root : scene.Roots()) {
+    for (auto* shape : root->GetComponentsInChildren<MeshShape>()) {
+      if (!shape->Enabled()) continue;
+      const Transform& t = shape->gameObject().transform();
+      MeshInstance inst;
+      inst.tint = shape->color;
+      inst.layer = 1u << (shape->gameObject().Layer() & 31);
+      if (shape->shape == ShapeKind::Ribbon) {
+        auto& r = _ribbons[shape];
+        r.seen = true;
+        if (r.revision != shape->revision || !r.mesh.IsValid()) {
+          RibbonOptions opt;
+          opt.width = shape->width;
+          MeshData data = shape->points.size() >= 2 ? MakeRibbon(shape->points, opt) : MeshData{};
+          if (r.mesh.IsValid()) _renderer.Update(r.mesh, data);
+          else r.mesh = _renderer.Upload(data);
+          r.revision = shape->revision;
+        }
+        inst.mesh = r.mesh;
+        inst.world = t.LocalToWorld() * glm::translate(glm::mat4(1), shape->offset);
+      } else {
+        inst.mesh = UnitMesh(static_cast<int>(shape->shape));
+        inst.world = t.LocalToWorld() * glm::translate(glm::mat4(1), shape->offset) *
+                     glm::scale(glm::mat4(1), shape->size);
+      }
+      frame.instances.push_back(inst);
+    }
+    for (auto* cam : root->GetComponentsInChildren<CameraView>()) {
+      if (!cam->Enabled()) continue;
+      Camera c;
+      c.position = cam->transform().Position();
+      c.rotation = cam->transform().Rotation();
+      c.projection = cam->orthographic ? Projection::Orthographic : Projection::Perspective;
+      c.fieldOfView = cam->fieldOfView;
+      c.orthographicSize = cam->orthographicSize;
+      c.nearClip = cam->nearClip;
+      c.farClip = cam->farClip;
+      c.cullingMask = cam->cullingMask;
+      if (cam->isMain && !haveMain) {
+        frame.camera = c;
+        haveMain = true;
+      } else if (!cam->isMain) {
+        SecondaryView v;
+        v.camera = c;
+        v.rect = {cam->viewport.x * size.x, cam->viewport.y * size.y, cam->viewport.z * size.x, cam->viewport.w * size.y};
+        v.background = cam->background;
+        frame.views.push_back(v);
+      }
+    }
+  }
+  // Ribbons whose component is gone or hidden give their GPU memory back.
+  for (auto it = _ribbons.begin(); it != _ribbons.end();) {
+    if (!it->second.seen) {
+      _renderer.Release(it->second.mesh);
+      it = _ribbons.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Reads the scene and fills a RenderFrame: every active MeshShape becomes an instance (shared unit
+// meshes scaled per instance, ribbons as their own meshes rebuilt when their revision changes), the
+// enabled CameraViews become the main and secondary views. It never changes the scene.
+// Main thread only, with the Renderer's GL context current.
+#include "engine/render/renderer.h"
+#include "engine/view/render_frame.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+class Scene;
+class MeshShape;
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(Renderer& renderer);
+  ~SceneRenderer();
+
+  // Fills `frame` (lists cleared first) from the scene, for a drawable of `size` pixels.
+  void Build(Scene& scene, glm::ivec2 size, RenderFrame& frame);
+
+ private:
+  struct RibbonMesh {
+    MeshId mesh;
+    uint64_t revision = ~0ull;
+    bool seen = false;
+  };
+  MeshId UnitMesh(int kind);
+  Renderer& _renderer;
+  std::map<int, MeshId> _unit;
+  std::unordered_map<const MeshShape*, RibbonMesh> _ribbons;
+};
+
+}  // namespace engine
