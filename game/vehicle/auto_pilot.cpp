@@ -1,0 +1,51 @@
+#include "game/vehicle/auto_pilot.h"
+
+#include "engine/scene/game_object.h"
+#include "game/core/game_input.h"
+#include "game/vehicle/car_controller.h"
+
+#include <glm/glm.hpp>
+
+namespace curbside {
+namespace {
+// A point in the lower middle of the screen, away from the HUD's buttons.
+constexpr glm::vec2 kTouchPoint{360, 900};
+}
+
+void AutoPilot::Update() {
+  auto* car = CarController::Instance();
+  auto& input = GameInput();
+  if (!car) return;
+  auto press = [&] {
+    input.PressAt(kTouchPoint);
+    _holding = true;
+  };
+  auto lift = [&] {
+    input.Release();
+    _holding = false;
+  };
+  if (car->GetIsPause() || car->IsMoveEnd()) {
+    if (_holding) lift();
+    return;
+  }
+  if (_liftFrames > 0) {
+    --_liftFrames;
+    return;
+  }
+  // Coming up to a sharp turn too fast: ease off for a moment.
+  const auto& line = car->lineRenderer;
+  int at = car->CurrentPointIndex();
+  for (int tp : car->turnPoints) {
+    if (tp <= at || tp >= static_cast<int>(line.size())) continue;
+    float d = glm::distance(car->transform().Position(), line[static_cast<size_t>(tp)]);
+    if (d < liftDistance && car->GetSpeed() > turnSpeedShare * car->maxSpeed && _holding) {
+      lift();
+      _liftFrames = 12;
+      return;
+    }
+    break;
+  }
+  if (!_holding) press();
+}
+
+}  // namespace curbside

@@ -1,0 +1,26 @@
+#pragma once
+// The bot behind --autoplay: it fills the same touch input a finger does, holding to drive the way
+// a careful player would: it lifts before sharp turns at speed, lifts while the car is halted at a
+// station (so its next press is a fresh touch), and presses again when the car may go on.
+#include "engine/scene/component.h"
+
+namespace curbside {
+
+class CarController;
+
+class AutoPilot : public engine::Component {
+ public:
+  // Metres before a turn point at which a car faster than `turnSpeedShare` of its top speed lifts.
+  float liftDistance = 14;
+  float turnSpeedShare = 0.85f;
+  bool IsHolding() const { return _holding; }
+
+ protected:
+  void Update() override;
+
+ private:
+  bool _holding = false;
+  int _liftFrames = 0;
+};
+
+}  // namespace curbside
