@@ -2,6 +2,7 @@
 #include "app/lib/app_options.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "game/core/game_input.h"
 
 #include <cstdio>
 
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
   }
   if (options.headless) {
     // The same loop as the window at 60 steps per simulated second, as fast as the machine goes.
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) session.Step(1.0 / 60.0);
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+      curbside::GameInput().BeginFrame();
+      session.Step(1.0 / 60.0);
+    }
     session.Quit();
     return 0;
   }
