@@ -1,5 +1,6 @@
 #include "engine/scene/engine_components.h"
 
+#include "engine/path/path_component.h"
 #include "engine/scene/collider.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
@@ -50,6 +51,7 @@ void RegisterEngineComponents() {
     c->isTrigger = f.value("isTrigger", false);
     return c;
   });
+  RegisterPathComponents();
 }
 
 }  // namespace engine
