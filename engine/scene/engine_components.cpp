@@ -1,6 +1,7 @@
 #include "engine/scene/engine_components.h"
 
 #include "engine/path/path_component.h"
+#include "engine/pool/instance_pool.h"
 #include "engine/scene/collider.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
@@ -52,6 +53,7 @@ void RegisterEngineComponents() {
     return c;
   });
   RegisterPathComponents();
+  RegisterPoolComponents();
 }
 
 }  // namespace engine
