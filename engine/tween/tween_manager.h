@@ -3,7 +3,9 @@
 // tweens apply once a frame after every Update, routine and LateUpdate and before the frame's
 // destroys. A tween made during a frame first moves on the next frame; from then on its duration
 // is counted in whole frame steps, so a 1 s tween made between frames lands on its end value in
-// exactly the frame where 1 s has passed. The manager lives as long as its scene. Main thread only.
+// exactly the frame where 1 s has passed. The manager lives as long as its scene. End-of-frame
+// hooks run in the order they were added: call Of(scene) at start-up, before adding a hook that
+// reads poses (the renderer), so that hook sees this frame's tweened values. Main thread only.
 #include "engine/tween/tween_core.h"
 
 #include <memory>

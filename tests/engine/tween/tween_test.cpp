@@ -329,6 +329,42 @@ TEST_F(TweenTest, DestroyedTargetStopsTheTweenWithoutTouchingIt) {
   EXPECT_EQ(calls, (std::vector<std::string>{"seq"}));
 }
 
+TEST_F(TweenTest, TargetFreedInsideItsOwnCallbackIsNotTouchedAfterwards) {
+  // A loop callback that tears the object down at once (a scene unload does this) must not be
+  // followed by the frame's write to the freed transform.
+  auto* doomed = &scene.CreateObject("doomed");
+  Tweens::LocalMoveX(*doomed, 1, 0.1f).SetLoops(3).OnStepComplete([&] {
+    scene.Destroy(*doomed);
+    scene.FlushDestroyed();
+  });
+  world.StepFrames(30);
+  EXPECT_EQ(TweenManager::Of(scene).ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, YoyoSequencePlaysBackAndRunsCallbacksGoingForward) {
+  auto seq = Tweens::CreateSequence();
+  seq.Append(Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear)).AppendCallback(Record("end")).SetLoops(3, LoopType::Yoyo);
+  world.StepFrames(90);
+  EXPECT_NEAR(X(), 0.5f, 1e-4f);
+  EXPECT_EQ(calls.size(), 1u);
+  world.StepFrames(60);
+  EXPECT_NEAR(X(), 0.5f, 1e-4f);
+  world.StepFrames(30);
+  EXPECT_EQ(X(), 1);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(seq.IsActive());
+}
+
+TEST_F(TweenTest, KillWithCompleteEndsAnEndlessTweenAtTheEndOfItsLoop) {
+  int completed = 0;
+  auto t = Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++completed; });
+  world.StepFrames(150);
+  t.Kill(true);
+  EXPECT_EQ(X(), 1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(t.IsActive());
+}
+
 TEST_F(TweenTest, GameTimeStopsWithTheTimeScaleUnscaledDoesNot) {
   auto& other = scene.CreateObject("other");
   Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear);
