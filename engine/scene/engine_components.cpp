@@ -1,5 +1,7 @@
 #include "engine/scene/engine_components.h"
 
+#include "engine/path/path_component.h"
+#include "engine/pool/instance_pool.h"
 #include "engine/scene/collider.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
@@ -50,6 +52,8 @@ void RegisterEngineComponents() {
     c->isTrigger = f.value("isTrigger", false);
     return c;
   });
+  RegisterPathComponents();
+  RegisterPoolComponents();
 }
 
 }  // namespace engine
