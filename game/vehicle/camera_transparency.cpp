@@ -1,0 +1,107 @@
+#include "game/vehicle/camera_transparency.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/shape.h"
+#include "game/vehicle/car_controller.h"
+
+#include <algorithm>
+
+namespace curbside {
+
+void CameraTransparency::OnTriggerEnter(engine::GameObject& other) {
+  if (other.CompareTag("BackGround")) return;
+  auto* shape = other.GetComponent<engine::MeshShape>();
+  if (!shape) return;
+  childRenderer.push_back(shape->HandleAs<engine::MeshShape>());
+  _owners.push_back(other.GetHandle());
+  std::vector<glm::vec4> old;
+  for (auto* s : other.GetComponents<engine::MeshShape>()) {
+    old.push_back(s->color);
+    s->color.a = std::min(s->color.a, transparentAlpha);
+  }
+  oldChildMaterials.push_back(std::move(old));
+}
+
+void CameraTransparency::OnTriggerExit(engine::GameObject& other) {
+  auto* shape = other.GetComponent<engine::MeshShape>();
+  if (!shape) return;
+  for (size_t i = childRenderer.size(); i-- > 0;) {
+    if (childRenderer[i].Get() != shape) continue;
+    // Restore what the first (outermost) entry saw, once the last entry has left.
+    size_t first = i;
+    for (size_t j = 0; j < i; ++j)
+      if (childRenderer[j].Get() == shape) {
+        first = j;
+        break;
+      }
+    if (first == i) {
+      auto shapes = other.GetComponents<engine::MeshShape>();
+      for (size_t k = 0; k < shapes.size() && k < oldChildMaterials[i].size(); ++k) shapes[k]->color = oldChildMaterials[i][k];
+    }
+    childRenderer.erase(childRenderer.begin() + static_cast<long>(i));
+    oldChildMaterials.erase(oldChildMaterials.begin() + static_cast<long>(i));
+    _owners.erase(_owners.begin() + static_cast<long>(i));
+    return;
+  }
+}
+
+std::vector<engine::Handle<engine::GameObject>> CheckNotification::rightCars, CheckNotification::leftCars,
+    CheckNotification::topCars, CheckNotification::bottomCars;
+
+void CheckNotification::ClearAll() {
+  rightCars.clear();
+  leftCars.clear();
+  topCars.clear();
+  bottomCars.clear();
+}
+
+std::vector<engine::Handle<engine::GameObject>>& CheckNotification::MyList() {
+  switch (dir) {
+    case 0: return rightCars;
+    case 1: return leftCars;
+    case 2: return topCars;
+    default: return bottomCars;
+  }
+}
+
+namespace {
+bool Watching(engine::GameObject& other) {
+  auto* car = CarController::Instance();
+  return car && car->fpsCameraEnabled && (other.CompareTag("EnemyCar") || other.CompareTag("EnemyTrain"));
+}
+bool InAnyList(engine::GameObject& o) {
+  auto h = o.GetHandle();
+  for (auto* l : {&CheckNotification::rightCars, &CheckNotification::leftCars, &CheckNotification::topCars,
+                  &CheckNotification::bottomCars})
+    if (std::find(l->begin(), l->end(), h) != l->end()) return true;
+  return false;
+}
+}  // namespace
+
+void CheckNotification::OpenNotification(engine::GameObject& car) {
+  if (!InAnyList(car)) MyList().push_back(car.GetHandle());
+}
+
+void CheckNotification::OffNotification(engine::GameObject& car) {
+  auto h = car.GetHandle();
+  std::erase(MyList(), h);
+}
+
+void CheckNotification::OnTriggerEnter(engine::GameObject& other) {
+  if (!Watching(other)) return;
+  _startCheck = other.transform().Position();
+}
+
+void CheckNotification::OnTriggerStay(engine::GameObject& other) {
+  if (!Watching(other)) return;
+  auto* car = CarController::Instance();
+  glm::vec3 at = car->transform().Position();
+  if (glm::distance(at, _startCheck) - glm::distance(at, other.transform().Position()) > 0.5f) OpenNotification(other);
+}
+
+void CheckNotification::OnTriggerExit(engine::GameObject& other) {
+  if (!Watching(other)) return;
+  if (InAnyList(other)) OffNotification(other);
+}
+
+}  // namespace curbside

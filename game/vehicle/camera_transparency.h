@@ -1,0 +1,51 @@
+#pragma once
+// A trigger volume on the camera: scenery that comes between the camera and the car turns
+// see-through while it is inside, and gets its own look back when it leaves.
+#include "engine/core/handle.h"
+#include "engine/scene/component.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace engine {
+class MeshShape;
+}
+
+namespace curbside {
+
+class CameraTransparency : public engine::Component {
+ public:
+  // The see-through look: the alpha given to every shape of an object inside the volume.
+  float transparentAlpha = 0.3f;
+  // Shapes made see-through and the colours they had, in the same order. An object that enters
+  // twice is remembered twice and needs to leave twice.
+  std::vector<engine::Handle<engine::MeshShape>> childRenderer;
+  std::vector<std::vector<glm::vec4>> oldChildMaterials;
+  std::vector<engine::Handle<engine::GameObject>> _owners;
+
+  void OnTriggerEnter(engine::GameObject& other) override;
+  void OnTriggerExit(engine::GameObject& other) override;
+};
+
+// One of the four side volumes on the car that notice traffic closing in while the first-person
+// view is on; the warning overlay shows an arrow for every side whose list is not empty.
+class CheckNotification : public engine::Component {
+ public:
+  int dir = 0;  // 0 right, 1 left, 2 top, 3 bottom
+  static std::vector<engine::Handle<engine::GameObject>> rightCars, leftCars, topCars, bottomCars;
+  static void ClearAll();
+
+  void OpenNotification(engine::GameObject& car);
+  void OffNotification(engine::GameObject& car);
+
+  void OnTriggerEnter(engine::GameObject& other) override;
+  void OnTriggerStay(engine::GameObject& other) override;
+  void OnTriggerExit(engine::GameObject& other) override;
+
+ private:
+  std::vector<engine::Handle<engine::GameObject>>& MyList();
+  glm::vec3 _startCheck{0};
+};
+
+}  // namespace curbside

@@ -1,0 +1,90 @@
+#include "engine/scene/shape.h"
+#include "engine/tween/tween_manager.h"
+#include "game/core/game_events.h"
+#include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/smooth_camera_follow.h"
+#include "game/vehicle/steering_wheel_controller.h"
+#include "test_support/game_fixture.h"
+
+using namespace curbside;
+
+namespace {
+struct PresentationTest : GameFixture {
+  void SetUp() override {
+    GameFixture::SetUp();
+    engine::TweenManager::Of(scene());
+  }
+  static float Signed(float deg) { return deg > 180 ? deg - 360 : deg; }
+};
+}  // namespace
+
+TEST_F(PresentationTest, DriftsTurnCameraAndHandlebarUntilACrashTakesTheHandlebar) {
+  auto& car = scene().CreateObject("Car");
+  auto& cam = scene().CreateObject("FpsCamera", &car.transform());
+  auto& bar = scene().CreateObject("Handlebar", &car.transform());
+  auto& wheel = car.AddComponent<SteeringWheelController>();
+  wheel.fpsCamera = &cam.transform();
+  wheel.steeringWheelTransform = {&bar.transform()};
+  wheel.steeringMotor = &bar.transform();
+
+  engine::EventBus::Global().Raise(SteeringWheelEvent{StateDriftDirection::Left});
+  world->StepSeconds(0.35);
+  EXPECT_NEAR(Signed(cam.transform().LocalEulerAngles().y), -8, 0.05);
+  EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles().z), 15, 0.05);
+
+  engine::Collision hit;
+  hit.contacts = {{{0, 2, 5}, {0, 0, -1}, 0}, {{1, 0.2f, 5}, {0, 0, -1}, 0}};
+  engine::EventBus::Global().Raise(OnCollisionWithObstacle{true, hit});
+  world->StepSeconds(0.6);
+  glm::vec3 crashed = bar.transform().LocalEulerAngles();
+  engine::EventBus::Global().Raise(SteeringWheelEvent{StateDriftDirection::Right});
+  world->StepSeconds(0.35);
+  EXPECT_NEAR(Signed(cam.transform().LocalEulerAngles().y), 8, 0.05);  // the camera still follows
+  EXPECT_EQ(bar.transform().LocalEulerAngles(), crashed);            // the handlebar does not
+
+  engine::EventBus::Global().Raise(OnContinueGame{false, false});
+  world->StepSeconds(0.35);
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles()[axis]), 0, 0.05);
+  EXPECT_FALSE(wheel._isCrash);
+}
+
+TEST_F(PresentationTest, SceneryEnteringTwiceStaysSeeThroughUntilItLeavesTwice) {
+  auto& camera = scene().CreateObject("Camera");
+  auto& t = camera.AddComponent<CameraTransparency>();
+  auto& house = scene().CreateObject("House");
+  auto& shape = house.AddComponent<engine::MeshShape>();
+  shape.color = {0.9f, 0.5f, 0.4f, 1};
+  auto& sky = scene().CreateObject("Hills");
+  sky.SetTag("BackGround");
+  sky.AddComponent<engine::MeshShape>();
+  t.OnTriggerEnter(house);
+  t.OnTriggerEnter(house);
+  t.OnTriggerEnter(sky);
+  EXPECT_LT(shape.color.a, 1);
+  EXPECT_EQ(sky.GetComponent<engine::MeshShape>()->color.a, 1);
+  t.OnTriggerExit(house);
+  EXPECT_LT(shape.color.a, 1);
+  t.OnTriggerExit(house);
+  EXPECT_EQ(shape.color, glm::vec4(0.9f, 0.5f, 0.4f, 1));
+}
+
+TEST_F(PresentationTest, ChaseCameraKeepsItsOffsetAndTheMiniMapItsHeight) {
+  auto& car = scene().CreateObject("Car");
+  auto& cam = scene().CreateObject("Camera");
+  cam.SetActive(false);  // wired before it wakes: the offset is measured then
+  cam.transform().SetPosition({0, 10, -12});
+  auto& follow = cam.AddComponent<SmoothCameraFollow>();
+  follow.target = &car.transform();
+  cam.SetActive(true);
+  auto& map = scene().CreateObject("MiniMap");
+  map.transform().SetPosition({0, 80, 0});
+  map.AddComponent<MiniMapFollow>().SetTarget(&car.transform());
+  car.transform().SetPosition({30, 0, 40});
+  world->StepSeconds(3);
+  EXPECT_NEAR(glm::distance(cam.transform().Position(), glm::vec3(30, 10, 28)), 0, 0.05);
+  EXPECT_EQ(map.transform().Position(), glm::vec3(30, 80, 40));
+  follow.SetPause(true);
+  car.transform().SetPosition({0, 0, 0});
+  world->StepSeconds(1);
+  EXPECT_NEAR(cam.transform().Position().x, 30, 0.05);
+}
