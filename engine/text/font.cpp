@@ -19,8 +19,18 @@ struct Range {
   uint32_t first;
   int count;
 };
-// What the game's Latin and Cyrillic languages need; other scripts fall back to '?'.
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x400, 256}};
+// The game's Latin-script languages (Vietnamese included), Russian, and the punctuation and
+// currency signs prices and labels use. Other scripts fall back to '?'.
+constexpr Range kRanges[] = {
+    {32, 95},      // ASCII
+    {0xA0, 96},    // Latin-1
+    {0x100, 128},  // Latin Extended-A
+    {0x180, 208},  // Latin Extended-B (Vietnamese horned letters)
+    {0x400, 256},  // Cyrillic
+    {0x1E00, 256}, // Latin Extended Additional (Vietnamese tones)
+    {0x2000, 112}, // General Punctuation: dashes, quotes, ellipsis, bullets
+    {0x20A0, 32},  // Currency signs
+};
 
 // The built-in font draws capitals 7 units tall with descenders to about 10, a line every 12.
 constexpr float kBuiltInLineHeight = 10.0f;
@@ -147,7 +157,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path, float ba
   baked->chars.assign(static_cast<size_t>(total), stbtt_packedchar{});
 
   std::shared_ptr<Font> font(new Font());
-  // Grow the atlas until every glyph fits; 64 px lines need 1024 x 1024 for these ranges.
+  // Grow the atlas until every glyph fits; 64 px lines need 2048 x 2048 for these ranges.
   for (int side = 512; side <= 4096; side *= 2) {
     std::vector<uint8_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
     stbtt_pack_context pack;

@@ -147,6 +147,8 @@ TEST_F(RenderWindowTest, SceneWithFogOverlayAndTextSavesAReadablePng) {
   frame_.overlay.AddRect(panel, glm::vec4(panelColor, 1));
   frame_.overlay.AddText({60, 68}, textSize, {1, 1, 1, 1}, text);
   frame_.overlay.AddRect({40, 1100, 640, 80}, {0, 0, 0, 0.5f});
+  frame_.overlay.AddText({360, 1118}, 32, {1, 0.9f, 0.3f, 1}, "TAP TO PLAY \xE2\x80\x94 Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t \xE2\x82\xAB\x35", engine::TextAlign::Center);
+  frame_.overlay.AddText({360, 1200}, 22, {1, 1, 1, 1}, "\xD0\xA3\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xBD\xD1\x8C 5 \xC2\xB7 Caf\xC3\xA9 \xC2\xB7 small text, 22 px", engine::TextAlign::Center);
 
   renderer_->Draw(frame_);
   TempDir dir;
