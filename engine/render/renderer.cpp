@@ -487,6 +487,8 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
   std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.mirrored != b.mirrored) return b.mirrored;
+    // Near to far inside a batch: hidden pixels then fail the depth test before shading.
+    if (a.depth != b.depth) return a.depth < b.depth;
     return a.instance < b.instance;
   });
   std::sort(transparent.begin(), transparent.end(), [](const Visible& a, const Visible& b) {

@@ -28,11 +28,12 @@ struct RendererOptions {
   std::shared_ptr<const Font> font;
 };
 
-// Counts from the last Draw, for benchmarks, tests and a debug overlay.
+// Counts from the last Draw, for benchmarks, tests and a debug overlay. Each view counts the
+// frame's instances again, so with a mini-map an instance can count twice.
 struct RenderStats {
-  int drawCalls = 0;         // 3D instanced draws, all views
-  int instancesDrawn = 0;    // instances sent to the GPU, all views
-  int instancesCulled = 0;   // outside a view's frustum or its culling mask
+  int drawCalls = 0;         // 3D instanced draws
+  int instancesDrawn = 0;    // instances sent to the GPU
+  int instancesCulled = 0;   // outside the view's frustum or culling mask, invisible or empty
   int instancesSkipped = 0;  // released or unknown MeshId
   int overlayQuads = 0;
 };

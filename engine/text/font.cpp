@@ -19,8 +19,18 @@ struct Range {
   uint32_t first;
   int count;
 };
-// What the game's Latin and Cyrillic languages need; other scripts fall back to '?'.
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x400, 256}};
+// The game's Latin-script languages (Vietnamese included), Russian, and the punctuation and
+// currency signs prices and labels use. Other scripts fall back to '?'.
+constexpr Range kRanges[] = {
+    {32, 95},      // ASCII
+    {0xA0, 96},    // Latin-1
+    {0x100, 128},  // Latin Extended-A
+    {0x180, 208},  // Latin Extended-B (Vietnamese horned letters)
+    {0x400, 256},  // Cyrillic
+    {0x1E00, 256}, // Latin Extended Additional (Vietnamese tones)
+    {0x2000, 112}, // General Punctuation: dashes, quotes, ellipsis, bullets
+    {0x20A0, 32},  // Currency signs
+};
 
 // The built-in font draws capitals 7 units tall with descenders to about 10, a line every 12.
 constexpr float kBuiltInLineHeight = 10.0f;
@@ -51,20 +61,15 @@ std::string ToAscii(std::string_view line) {
 
 struct Font::Baked {
   std::vector<uint8_t> ttf;
-  std::vector<stbtt_packedchar> chars;  // all ranges, in order
+  std::vector<uint32_t> codepoints;     // ascending: what the font has of kRanges
+  std::vector<stbtt_packedchar> chars;  // parallel to codepoints
   float bakeHeight = 0.0f;
   float ascent = 0.0f;       // pixels at bakeHeight
   float lineAdvance = 0.0f;  // pixels at bakeHeight
 
   int IndexOf(uint32_t codepoint) const {
-    int offset = 0;
-    for (const auto& r : kRanges) {
-      if (codepoint >= r.first && codepoint < r.first + static_cast<uint32_t>(r.count)) {
-        return offset + static_cast<int>(codepoint - r.first);
-      }
-      offset += r.count;
-    }
-    return -1;
+    auto it = std::lower_bound(codepoints.begin(), codepoints.end(), codepoint);
+    return it != codepoints.end() && *it == codepoint ? static_cast<int>(it - codepoints.begin()) : -1;
   }
   int IndexOrFallback(uint32_t codepoint) const {
     int i = IndexOf(codepoint);
@@ -142,29 +147,32 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path, float ba
   baked->ascent = static_cast<float>(ascent) * scale;
   baked->lineAdvance = static_cast<float>(ascent - descent + gap) * scale;
 
-  int total = 0;
-  for (const auto& r : kRanges) total += r.count;
-  baked->chars.assign(static_cast<size_t>(total), stbtt_packedchar{});
+  // Only what the font really has: a code point it lacks would be packed as its "missing" box,
+  // and we would rather show '?'.
+  for (const auto& r : kRanges) {
+    for (uint32_t c = r.first; c < r.first + static_cast<uint32_t>(r.count); ++c) {
+      if (stbtt_FindGlyphIndex(&info, static_cast<int>(c)) != 0) baked->codepoints.push_back(c);
+    }
+  }
+  if (baked->IndexOf('?') < 0) {
+    Log::Error("Font: {} has no '?' glyph to stand in for missing ones", path.string());
+    return nullptr;
+  }
+  std::vector<int> wanted(baked->codepoints.begin(), baked->codepoints.end());
+  baked->chars.assign(wanted.size(), stbtt_packedchar{});
 
   std::shared_ptr<Font> font(new Font());
-  // Grow the atlas until every glyph fits; 64 px lines need 1024 x 1024 for these ranges.
+  // Grow the atlas until every glyph fits; 64 px lines need 2048 x 2048 for these ranges.
   for (int side = 512; side <= 4096; side *= 2) {
     std::vector<uint8_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
     stbtt_pack_context pack;
     if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) break;
-    std::vector<stbtt_pack_range> ranges;
-    int at = 0;
-    for (const auto& r : kRanges) {
-      stbtt_pack_range pr{};
-      pr.font_size = bakeHeight;
-      pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-      pr.num_chars = r.count;
-      pr.chardata_for_range = baked->chars.data() + at;
-      ranges.push_back(pr);
-      at += r.count;
-    }
-    const int ok = stbtt_PackFontRanges(&pack, baked->ttf.data(), 0, ranges.data(),
-                                        static_cast<int>(ranges.size()));
+    stbtt_pack_range range{};
+    range.font_size = bakeHeight;
+    range.array_of_unicode_codepoints = wanted.data();
+    range.num_chars = static_cast<int>(wanted.size());
+    range.chardata_for_range = baked->chars.data();
+    const int ok = stbtt_PackFontRanges(&pack, baked->ttf.data(), 0, &range, 1);
     stbtt_PackEnd(&pack);
     if (ok) {
       font->_atlas = std::move(pixels);

@@ -33,8 +33,8 @@ class Font {
   // DejaVu Sans from the system font package (scripts/setup installs it).
   static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-  // Bakes Latin, Latin-1 and Cyrillic at `bakeHeight` pixels a line (text drawn larger than that
-  // gets soft). Null, with a logged error, when the file cannot be read or is not a font.
+  // Bakes the Latin scripts (Vietnamese included), Cyrillic, punctuation and currency signs at
+  // `bakeHeight` pixels a line (text drawn larger than that gets soft). Null, with a logged error, when the file cannot be read or is not a font.
   static std::shared_ptr<Font> LoadFile(const std::filesystem::path& path, float bakeHeight = 64.0f);
   static std::shared_ptr<Font> BuiltIn();
   // kDefaultPath, else the built-in font with a logged warning.

@@ -28,7 +28,7 @@ class Overlay {
  public:
   void AddRect(const PixelRect& rect, const glm::vec4& color);
   // `anchor` is the top of the first line: its left end, centre or right end by `align`. `size`
-  // is the height of a line in pixels (capitals take about 70% of it); 28 or more reads well on a
+  // is the height of a line in pixels (capitals take about two thirds of it); 28 or more reads on a
   // phone held at arm's length.
   void AddText(const glm::vec2& anchor, float size, const glm::vec4& color, std::string_view text,
                TextAlign align = TextAlign::Left);

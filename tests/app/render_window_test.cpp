@@ -7,6 +7,7 @@
 #include "engine/mesh/ribbon.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "test_support/pin_loaded_libraries.h"
 #include "test_support/temp_dir.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -73,6 +74,7 @@ class RenderWindowTest : public ::testing::Test {
     if (!window_) return;
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init()) error_ = "the renderer did not start (see the log above)";
+    PinLoadedLibraries();
   }
   static void TearDownTestSuite() {
     renderer_.reset();
@@ -145,6 +147,8 @@ TEST_F(RenderWindowTest, SceneWithFogOverlayAndTextSavesAReadablePng) {
   frame_.overlay.AddRect(panel, glm::vec4(panelColor, 1));
   frame_.overlay.AddText({60, 68}, textSize, {1, 1, 1, 1}, text);
   frame_.overlay.AddRect({40, 1100, 640, 80}, {0, 0, 0, 0.5f});
+  frame_.overlay.AddText({360, 1118}, 32, {1, 0.9f, 0.3f, 1}, "TAP TO PLAY \xE2\x80\x94 Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t \xE2\x82\xAB\x35", engine::TextAlign::Center);
+  frame_.overlay.AddText({360, 1200}, 22, {1, 1, 1, 1}, "\xD0\xA3\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xBD\xD1\x8C 5 \xC2\xB7 Caf\xC3\xA9 \xC2\xB7 small text, 22 px", engine::TextAlign::Center);
 
   renderer_->Draw(frame_);
   TempDir dir;
@@ -393,6 +397,7 @@ TEST(RenderWindowGles, GlesContextRunsTheSameShaders) {
   EXPECT_TRUE(window->IsGles());
   Renderer renderer;
   ASSERT_TRUE(renderer.Init());
+  PinLoadedLibraries();
   EXPECT_TRUE(renderer.IsGles());
   RenderFrame f;
   f.targetSize = window->DrawableSize();

@@ -93,6 +93,9 @@ TEST(Font, MissingGlyphsDrawAsQuestionMarks) {
   // Han characters are outside the baked ranges; Cyrillic is inside.
   EXPECT_FLOAT_EQ(font->Measure("\xE4\xB8\xAD", 30).x, font->Measure("?", 30).x);
   EXPECT_NE(font->Measure("\xD0\x96", 30).x, font->Measure("?", 30).x);
+  // Vietnamese tone letters and the dong sign are baked too.
+  EXPECT_FLOAT_EQ(font->Measure("\xE1\xBA\xBF", 30).x, font->Measure("e", 30).x);
+  EXPECT_NE(font->Measure("\xE2\x82\xAB", 30).x, font->Measure("?", 30).x);
   EXPECT_FLOAT_EQ(Font::BuiltIn()->Measure("\xD0\x96", 30).x, Font::BuiltIn()->Measure("?", 30).x);
 }
 
