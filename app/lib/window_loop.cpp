@@ -1,6 +1,7 @@
 #include "app/lib/window_loop.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/pin_loaded_libraries.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
@@ -26,6 +27,9 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     return false;
   }
   engine::Log::Info("Window: {} on the {} video driver", renderer.Description(), window->VideoDriver());
+  // The GL driver keeps process-lifetime memory in its globals; keeping its libraries mapped to
+  // the end lets the leak checker tell that apart from ours.
+  engine::PinLoadedLibraries();
   window->SetNeverSleep(session.World().GetClock().SleepTimeout() == -1);
 
   using clock = std::chrono::steady_clock;

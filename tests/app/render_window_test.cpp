@@ -7,7 +7,7 @@
 #include "engine/mesh/ribbon.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
-#include "test_support/pin_loaded_libraries.h"
+#include "engine/platform/pin_loaded_libraries.h"
 #include "test_support/temp_dir.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -74,7 +74,7 @@ class RenderWindowTest : public ::testing::Test {
     if (!window_) return;
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init()) error_ = "the renderer did not start (see the log above)";
-    PinLoadedLibraries();
+    engine::PinLoadedLibraries();
   }
   static void TearDownTestSuite() {
     renderer_.reset();
@@ -397,7 +397,7 @@ TEST(RenderWindowGles, GlesContextRunsTheSameShaders) {
   EXPECT_TRUE(window->IsGles());
   Renderer renderer;
   ASSERT_TRUE(renderer.Init());
-  PinLoadedLibraries();
+  engine::PinLoadedLibraries();
   EXPECT_TRUE(renderer.IsGles());
   RenderFrame f;
   f.targetSize = window->DrawableSize();

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+namespace engine {
 inline void PinLoadedLibraries() {
   std::ifstream maps("/proc/self/maps");
   std::set<std::string> done;
@@ -22,3 +23,4 @@ inline void PinLoadedLibraries() {
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
   }
 }
+}  // namespace engine
