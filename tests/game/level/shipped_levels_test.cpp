@@ -98,3 +98,83 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
     Reset();
   }
 }
+
+TEST_F(ShippedLevels, NormalLevelsFollowTheLayoutRule) {
+  int withParcels = 0;
+  for (int index = 0; index < level->levelDatas.Count(); ++index) {
+    if ((index + 1) % 10 == 0) continue;
+    SCOPED_TRACE("level " + std::to_string(index + 1));
+    ASSERT_TRUE(Build(index));
+    const auto& m = level->_maps;
+    const size_t n = m.size();
+    ASSERT_GE(n, 4u);
+    // A guest boards on segment 0 or 1 and leaves on the next one.
+    size_t first = m[0]->GetTypeMap() == TypeMap::PickUpPoint ? 0 : 1;
+    EXPECT_EQ(m[first]->GetTypeMap(), TypeMap::PickUpPoint);
+    EXPECT_EQ(m[first + 1]->GetTypeMap(), TypeMap::DropOffPoint);
+    // Checkpoints in the middle (an empty station is allowed there).
+    for (size_t i = first + 2; i + 2 < n; ++i)
+      EXPECT_TRUE(m[i]->GetTypeMap() == TypeMap::CheckPoint || m[i]->GetTypeMap() == TypeMap::None) << "segment " << i;
+    // A guest or parcels on the second to last, delivered on the last.
+    TypeMap late = m[n - 2]->GetTypeMap();
+    EXPECT_TRUE(late == TypeMap::PickUpPoint || late == TypeMap::PackagePoint);
+    EXPECT_EQ(m[n - 1]->GetTypeMap(), TypeMap::DropOffPoint);
+    EXPECT_GE(level->countCheckPoint, 1);
+    // Every guest has a stop and parcels have theirs.
+    EXPECT_EQ(static_cast<int>(level->listTranStopGuest.size()), level->_countGuest);
+    EXPECT_EQ(level->listTranStopPackage.size(), level->_countPackage > 0 ? 1u : 0u);
+    EXPECT_EQ(level->_countPackage > 0, late == TypeMap::PackagePoint);
+    withParcels += level->_countPackage > 0 ? 1 : 0;
+    Reset();
+  }
+  EXPECT_GE(withParcels, 5);
+}
+
+TEST_F(ShippedLevels, BonusLevelsHaveLongStraightStretchesForCash) {
+  const float step = 25.0f / 10.0f * 0.3f;  // the vehicle's move-point spacing at full speed
+  for (int number : {10, 20, 30, 40}) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    ASSERT_TRUE(Build(number - 1));
+    EXPECT_TRUE(level->IsBonusMap());
+    EXPECT_EQ(level->_countGuest, 0);
+    EXPECT_EQ(level->_countPackage, 0);
+    EXPECT_EQ(level->_maps.back()->GetTypeMap(), TypeMap::DropOffPoint);
+    for (size_t i = 1; i + 1 < level->_maps.size(); ++i) EXPECT_EQ(level->_maps[i]->GetTypeMap(), TypeMap::CheckPoint);
+    EXPECT_EQ(level->countCheckPoint, static_cast<int>(level->_maps.size()) - 2);
+    // Stretches between move points, as the vehicle samples them.
+    const auto& line = car->lineRenderer;
+    std::vector<size_t> moves{0};
+    for (size_t i = 1; i + 1 < line.size(); ++i)
+      if (glm::distance(line[i], line[moves.back()]) >= step) moves.push_back(i);
+    moves.push_back(line.size() - 1);
+    float total = 0, long_ = 0;
+    int cash = 0;
+    for (size_t k = 1; k < moves.size(); ++k) {
+      float d = glm::distance(line[moves[k - 1]], line[moves[k]]);
+      total += d;
+      if (d >= 5) long_ += d;
+      cash += std::min(static_cast<int>(d / 5), 5);
+    }
+    EXPECT_GT(long_, 0.9f * total);
+    EXPECT_GE(cash, 40);
+    Reset();
+  }
+}
+
+TEST_F(ShippedLevels, CityTableCoversEveryLevelIndex) {
+  const auto& cities = level->dataMap.dataCities;
+  ASSERT_GE(cities.size(), 2u);
+  MainSegmentControl defaults;
+  for (int number = 1; number <= 40; ++number) {
+    int c = level->dataMap.CityIndexForLevel(number);
+    ASSERT_GE(c, 0) << "level " << number;
+    const auto& city = cities[static_cast<size_t>(c)];
+    EXPECT_FALSE(city.city.empty());
+    EXPECT_GT(city.baseReward, 0);
+    EXPECT_NE(std::find(defaults.listNameCity.begin(), defaults.listNameCity.end(), city.decoName),
+              defaults.listNameCity.end());
+  }
+  EXPECT_EQ(level->dataMap.CityIndexForLevel(41), -1);
+  gm->GetPlayerData().currentLevel = 40;
+  EXPECT_EQ(level->CurrentCityIndex(), static_cast<int>(cities.size()) - 1);
+}
