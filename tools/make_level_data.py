@@ -569,9 +569,10 @@ def make_junction(type_name, normal, cross_street=False):
     approach = 10.0
     shared = [p for p in straight.points if p[2] <= approach + 1e-6]
     extra = []
-    t.children.append(node("Approach", components=road_shapes(shared, lines=False) + [
+    box = [] if cross_street else [  # the cross street is the junction's open area
         shape("plane", size=(WALK_W + 2 * BEND_R, 0, 2 * BEND_R + 4), offset=(0, 0.035, approach + BEND_R),
-              color=ASPHALT)]))
+              color=ASPHALT)]
+    t.children.append(node("Approach", components=road_shapes(shared, lines=False) + box))
     mm = []
     exits = []
     for direction, route in (("Left", left), ("Right", right), ("Straight", straight)):
@@ -591,7 +592,8 @@ def make_junction(type_name, normal, cross_street=False):
         zc = approach + BEND_R
         cross = [(-70.0, 0, zc), (70.0, 0, zc)]
         t.avoid.append(cross)
-        extra.append(node("CrossStreet", components=road_shapes(cross)))
+        # a hair below the branches that run along it, so the two surfaces never fight
+        extra.append(node("CrossStreet", (0, -0.012, 0), components=road_shapes(cross, lines=False)))
         extra.append(node("CarSpawner", (0, 0, zc - 1.8), children=[
             node("CarPath", components=[{"type": "Polyline", "worldSpace": False, "enabled": False,
                                          "points": [[70, 0, 0], [20, 0, 0], [-20, 0, 0], [-70, 0, 0]]}]),
