@@ -138,9 +138,6 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
   TemplateContext ctx(templateName, root);
   std::vector<Pending> pending;
   std::vector<std::pair<GameObject*, bool>> flags;
-  nlohmann::json rootless = tree;
-  rootless.erase("children");
-  rootless.erase("components");
   // Apply the root's own fields, then build its children and components onto it.
   if (tree.contains("tag")) root.SetTag(tree["tag"].get<std::string>());
   if (tree.contains("layer")) root.SetLayer(tree["layer"].get<int>());

@@ -1,0 +1,73 @@
+#pragma once
+// Typed reads of authored JSON fields for the level and catalogue loaders. A field of the wrong
+// type throws DataError naming the field, so the loader can report it with its file and entry.
+#include <nlohmann/json.hpp>
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace curbside {
+
+struct DataError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <class T>
+bool JsonIs(const nlohmann::json& v) {
+  if constexpr (std::is_same_v<T, bool>) return v.is_boolean();
+  else if constexpr (std::is_integral_v<T>) return v.is_number_integer();
+  else if constexpr (std::is_floating_point_v<T>) return v.is_number();
+  else if constexpr (std::is_same_v<T, std::string>) return v.is_string();
+  else return false;
+}
+
+// The field's value, `fallback` when it is missing or null.
+template <class T>
+T ReadField(const nlohmann::json& j, const char* field, T fallback) {
+  auto it = j.find(field);
+  if (it == j.end() || it->is_null()) return fallback;
+  if (!JsonIs<T>(*it)) throw DataError(std::string(field) + " has the wrong type (" + it->dump() + ")");
+  return it->get<T>();
+}
+
+// An enumeration written by name or by number.
+template <class E>
+E ReadEnum(const nlohmann::json& j, const char* field, int count, std::optional<E> (*parse)(std::string_view),
+           E fallback) {
+  auto it = j.find(field);
+  if (it == j.end() || it->is_null()) return fallback;
+  if (it->is_string()) {
+    auto v = parse(it->get<std::string>());
+    if (!v) throw DataError(std::string("unknown ") + field + " " + it->get<std::string>());
+    return *v;
+  }
+  if (it->is_number_integer()) {
+    int n = it->get<int>();
+    if (n < 0 || n >= count) throw DataError(std::string(field) + " " + std::to_string(n) + " is out of range");
+    return static_cast<E>(n);
+  }
+  throw DataError(std::string(field) + " has the wrong type (" + it->dump() + ")");
+}
+
+// "levels/levels" -> "levels.json": the label used in messages about a resource.
+inline std::string ResourceFileLabel(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (std::filesystem::path(name).extension().empty()) name += ".json";
+  return name;
+}
+
+inline glm::vec3 ReadVec3(const nlohmann::json& j, const char* field, glm::vec3 fallback) {
+  auto it = j.find(field);
+  if (it == j.end() || it->is_null()) return fallback;
+  if (!it->is_array() || it->size() != 3) throw DataError(std::string(field) + " must be [x, y, z]");
+  for (auto& v : *it)
+    if (!v.is_number()) throw DataError(std::string(field) + " must be [x, y, z]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+}  // namespace curbside

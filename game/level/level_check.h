@@ -1,0 +1,20 @@
+#pragma once
+// Checks the shipped levels against the segment templates they name, before anything is built:
+// every template exists and has a MainSegmentControl, every joined segment has the entry and exit
+// anchors its exit needs (a missing exit falls back to the Straight one), each chosen route
+// polyline starts on its entry anchor and ends on the exit anchor the next segment joins, turn
+// indices lie inside their polyline, and every station the segment's role arms exists. Each
+// problem is added to its level's `problems` and to `errors` as
+// "<file>: level <number> segment <index>: <what>".
+#include "game/level/level_data.h"
+#include "game/level/segment_data.h"
+
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+void CheckLevels(LevelData& levels, const SegmentData& segments, const std::string& file,
+                 std::vector<std::string>& errors);
+
+}  // namespace curbside

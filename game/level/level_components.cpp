@@ -1,0 +1,135 @@
+#include "game/level/level_components.h"
+
+#include "engine/scene/engine_components.h"
+#include "engine/scene/templates.h"
+#include "game/data/data_fields.h"
+#include "game/level/main_segment_control.h"
+#include "game/level/path_id.h"
+#include "game/level/pick_up_point_activity.h"
+#include "game/level/polyline.h"
+
+namespace curbside {
+namespace {
+using engine::GameObject;
+using engine::TemplateContext;
+using nlohmann::json;
+
+engine::Transform* AsTransform(GameObject* o) { return o ? &o->transform() : nullptr; }
+
+std::vector<int> ReadInts(const json& f, const char* field) {
+  std::vector<int> out;
+  auto it = f.find(field);
+  if (it == f.end() || it->is_null()) return out;
+  if (!it->is_array()) throw DataError(std::string(field) + " must be a list of integers");
+  for (auto& v : *it) {
+    if (!v.is_number_integer()) throw DataError(std::string(field) + " must be a list of integers");
+    out.push_back(v.get<int>());
+  }
+  return out;
+}
+
+glm::vec4 ReadColor(const json& f, glm::vec4 fallback) {
+  auto it = f.find("color");
+  if (it == f.end()) return fallback;
+  if (!it->is_array() || (it->size() != 3 && it->size() != 4)) throw DataError("color must be [r, g, b] or [r, g, b, a]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
+}
+
+std::unique_ptr<engine::Component> MakeMainSegmentControl(const json& f, TemplateContext& ctx) {
+  auto c = std::make_unique<MainSegmentControl>();
+  c->direction = ReadEnum<Direction>(f, "direction", 4, ParseDirection, c->direction);
+  c->variation = ReadEnum<Variation>(f, "variation", 3, ParseVariation, c->variation);
+  c->idTurnCoordinatesStraight = ReadInts(f, "idTurnCoordinatesStraight");
+  c->idTurnCoordinatesleft = ReadInts(f, "idTurnCoordinatesleft");
+  c->idTurnCoordinatesRight = ReadInts(f, "idTurnCoordinatesRight");
+  c->normalPos = ReadVec3(f, "normalPos", c->normalPos);
+  if (auto it = f.find("listNameCity"); it != f.end() && !it->is_null()) {
+    if (!it->is_array()) throw DataError("listNameCity must be a list of names");
+    c->listNameCity.clear();
+    for (auto& n : *it) {
+      if (!n.is_string()) throw DataError("listNameCity must be a list of names");
+      c->listNameCity.push_back(n.get<std::string>());
+    }
+  }
+  auto* raw = c.get();
+  ctx.AfterBuild([raw, &ctx, &f] {
+    raw->StartStraightPos = AsTransform(ctx.ResolveOptional(f, "StartStraightPos"));
+    raw->StartLeftPos = AsTransform(ctx.ResolveOptional(f, "StartLeftPos"));
+    raw->StartRightPos = AsTransform(ctx.ResolveOptional(f, "StartRightPos"));
+    raw->EndStraightPos = AsTransform(ctx.ResolveOptional(f, "EndStraightPos"));
+    raw->EndLeftPos = AsTransform(ctx.ResolveOptional(f, "EndLeftPos"));
+    raw->EndRightPos = AsTransform(ctx.ResolveOptional(f, "EndRightPos"));
+    raw->leftEnd = ctx.ResolveList(f, "leftEnd");
+    raw->RightEnd = ctx.ResolveList(f, "RightEnd");
+    raw->straightEnd = ctx.ResolveList(f, "straightEnd");
+    raw->_pending.dropOffLeft = ctx.ResolveOptional(f, "DropOffPointLeft");
+    raw->_pending.dropOffRight = ctx.ResolveOptional(f, "DropOffPointRight");
+    raw->_pending.dropOffStraight = ctx.ResolveOptional(f, "DropOffPointStraight");
+    raw->Variation_01_Objects = ctx.ResolveList(f, "Variation_01_Objects");
+    raw->Variation_02_Objects = ctx.ResolveList(f, "Variation_02_Objects");
+    raw->_pending.pickUps = ctx.ResolveList(f, "pickUpPointActivities");
+    raw->_pending.paths = ctx.ResolveList(f, "pathIDs");
+    raw->CityDeco = ctx.ResolveList(f, "CityDeco");
+    raw->mapLeftRender = ctx.ResolveList(f, "mapLeftRender");
+    raw->mapRightRender = ctx.ResolveList(f, "mapRightRender");
+    raw->mapStraightRender = ctx.ResolveList(f, "mapStraightRender");
+  });
+  return c;
+}
+
+std::unique_ptr<engine::Component> MakePickUpPointActivity(const json& f, TemplateContext& ctx) {
+  auto c = std::make_unique<PickUpPointActivity>();
+  c->_directionShift = ReadField<float>(f, "_directionShift", 0.0f);
+  auto* raw = c.get();
+  ctx.AfterBuild([raw, &ctx, &f] {
+    raw->PickUpIndicator = ctx.ResolveOptional(f, "PickUpIndicator");
+    raw->PointBase = ctx.ResolveOptional(f, "PointBase");
+    raw->ManStandingPoint = AsTransform(ctx.ResolveOptional(f, "ManStandingPoint"));
+    raw->VipStandingPoint = AsTransform(ctx.ResolveOptional(f, "VipStandingPoint"));
+    raw->PackagePoint = AsTransform(ctx.ResolveOptional(f, "PackagePoint"));
+    raw->dropOffPosition = ctx.ResolveOptional(f, "dropOffPosition");
+    raw->_slowDown = ctx.ResolveOptional(f, "_slowDown");
+    raw->_stop = ctx.ResolveOptional(f, "_stop");
+    raw->_redIndicator = ctx.ResolveOptional(f, "_redIndicator");
+  });
+  return c;
+}
+
+std::unique_ptr<engine::Component> MakePathID(const json& f, TemplateContext& ctx) {
+  auto c = std::make_unique<PathID>();
+  c->id = ReadField<int>(f, "id", 0);
+  auto* raw = c.get();
+  ctx.AfterBuild([raw, &ctx, &f] {
+    raw->Line = ctx.ResolveOptional(f, "Line");
+    raw->PickOrDropPoint = ctx.ResolveOptional(f, "PickOrDropPoint");
+  });
+  return c;
+}
+
+std::unique_ptr<engine::Component> MakePolyline(const json& f, TemplateContext&) {
+  auto c = std::make_unique<Polyline>();
+  c->useWorldSpace = ReadField<bool>(f, "worldSpace", c->useWorldSpace);
+  c->width = ReadField<float>(f, "width", c->width);
+  c->color = ReadColor(f, c->color);
+  if (auto it = f.find("points"); it != f.end() && !it->is_null()) {
+    if (!it->is_array()) throw DataError("points must be a list of [x, y, z]");
+    c->points.reserve(it->size());
+    for (auto& p : *it) {
+      if (!p.is_array() || p.size() != 3) throw DataError("points must be a list of [x, y, z]");
+      c->points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    }
+  }
+  c->SetEnabled(ReadField<bool>(f, "enabled", true));
+  return c;
+}
+}  // namespace
+
+void RegisterLevelComponents() {
+  engine::RegisterEngineComponents();
+  engine::ComponentRegistry::Register("MainSegmentControl", MakeMainSegmentControl);
+  engine::ComponentRegistry::Register("PickUpPointActivity", MakePickUpPointActivity);
+  engine::ComponentRegistry::Register("PathID", MakePathID);
+  engine::ComponentRegistry::Register("Polyline", MakePolyline);
+}
+
+}  // namespace curbside

@@ -1,0 +1,328 @@
+#include "game/level/level_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
+#include "game/core/game_manager.h"
+#include "game/data/car_collections.h"
+#include "game/data/interior_collections.h"
+#include "game/level/level_check.h"
+#include "game/level/level_components.h"
+#include "game/level/main_segment_control.h"
+#include "game/level/pick_up_point_activity.h"
+#include "game/level/polyline.h"
+#include "game/vehicle/car_controller.h"
+
+#include <fmt/format.h>
+
+namespace curbside {
+namespace {
+LevelController* g_instance = nullptr;
+
+// Route points float this far above the road so the line is drawn over it (metres).
+constexpr float kRouteLift = 0.1f;
+constexpr double kInitDelay = 0.01;   // seconds from InitData to the build
+constexpr double kRouteDelay = 0.1;   // seconds from GenerateSegment to SetLineCar
+
+engine::Transform* ChildNamed(engine::GameObject& parent, const std::string& name) {
+  for (auto* c : parent.transform().Children())
+    if (c->gameObject().Name() == name) return c;
+  return &parent.GetScene().CreateObject(name, &parent.transform()).transform();
+}
+
+void LogAll(const std::vector<std::string>& errors) {
+  for (auto& e : errors) engine::Log::Error("{}", e);
+}
+}  // namespace
+
+LevelController* LevelController::Instance() { return g_instance; }
+
+void LevelController::Awake() {
+  g_instance = this;
+  RegisterLevelComponents();
+  if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
+  if (!_transBrakeMarks) _transBrakeMarks = ChildNamed(gameObject(), "BrakeMarks");
+  if (!newLine) {
+    auto* routeObject = ChildNamed(gameObject(), "NewLine");
+    newLine = routeObject->gameObject().GetComponent<Polyline>();
+    if (!newLine) newLine = &routeObject->gameObject().AddComponent<Polyline>();
+  }
+  if (levelDatas.levelInfos.empty()) LoadData();
+}
+
+void LevelController::Start() {
+  if (initOnStart) InitData();
+}
+
+void LevelController::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+bool LevelController::LoadData() {
+  std::vector<std::string> errors;
+  auto levels = LevelData::Load(levelsPath, errors);
+  auto segments = SegmentData::Load(segmentsPath, errors);
+  if (auto cities = DataMap::Load(citiesPath, errors)) dataMap = std::move(*cities);
+  if (auto shop = ShopScriptable::Load(shopPath, errors)) shopData = std::move(*shop);
+  if (!CarCollections::Instance()) CarCollections::Load("data/car_collections", errors);
+  if (!InteriorCollections::Instance()) InteriorCollections::Load("data/interior_collections", errors);
+  if (segments) segmentData = std::move(*segments);
+  if (levels) {
+    if (segments) CheckLevels(*levels, segmentData, ResourceFileLabel(levelsPath), errors);
+    levelDatas = std::move(*levels);
+  }
+  LogAll(errors);
+  return levels && segments && levelDatas.Count() > 0;
+}
+
+void LevelController::InitData() {
+  if (_initCall) StopRoutine(_initCall);
+  _initCall = Invoke([this] {
+    _initCall = 0;
+    BuildCurrentLevel();
+  }, kInitDelay);
+}
+
+void LevelController::BuildCurrentLevel() {
+  auto* gm = GameManager::Instance();
+  int level = gm ? gm->GetPlayerData().currentLevel : 1;
+  auto fallBack = [&] {
+    if (gm) gm->GetPlayerData().currentLevel = 1;
+    level = 1;
+  };
+  if (!levelDatas.Find(level - 1)) {
+    engine::Log::Error("LevelController: level {} is not in {} ({} levels); playing level 1", level,
+                       ResourceFileLabel(levelsPath), levelDatas.Count());
+    fallBack();
+  }
+  if (!GenerateSegment(level - 1) && level != 1) {
+    engine::Log::Error("LevelController: level {} cannot be built; playing level 1", level);
+    fallBack();
+    GenerateSegment(0);
+  }
+}
+
+bool LevelController::Fail(std::string message) {
+  engine::Log::Error("{}", message);
+  _lastError = std::move(message);
+  // A level that stops half-way leaves nothing behind: no copies, no route, no stops.
+  ResetMap();
+  _listLine.clear();
+  _listIdCoordinates.clear();
+  listTranStopGuest.clear();
+  listTranStopPackage.clear();
+  tranStopGuest.Reset();
+  tranStopPackage.Reset();
+  countCheckPoint = _countGuest = _countPackage = 0;
+  return false;
+}
+
+void LevelController::CancelPendingRoute() {
+  if (_routeCall) StopRoutine(_routeCall);
+  _routeCall = 0;
+}
+
+bool LevelController::GenerateSegment(int id) {
+  engine::Log::Info("GenerateSegment: {}", id);
+  CancelPendingRoute();
+  _builtLevel = id;
+  _lastError.clear();
+  auto* car = GetCar();
+  if (car) car->gameObject().SetActive(false);
+
+  // The guests and parcels of the previous level belong to their pools; only the lists are ours.
+  listGuestInMap.clear();
+  listTranStopGuest.clear();
+  tranStopGuest.Reset();
+  guest.Reset();
+  vipGuest.Reset();
+  _listLine.clear();
+  _listIdCoordinates.clear();
+  countCheckPoint = 0;
+  _countGuest = 0;
+  _countPackage = 0;
+  if (car) {
+    car->ResetGuest();
+    car->ResetPackage();
+  }
+  listBoxPackage.clear();
+  listTranStopPackage.clear();
+  tranStopPackage.Reset();
+  _currentCountPackage = 0;
+
+  const std::string file = ResourceFileLabel(levelsPath);
+  const LevelInfo* level = levelDatas.Find(id);
+  if (!level)
+    return Fail(fmt::format("{}: level {} does not exist ({} levels)", file, id + 1, levelDatas.Count()));
+  if (level->segments.empty()) {
+    engine::Log::Error("Không có segment nào để tạo!");
+    _lastError = fmt::format("{}: level {} has no segments", file, id + 1);
+    return false;
+  }
+  if (!level->problems.empty()) {
+    for (size_t i = 1; i < level->problems.size(); ++i) engine::Log::Error("{}", level->problems[i]);
+    return Fail(level->problems.front());
+  }
+
+  const int n = static_cast<int>(level->segments.size());
+  const bool bonus = IsBonusMap();
+  const int city = CurrentCityIndex();
+  glm::vec3 previousExit{0};
+  for (int i = 0; i < n; ++i) {
+    const SegmentInfo& seg = level->segments[static_cast<size_t>(i)];
+    auto where = [&] { return fmt::format("{}: level {} segment {}", file, id + 1, i); };
+    const std::string* templateName = segmentData.TemplateFor(seg.segmentType);
+    if (!templateName) return Fail(fmt::format("{}: unknown template {}", where(), ToString(seg.segmentType)));
+    engine::GameObject* copy = engine::Templates::Instantiate(gameObject().GetScene(), *templateName, tranMaps);
+    if (!copy) return Fail(fmt::format("{}: template {} cannot be loaded", where(), *templateName));
+    auto* control = copy->GetComponent<MainSegmentControl>();
+    if (!control) {
+      engine::Log::Error("Thiếu MainSegmentControl trên segment!");
+      return Fail(fmt::format("{}: template {} has no MainSegmentControl", where(), *templateName));
+    }
+    control->Build(seg.direction, seg.variation);
+    copy->transform().SetLocalPosition(glm::vec3(0));
+    if (i > 0) {
+      engine::Transform* entry = control->GetEntryAnchor(seg.direction);
+      if (!entry)
+        return Fail(fmt::format("{}: template {} has no entry anchor for exit {}", where(), *templateName,
+                                ToString(seg.direction)));
+      copy->transform().Translate(previousExit - entry->Position());
+    }
+    if (i < n - 1) {
+      // The first segment takes the Straight fallback too: its start templates often have only
+      // a straight exit whatever the data says.
+      engine::Transform* exit = control->GetExitAnchor(seg.direction);
+      if (!exit) exit = control->GetExitAnchor(Direction::Straight);
+      if (!exit)
+        return Fail(fmt::format("{}: template {} has no exit anchor for {} nor a Straight one", where(),
+                                *templateName, ToString(seg.direction)));
+      previousExit = exit->Position();
+    }
+    _maps.push_back(control);
+    if (city >= 0) control->SetCity(city);
+    CheckPickUpPoint(*control, i, n, bonus, seg.hasPackage ? seg.numberOfPackage : 0,
+                     seg.hasPackage ? seg.goldConfigPerPackage : 0);
+    Polyline* line = control->GetLine();
+    if (!line)
+      return Fail(fmt::format("{}: template {} has no route polyline for exit {}", where(), *templateName,
+                              ToString(seg.direction)));
+    glm::vec3 shift = copy->transform().Position() - control->normalPos + glm::vec3(0, kRouteLift, 0);
+    for (auto& p : line->points) p += shift;
+    _listLine.push_back(line->HandleAs<Polyline>());
+    _listIdCoordinates.push_back(control->GetTurnCoordinates());
+  }
+  engine::Log::Info("total checkpoint:{}", countCheckPoint);
+  _routeCall = Invoke([this] {
+    _routeCall = 0;
+    SetLineCar();
+  }, kRouteDelay);
+  return true;
+}
+
+void LevelController::AddStop(StopList list, MainSegmentControl& segment) {
+  if (list == StopList::None) return;
+  auto* station = segment.GetDropOffPoint();
+  if (!station || !station->dropOffPosition) {
+    engine::Log::Error("LevelController: segment {} has no drop-off stop for exit {}", segment.gameObject().Name(),
+                       ToString(segment.direction));
+    return;
+  }
+  auto stop = station->dropOffPosition->GetHandle();
+  auto& stops = list == StopList::Guest ? listTranStopGuest : listTranStopPackage;
+  auto& current = list == StopList::Guest ? tranStopGuest : tranStopPackage;
+  stops.push_back(stop);
+  if (stops.size() == 1) current = stop;
+}
+
+void LevelController::CheckPickUpPoint(MainSegmentControl& segment, int i, int n, bool isBonus, int numberPackage,
+                                       int goldConfig) {
+  SegmentRoleInput in;
+  in.isPickUp = segment.CheckPickUpPoint();
+  in.index = i;
+  in.count = n;
+  in.isBonus = isBonus;
+  in.numberPackage = numberPackage;
+  if (i > 0 && static_cast<size_t>(i - 1) < _maps.size() && _maps[static_cast<size_t>(i - 1)]) {
+    in.previousIsPickUp = _maps[static_cast<size_t>(i - 1)]->CheckPickUpPoint();
+    in.previousType = _maps[static_cast<size_t>(i - 1)]->GetTypeMap();
+  }
+  SegmentRole role = ClassifySegment(in);
+  if (role.placesPackages > 0) {
+    if (placePackagesHook) placePackagesHook(segment, role.placesPackages, goldConfig);
+    _countPackage += role.placesPackages;
+  }
+  if (role.placesGuest) {
+    if (placeGuestHook) placeGuestHook(segment, _countGuest == 0);
+    _countGuest += 1;
+  }
+  if (role.type) segment.SetTypeMap(*role.type);
+  AddStop(role.stop, segment);
+  if (role.countsCheckpoint) countCheckPoint += 1;
+}
+
+void LevelController::SetLineCar() {
+  std::vector<glm::vec3> points;
+  std::vector<int> turns;
+  for (size_t k = 0; k < _listLine.size(); ++k) {
+    Polyline* line = _listLine[k].Get();
+    if (!line) continue;
+    const int offset = static_cast<int>(points.size());
+    if (k < _listIdCoordinates.size())
+      for (int t : _listIdCoordinates[k]) turns.push_back(t + offset);
+    points.insert(points.end(), line->points.begin(), line->points.end());
+  }
+  for (auto& h : _listLine)
+    if (auto* line = h.Get()) line->SetShown(false);
+  if (newLine) newLine->points = points;
+  _routeTurns = turns;
+  auto* car = GetCar();
+  if (!car) {
+    engine::Log::Warning("LevelController: no vehicle to take the route of {} points", points.size());
+    return;
+  }
+  car->SetLineMove(points, turns, _countGuest, false, IsBonusMap(), _countPackage);
+  car->gameObject().SetActive(true);
+}
+
+void LevelController::ResetMap() {
+  CancelPendingRoute();
+  carSpawners.clear();
+  manSpawners.clear();
+  if (tranMaps) {
+    auto& scene = gameObject().GetScene();
+    for (int c = tranMaps->ChildCount() - 1; c >= 0; --c) scene.Destroy(tranMaps->GetChild(c)->gameObject());
+  }
+  _maps.clear();
+}
+
+bool LevelController::IsBonusMap() const {
+  if (auto* gm = GameManager::Instance()) return gm->GetPlayerData().currentLevel % 10 == 0;
+  return _builtLevel >= 0 && (_builtLevel + 1) % 10 == 0;
+}
+
+int LevelController::CurrentCityIndex() const {
+  auto* gm = GameManager::Instance();
+  int level = gm ? gm->GetPlayerData().currentLevel : _builtLevel + 1;
+  return dataMap.CityIndexForLevel(level);
+}
+
+CarController* LevelController::GetCar() const {
+  if (auto* car = _car.Get()) return car;
+  return CarController::Instance();
+}
+
+void LevelController::SetCar(CarController* car) { _car = car ? car->HandleAs<CarController>() : engine::Handle<CarController>(); }
+
+engine::Transform* LevelController::GetTranStopGuest() const {
+  auto* o = tranStopGuest.Get();
+  return o ? &o->transform() : nullptr;
+}
+
+engine::Transform* LevelController::GetTranStopPackage() const {
+  auto* o = tranStopPackage.Get();
+  return o ? &o->transform() : nullptr;
+}
+
+}  // namespace curbside

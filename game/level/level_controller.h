@@ -1,0 +1,149 @@
+#pragma once
+// The level director of the game scene: builds one level at a time from the shipped level data,
+// joins its segments' routes and hands the route to the vehicle, and owns the level's lists of
+// stops, guests and parcels. Main thread only.
+//
+// Lifecycle: Awake registers the single instance and loads the shipped data (unless the fields
+// were filled before it woke); the first frame runs InitData(), which builds the player's current
+// level 10 ms later; SetLineCar() runs 0.1 s after each GenerateSegment(). A level lives from
+// GenerateSegment until the next ResetMap.
+#include "engine/core/handle.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "game/data/shop_scriptable.h"
+#include "game/level/city_data.h"
+#include "game/level/level_data.h"
+#include "game/level/segment_data.h"
+#include "game/level/segment_role.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace curbside {
+
+class CarController;
+class MainSegmentControl;
+class Polyline;
+
+class LevelController : public engine::Component {
+ public:
+  static LevelController* Instance();
+
+  // Resource paths of the shipped data.
+  std::string levelsPath = "levels/levels";
+  std::string segmentsPath = "levels/segments";
+  std::string citiesPath = "levels/cities";
+  std::string shopPath = "data/shop";
+
+  LevelData levelDatas;
+  SegmentData segmentData;
+  DataMap dataMap;          // the city table
+  ShopScriptable shopData;  // prices and default paints of the cars
+  // False in tests that drive GenerateSegment themselves: the first frame then builds nothing.
+  bool initOnStart = true;
+
+  engine::Transform* tranMaps = nullptr;          // parent of the segment copies
+  engine::Transform* _transBrakeMarks = nullptr;  // parent of finished brake marks
+  Polyline* newLine = nullptr;                    // the joined route
+  std::vector<MainSegmentControl*> _maps;         // the segment copies, in order
+
+  // Spawners of enemy cars and pedestrians register here when they start; hazards spawned in
+  // this level are listed in allEnemies.
+  std::vector<engine::Handle<engine::Component>> carSpawners, manSpawners;
+  std::vector<engine::Handle<engine::GameObject>> allEnemies;
+
+  // Guest drop-off stops (the stations' dropOffPosition objects), in classification order, and
+  // the current one; the same for parcels.
+  engine::Handle<engine::GameObject> tranStopGuest;
+  std::vector<engine::Handle<engine::GameObject>> listTranStopGuest;
+  engine::Handle<engine::GameObject> tranStopPackage;
+  std::vector<engine::Handle<engine::GameObject>> listTranStopPackage;
+  // Guests and parcels placed in this level. They belong to their pools; these only list them.
+  std::vector<engine::Handle<engine::GameObject>> listGuestInMap;
+  engine::Handle<engine::GameObject> guest, vipGuest;
+  std::vector<engine::Handle<engine::GameObject>> listBoxPackage;
+
+  int _countGuest = 0;            // guests placed
+  int _countPackage = 0;          // parcels placed
+  int _currentCountPackage = 0;   // parcels being delivered
+  float continueTimer = 5;        // seconds of the continue offer
+  int countCheckPoint = 0;        // checkpoints of the level
+  std::vector<engine::Handle<Polyline>> _listLine;  // one route polyline per segment, in order
+  std::vector<std::vector<int>> _listIdCoordinates; // turn indices per segment
+  float _offsetZ = 0.6f, _offsetX = 0.6f;           // parcel grid spacing, metres
+  int maxCol = 2, maxRow = 3;                       // parcel grid size
+
+  // Where guests and parcels are placed at a classified pick-up station. Guest and parcel
+  // placement fills these in; while they are empty only the counts and stop lists are kept.
+  std::function<void(MainSegmentControl& station, bool firstGuest)> placeGuestHook;
+  std::function<void(MainSegmentControl& station, int count, int goldConfig)> placePackagesHook;
+
+  // Loads the levels, segment table, city table and shop list from the resource paths, checks
+  // every level against its templates and logs each problem with its file, level and segment.
+  // True when there are levels to build (broken levels are kept but refuse to build).
+  bool LoadData();
+
+  // Builds the level of the player's current level, 10 ms of game time from now. A level number
+  // outside the data (a damaged save) or a level that cannot be built falls back to level 1.
+  void InitData();
+  // Builds level `id` (0-based) under tranMaps and schedules SetLineCar 0.1 s later. False, with
+  // the reason logged and kept in LastError(), when the level is missing, empty or broken; the
+  // vehicle then stays inactive and no copy of the failed level is left.
+  bool GenerateSegment(int id);
+  // Joins the segments' polylines into newLine and hands the route to the vehicle.
+  void SetLineCar();
+  // Destroys every segment copy (last child first) and empties the copies and spawner lists.
+  void ResetMap();
+
+  // Classifies segment i of n and arms its station (see segment_role.h).
+  void CheckPickUpPoint(MainSegmentControl& segment, int i, int n, bool isBonus, int numberPackage, int goldConfig);
+
+  // True when the player's currentLevel is a multiple of 10 (without a GameManager: the level
+  // last built).
+  bool IsBonusMap() const;
+  // The city of the current level, as the HUD will report it: the first city whose range holds
+  // currentLevel - 1; -1 when none does.
+  int CurrentCityIndex() const;
+
+  CarController* GetCar() const;
+  void SetCar(CarController* car);
+  engine::Transform* GetTranBrakeMarks() const { return _transBrakeMarks; }
+  engine::Transform* GetTranStopGuest() const;
+  engine::Transform* GetTranStopPackage() const;
+  int GetCountGuestInMap() const { return static_cast<int>(listGuestInMap.size()); }
+  int GetCountPackage() const { return static_cast<int>(listBoxPackage.size()); }
+  const std::vector<engine::Handle<engine::GameObject>>& GetListBoxPackage() const { return listBoxPackage; }
+
+  // The joined route as last handed to the vehicle, and its turn indices.
+  const std::vector<int>& RouteTurns() const { return _routeTurns; }
+  // The reason the last GenerateSegment failed, empty after a success.
+  const std::string& LastError() const { return _lastError; }
+  // The level index last built (or attempted), -1 before the first.
+  int BuiltLevel() const { return _builtLevel; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void BuildCurrentLevel();
+  bool Fail(std::string message);
+  void AddStop(StopList list, MainSegmentControl& segment);
+  void CancelPendingRoute();
+
+  engine::Handle<CarController> _car;
+  std::vector<int> _routeTurns;
+  std::string _lastError;
+  int _builtLevel = -1;
+  engine::RoutineId _routeCall = 0;
+  engine::RoutineId _initCall = 0;
+};
+
+}  // namespace curbside

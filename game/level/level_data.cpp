@@ -1,0 +1,75 @@
+#include "game/level/level_data.h"
+
+#include "engine/resources/resources.h"
+
+#include <fmt/format.h>
+
+
+namespace curbside {
+
+const LevelInfo* LevelData::Find(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &levelInfos[static_cast<size_t>(index)];
+}
+
+
+namespace {
+SegmentInfo ReadSegment(const nlohmann::json& j) {
+  if (!j.is_object()) throw DataError("is not an object");
+  SegmentInfo s;
+  if (!j.contains("segmentType")) throw DataError("has no segmentType");
+  if (!j.contains("direction")) throw DataError("has no direction");
+  s.segmentType = ReadEnum<SegmentType>(j, "segmentType", kSegmentTypeCount, ParseSegmentType, s.segmentType);
+  s.direction = ReadEnum<Direction>(j, "direction", 4, ParseDirection, s.direction);
+  s.variation = ReadEnum<Variation>(j, "variation", 3, ParseVariation, s.variation);
+  s.hasPackage = ReadField<bool>(j, "hasPackage", s.hasPackage);
+  s.numberOfPackage = ReadField<int>(j, "numberOfPackage", s.numberOfPackage);
+  s.goldConfigPerPackage = ReadField<int>(j, "goldConfigPerPackage", s.goldConfigPerPackage);
+  if (s.numberOfPackage < 0) throw DataError(fmt::format("numberOfPackage {} is negative", s.numberOfPackage));
+  if (s.hasPackage && s.numberOfPackage == 0) throw DataError("hasPackage is set but numberOfPackage is 0");
+  return s;
+}
+}  // namespace
+
+std::optional<LevelData> LevelData::FromJson(const nlohmann::json& json, const std::string& file,
+                                             std::vector<std::string>& errors) {
+  auto levels = json.is_object() ? json.find("levelInfos") : json.end();
+  if (!json.is_object() || levels == json.end() || !levels->is_array()) {
+    errors.push_back(file + ": has no \"levelInfos\" list");
+    return std::nullopt;
+  }
+  LevelData data;
+  for (size_t li = 0; li < levels->size(); ++li) {
+    const auto& lj = (*levels)[li];
+    LevelInfo info;
+    std::string where = fmt::format("{}: level {}", file, li + 1);
+    auto segs = lj.is_object() ? lj.find("segments") : lj.end();
+    if (!lj.is_object() || segs == lj.end() || !segs->is_array()) {
+      info.problems.push_back(where + ": has no \"segments\" list");
+    } else {
+      for (size_t si = 0; si < segs->size(); ++si) {
+        try {
+          info.segments.push_back(ReadSegment((*segs)[si]));
+        } catch (const DataError& e) {
+          info.problems.push_back(fmt::format("{} segment {}: {}", where, si, e.what()));
+        }
+      }
+      if (segs->empty()) info.problems.push_back(where + ": has no segments");
+    }
+    errors.insert(errors.end(), info.problems.begin(), info.problems.end());
+    data.levelInfos.push_back(std::move(info));
+  }
+  return data;
+}
+
+std::optional<LevelData> LevelData::Load(const std::string& path, std::vector<std::string>& errors) {
+  std::string file = ResourceFileLabel(path);
+  auto json = engine::Resources::LoadJson(path);
+  if (!json) {
+    errors.push_back(file + ": missing or not valid JSON");
+    return std::nullopt;
+  }
+  return FromJson(*json, file, errors);
+}
+
+}  // namespace curbside

@@ -1,0 +1,220 @@
+// Joining segment copies end to start and their routes into one, and what happens when a level
+// cannot be joined.
+#include "engine/core/log.h"
+#include "game/level/polyline.h"
+#include "level_fixture.h"
+#include "test_templates.h"
+
+using namespace curbside;
+
+namespace {
+struct RouteJoin : LevelFixture {
+  SegmentData segments;
+  LevelData levels;
+
+  SegmentInfo Use(SegmentType type, const std::string& templateName, Direction dir = Direction::Straight) {
+    segments.Set(type, templateName);
+    SegmentInfo s;
+    s.segmentType = type;
+    s.direction = dir;
+    return s;
+  }
+};
+}  // namespace
+
+TEST_F(RouteJoin, TurnIndicesAreOffsetByThePointsBeforeThemAndPointsAreShifted) {
+  test_templates::Segment first;
+  first.pickUp = true;
+  first.points = 20;
+  first.length = 38;
+  first.turnsStraight = {2};
+  first.normalX = 100;  // authored away from the origin: the route is shifted back onto the copy
+  test_templates::Segment second;
+  second.points = 10;
+  second.turnsStraight = {3, 5};
+  second.normalX = -40;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/first", first)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/second", second))};
+  levels.levelInfos = {info};
+  MakeDirector(levels, segments);
+  ASSERT_TRUE(Build(0));
+
+  EXPECT_EQ(car->turnPoints, (std::vector<int>{2, 23, 25}));
+  EXPECT_EQ(level->RouteTurns(), car->turnPoints);
+  ASSERT_EQ(car->lineRenderer.size(), 30u);
+  EXPECT_NEAR(glm::distance(car->lineRenderer[0], glm::vec3(0, 0.1f, 0)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(car->lineRenderer[19], glm::vec3(0, 0.1f, 38)), 0, 1e-4);
+  // The second copy's entry lands on the first's exit; its route starts there.
+  EXPECT_NEAR(glm::distance(level->_maps[1]->gameObject().transform().Position(), glm::vec3(0, 0, 38)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(car->lineRenderer[20], glm::vec3(0, 0.1f, 38)), 0, 1e-4);
+  EXPECT_NEAR(glm::distance(car->lineRenderer[29], glm::vec3(0, 0.1f, 78)), 0, 1e-4);
+  EXPECT_EQ(level->newLine->points, car->lineRenderer);
+  for (auto& h : level->_listLine) EXPECT_FALSE(h->Shown());
+  EXPECT_TRUE(car->gameObject().ActiveSelf());
+}
+
+TEST_F(RouteJoin, VehicleWaitsATenthOfASecondForItsRoute) {
+  test_templates::Segment s;
+  s.pickUp = true;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/one", s))};
+  levels.levelInfos = {info};
+  MakeDirector(levels, segments);
+  ASSERT_TRUE(level->GenerateSegment(0));
+  EXPECT_FALSE(car->gameObject().ActiveSelf());
+  world->StepSeconds(0.08);
+  EXPECT_TRUE(car->lineRenderer.empty());
+  world->StepSeconds(0.05);
+  EXPECT_EQ(car->lineRenderer.size(), 11u);
+  EXPECT_TRUE(car->gameObject().ActiveSelf());
+}
+
+TEST_F(RouteJoin, FirstSegmentWithoutItsExitUsesTheStraightExit) {
+  test_templates::Segment start;
+  start.pickUp = true;  // only a straight exit
+  test_templates::Segment next;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/straightonly", start), Direction::Left),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/next", next))};
+  levels.levelInfos = {info};
+  MakeDirector(levels, segments);
+  ASSERT_TRUE(Build(0)) << level->LastError();
+  EXPECT_NEAR(glm::distance(level->_maps[1]->gameObject().transform().Position(), glm::vec3(0, 0, 40)), 0, 1e-5);
+}
+
+TEST_F(RouteJoin, TurnListsAreReadCrosswiseForLeftAndRight) {
+  test_templates::Segment s;
+  s.turnsStraight = {1};
+  s.turnsLeft = {2};
+  s.turnsRight = {3};
+  test_templates::Define("test/lists", s);
+  auto* copy = engine::Templates::Instantiate(scene(), "test/lists");
+  auto* m = copy->GetComponent<MainSegmentControl>();
+  m->SetEnd(Direction::Left);
+  EXPECT_EQ(m->GetTurnCoordinates(), std::vector<int>{3});
+  m->SetEnd(Direction::Right);
+  EXPECT_EQ(m->GetTurnCoordinates(), std::vector<int>{2});
+  m->SetEnd(Direction::Straight);
+  EXPECT_EQ(m->GetTurnCoordinates(), std::vector<int>{1});
+  m->SetEnd(Direction::All);
+  EXPECT_EQ(m->GetTurnCoordinates(), std::vector<int>{1});
+}
+
+TEST_F(RouteJoin, MissingEntryAnchorStopsTheBuildAndLeavesNothing) {
+  test_templates::Segment start;
+  start.pickUp = true;
+  test_templates::Segment broken;
+  broken.entry = false;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/start", start)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/noentry", broken))};
+  levels.levelInfos = {info};
+  MakeDirector(levels, segments);
+  engine::LogCapture log;
+  EXPECT_FALSE(Build(0));
+  EXPECT_EQ(level->LastError(), "levels.json: level 1 segment 1: template test/noentry has no entry anchor for exit Straight");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, level->LastError()));
+  scene().FlushDestroyed();
+  EXPECT_EQ(level->tranMaps->ChildCount(), 0);
+  EXPECT_TRUE(level->_maps.empty());
+  EXPECT_TRUE(level->listTranStopGuest.empty());
+  EXPECT_EQ(level->_countGuest, 0);
+  EXPECT_FALSE(car->gameObject().ActiveSelf());
+  EXPECT_TRUE(car->lineRenderer.empty());
+}
+
+TEST_F(RouteJoin, ResetMapDestroysTheCopiesAndCancelsThePendingRoute) {
+  test_templates::Segment s;
+  s.pickUp = true;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/a", s)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/b", test_templates::Segment{}))};
+  levels.levelInfos = {info};
+  MakeDirector(levels, segments);
+  ASSERT_TRUE(level->GenerateSegment(0));
+  auto first = level->_maps[0]->gameObject().GetHandle();
+  auto second = level->_maps[1]->gameObject().GetHandle();
+  level->ResetMap();
+  EXPECT_TRUE(level->_maps.empty());
+  EXPECT_TRUE(first->IsDestroying());
+  EXPECT_TRUE(second->IsDestroying());
+  world->StepSeconds(0.2);
+  EXPECT_FALSE(first.Valid());
+  EXPECT_FALSE(second.Valid());
+  EXPECT_TRUE(car->lineRenderer.empty());  // the route of a cleared map is never handed over
+}
+
+TEST_F(RouteJoin, LevelFaultsAreReportedWithFileLevelAndSegment) {
+  test_templates::Segment s;
+  s.pickUp = true;
+  engine::Templates::Define("test/nocontrol", {{"name", "Bare"}});
+  LevelInfo missing;
+  SegmentInfo absent;
+  absent.segmentType = SegmentType::MainSegement_21;
+  missing.segments = {absent};
+  LevelInfo bare;
+  bare.segments = {Use(SegmentType::MainSegement_22, "test/nocontrol")};
+  LevelInfo empty;
+  levels.levelInfos = {missing, bare, empty};
+  MakeDirector(levels, segments);
+
+  engine::LogCapture log;
+  EXPECT_FALSE(Build(0));
+  EXPECT_EQ(level->LastError(), "levels.json: level 1 segment 0: unknown template MainSegement_21");
+  EXPECT_FALSE(Build(1));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Thiếu MainSegmentControl trên segment!"));
+  EXPECT_EQ(level->LastError(), "levels.json: level 2 segment 0: template test/nocontrol has no MainSegmentControl");
+  EXPECT_FALSE(Build(2));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Không có segment nào để tạo!"));
+  EXPECT_FALSE(Build(57));
+  EXPECT_EQ(level->LastError(), "levels.json: level 58 does not exist (3 levels)");
+  EXPECT_FALSE(Build(-1));
+  EXPECT_FALSE(car->gameObject().ActiveSelf());
+}
+
+TEST_F(RouteJoin, InitDataFallsBackToLevelOneForADamagedLevelNumber) {
+  test_templates::Segment s;
+  s.pickUp = true;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/only", s))};
+  LevelInfo broken;
+  broken.segments = info.segments;
+  broken.problems = {"levels.json: level 2 segment 0: unknown template X"};
+  levels.levelInfos = {info, broken};
+  MakeDirector(levels, segments);
+  struct Row {
+    int saved;
+    const char* logged;
+  };
+  for (Row row : {Row{57, "level 57 is not in levels.json (2 levels)"}, Row{2, "level 2 cannot be built"},
+                  Row{-3, "level -3 is not in levels.json"}}) {
+    SCOPED_TRACE(row.saved);
+    level->ResetMap();
+    gm->GetPlayerData().currentLevel = row.saved;
+    engine::LogCapture log;
+    level->InitData();
+    world->StepSeconds(0.2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, row.logged));
+    EXPECT_EQ(level->BuiltLevel(), 0);
+    EXPECT_EQ(gm->GetPlayerData().currentLevel, 1);
+    EXPECT_EQ(car->lineRenderer.size(), 11u);
+  }
+}
+
+TEST_F(RouteJoin, StartBuildsThePlayersLevelOnItsFirstFrame) {
+  test_templates::Segment s;
+  s.pickUp = true;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/start2", s))};
+  levels.levelInfos = {info, info};
+  MakeDirector(levels, segments);
+  level->initOnStart = true;
+  gm->GetPlayerData().currentLevel = 2;
+  engine::LogCapture log;
+  world->StepSeconds(0.2);
+  EXPECT_TRUE(log.Contains("GenerateSegment: 1"));
+  EXPECT_TRUE(log.Contains("total checkpoint:0"));
+  EXPECT_EQ(level->BuiltLevel(), 1);
+  EXPECT_TRUE(car->gameObject().ActiveSelf());
+}
