@@ -117,6 +117,10 @@ class CarController : public engine::Component {
   std::function<int()> currentReward;
   std::function<void(int)> addToTotalReward;
   int _totalRewardBonus = 0;
+  // Guests and parcels of the level, from the route hand-over.
+  int _countGuestMax = 0;
+  int _countPackageMax = 0;
+  bool _isBonusMap = false;
 
  protected:
   void Awake() override;
@@ -156,9 +160,6 @@ class CarController : public engine::Component {
   bool _isSlow = false;
   bool _isMoveEnd = false;
   glm::vec3 _direcMoveEnd{0};
-  int _countGuestMax = 0;
-  int _countPackageMax = 0;
-  bool _isBonusMap = false;
   StateDriftDirection _stateDriftDirection = StateDriftDirection::None;
   bool _isBrake = false;
   bool _brakeLight = false;
