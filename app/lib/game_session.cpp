@@ -6,6 +6,8 @@
 #include "engine/scene/engine_components.h"
 #include "engine/scene/shape.h"
 #include "engine/store/data_folder.h"
+#include "engine/physics/physics_scene.h"
+#include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
 
 #include <fmt/format.h>
@@ -41,18 +43,9 @@ bool GameSession::Init(std::string& error) {
     }
   }
   auto& scene = _world->GetScene();
-  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
-
-  auto& camera = scene.CreateObject("MainCamera");
-  camera.AddComponent<engine::CameraView>();
-  camera.transform().SetPosition({0, 9, -14});
-  camera.transform().SetLocalEulerAngles({22, 0, 0});
-  auto& ground = scene.CreateObject("Ground");
-  auto& plane = ground.AddComponent<engine::MeshShape>();
-  plane.shape = engine::ShapeKind::Plane;
-  plane.size = {400, 1, 400};
-  plane.color = {0.42f, 0.62f, 0.36f, 1};
-  if (_options.level > 0) gm.GetPlayerData().currentLevel = _options.level;
+  _physics = std::make_unique<engine::PhysicsScene>(scene);
+  auto objects = BuildGameScene(scene, {_options.autoplay, _options.level});
+  auto& gm = *objects.gameManager;
   engine::Log::Info("Curbside: level {} with {} cash; data in {}", gm.GetPlayerData().currentLevel,
                     gm.GetPlayerData().money, dir.string());
   return true;

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class PhysicsScene;
+}
+
 namespace curbside {
 
 class GameSession {
@@ -32,6 +36,7 @@ class GameSession {
  private:
   AppOptions _options;
   std::unique_ptr<engine::World> _world;
+  std::unique_ptr<engine::PhysicsScene> _physics;
   std::unique_ptr<TraceWriter> _trace;
   bool _quit = false;
 };

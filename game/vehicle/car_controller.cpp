@@ -492,6 +492,14 @@ void CarController::CheckCameraMode() {
   engine::EventBus::Global().Raise(EnableMiniMapCamera{false});
 }
 
+void CarController::UpdateFpsCamera(glm::vec3 localPosition) {
+  if (fpsCamera) fpsCamera->SetLocalPosition(localPosition);
+}
+
+void CarController::UpdateLight(glm::vec3 localPosition) {
+  if (lightLeft) lightLeft->transform().SetLocalPosition(localPosition);
+}
+
 void CarController::TogglePerspective() {
   fpsCameraEnabled = !fpsCameraEnabled;
   engine::EventBus::Global().Raise(EnableMiniMapCamera{fpsCameraEnabled});

@@ -90,8 +90,14 @@ class CarController : public engine::Component {
   engine::Transform* tranBrakeCar = nullptr;
   engine::Transform* outPointLeft = nullptr;
   engine::Transform* outPointRight = nullptr;
-  // First-person view on or off (stands for the first-person camera's enabled flag).
+  // First-person view on or off (the first-person camera's enabled flag).
   bool fpsCameraEnabled = false;
+  engine::Transform* fpsCamera = nullptr;
+  engine::GameObject* lightLeft = nullptr;  // brake light
+
+  // The car body moves the first-person camera and the brake light to the skin's places at once.
+  void UpdateFpsCamera(glm::vec3 localPosition);
+  void UpdateLight(glm::vec3 localPosition);
 
   std::vector<glm::vec3> lineRenderer;
   std::vector<int> turnPoints;

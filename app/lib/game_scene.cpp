@@ -1,0 +1,145 @@
+#include "app/lib/game_scene.h"
+
+#include "engine/scene/camera_view.h"
+#include "engine/scene/collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/rigidbody.h"
+#include "engine/scene/shape.h"
+#include "engine/tween/tween_manager.h"
+#include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_controller.h"
+#include "game/vehicle/auto_pilot.h"
+#include "game/vehicle/body_car.h"
+#include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/smooth_camera_follow.h"
+#include "game/vehicle/steering_wheel_controller.h"
+
+namespace curbside {
+namespace {
+
+// Shows the chase camera or the first-person camera, whichever the car's view says.
+class ViewSwitch : public engine::Component {
+ public:
+  engine::CameraView* chase = nullptr;
+  engine::CameraView* firstPerson = nullptr;
+
+ protected:
+  void LateUpdate() override {
+    auto* car = CarController::Instance();
+    bool fps = car && car->fpsCameraEnabled;
+    if (chase) chase->SetEnabled(!fps);
+    if (firstPerson) firstPerson->SetEnabled(fps);
+  }
+};
+
+engine::GameObject& Child(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
+                          glm::vec3 localPosition = glm::vec3(0)) {
+  auto& o = scene.CreateObject(name, &parent.transform());
+  o.transform().SetLocalPosition(localPosition);
+  return o;
+}
+
+}  // namespace
+
+GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+  GameSceneObjects out;
+  // Tweens tick before the renderer reads the scene.
+  engine::TweenManager::Of(scene);
+
+  auto& gmObject = scene.CreateObject("GameManager");
+  gmObject.SetActive(false);
+  out.gameManager = &gmObject.AddComponent<GameManager>();
+  if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;
+
+  if (options.autoplay) scene.CreateObject("AutoPilot").AddComponent<AutoPilot>();
+
+  // The car: a kinematic body that the route moves, a solid box that meets the station volumes.
+  auto& carObject = scene.CreateObject("Car");
+  carObject.SetTag("Player");
+  carObject.SetActive(false);
+  auto& rb = carObject.AddComponent<engine::Rigidbody>();
+  rb.isKinematic = true;
+  rb.mass = 1200;
+  auto& box = carObject.AddComponent<engine::Collider>();
+  box.size = {1.8f, 1.5f, 4.0f};
+  box.center = {0, 0.8f, 0};
+  auto& bodyObject = Child(scene, carObject, "Body");
+  auto& skinParent = Child(scene, bodyObject, "Skin");
+  auto& fpsCamera = Child(scene, carObject, "FpsCamera", {-0.37f, 1.39f, -0.15f});
+  auto& fpsView = fpsCamera.AddComponent<engine::CameraView>();
+  fpsView.fieldOfView = 70;
+  fpsView.nearClip = 0.1f;
+  fpsView.farClip = 220;
+  fpsView.SetEnabled(false);
+  auto& outLeft = Child(scene, carObject, "OutPointLeft", {-2.0f, 0, 0});
+  auto& outRight = Child(scene, carObject, "OutPointRight", {2.0f, 0, 0});
+  auto& car = carObject.AddComponent<CarController>();
+  car.rb = &rb;
+  car.tranCar = &bodyObject.transform();
+  car.tranBrakeCar = &bodyObject.transform();
+  car.fpsCamera = &fpsCamera.transform();
+  car.outPointLeft = &outLeft.transform();
+  car.outPointRight = &outRight.transform();
+  auto& body = bodyObject.AddComponent<BodyCar>();
+  body.tranBody = &skinParent.transform();
+  auto& wheel = carObject.AddComponent<SteeringWheelController>();
+  wheel.fpsCamera = &fpsCamera.transform();
+  wheel.steeringWheelTransform = {&fpsCamera.transform()};
+  out.car = &car;
+
+  // The chase camera: high and behind, looking down the road.
+  auto& camObject = scene.CreateObject("MainCamera");
+  camObject.SetActive(false);
+  camObject.transform().SetPosition({0, 13, -15});
+  camObject.transform().SetLocalEulerAngles({36, 0, 0});
+  auto& view = camObject.AddComponent<engine::CameraView>();
+  view.fieldOfView = 55;
+  view.farClip = 220;  // where the fog ends: nothing beyond it is worth drawing
+  auto& follow = camObject.AddComponent<SmoothCameraFollow>();
+  follow.target = &carObject.transform();
+  follow.smoothTime = 0.15f;
+  auto& see = camObject.AddComponent<CameraTransparency>();
+  (void)see;
+  out.mainCamera = &camObject;
+
+  auto& mapObject = scene.CreateObject("MiniMapCamera");
+  mapObject.transform().SetPosition({0, 120, 0});
+  mapObject.transform().SetLocalEulerAngles({90, 0, 0});
+  auto& mapView = mapObject.AddComponent<engine::CameraView>();
+  mapView.isMain = false;
+  mapView.orthographic = true;
+  mapView.orthographicSize = 45;
+  mapView.viewport = {0.66f, 0.08f, 0.3f, 0.17f};
+  mapObject.AddComponent<MiniMapFollow>().SetTarget(&carObject.transform());
+  out.miniMapCamera = &mapObject;
+  out.gameManager->miniMapCamera = &mapObject;
+
+  auto& switcher = scene.CreateObject("ViewSwitch").AddComponent<ViewSwitch>();
+  switcher.chase = &view;
+  switcher.firstPerson = &fpsView;
+
+  auto& ground = scene.CreateObject("Ground");
+  ground.SetTag("BackGround");
+  auto& plane = ground.AddComponent<engine::MeshShape>();
+  plane.shape = engine::ShapeKind::Plane;
+  plane.size = {3000, 1, 3000};
+  plane.offset = {0, -0.05f, 0};
+  plane.color = {0.45f, 0.62f, 0.38f, 1};
+
+  auto& levelObject = scene.CreateObject("LevelController");
+  levelObject.SetActive(false);
+  auto& level = levelObject.AddComponent<LevelController>();
+  level.SetCar(&car);
+  out.level = &level;
+
+  gmObject.SetActive(true);
+  camObject.SetActive(true);
+  levelObject.SetActive(true);
+  // The car stays hidden until the level director hands it its first route.
+  body.GetDefaultSkin();
+  return out;
+}
+
+}  // namespace curbside

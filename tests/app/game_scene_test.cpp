@@ -1,0 +1,69 @@
+#include "app/lib/game_scene.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/scene/engine_components.h"
+#include "game/core/game_input.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_controller.h"
+#include "game/vehicle/car_controller.h"
+#include "test_support/game_fixture.h"
+
+using namespace curbside;
+
+namespace {
+struct GameSceneTest : GameFixture {
+  std::unique_ptr<engine::PhysicsScene> physics;
+  GameSceneObjects objects;
+  void Build(int level, bool autoplay) {
+    engine::RegisterEngineComponents();
+    GameInput() = engine::Input();
+    physics = std::make_unique<engine::PhysicsScene>(scene());
+    objects = BuildGameScene(scene(), {autoplay, level});
+  }
+  void TearDown() override {
+    world.reset();
+    physics.reset();
+    GameFixture::TearDown();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      GameInput().BeginFrame();
+      world->Step(1.0 / 60.0);
+    }
+  }
+};
+}  // namespace
+
+// Until guests and parcels board, a normal level's car halts at its first pick-up and waits there;
+// a bonus level has no pick-ups and runs to its end.
+TEST_F(GameSceneTest, AutoplayDrivesEveryShippedLevelToItsFirstHalt) {
+  Build(1, true);
+  int levels = static_cast<int>(objects.level->levelDatas.levelInfos.size());
+  ASSERT_GE(levels, 40);
+  for (int n = 1; n <= levels; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    objects.gameManager->GetPlayerData().currentLevel = n;
+    objects.gameManager->ChangeStateStart();
+    ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+    Frames(10);  // the route arrives 0.1 s after the build
+    auto* car = objects.car;
+    ASSERT_GE(car->lineRenderer.size(), 2u);
+    bool bonus = n % 10 == 0;
+    float startZ = car->transform().Position().z;
+    (void)startZ;
+    int frames = 0;
+    for (; frames < 60 * 60; ++frames) {
+      Frames(1);
+      if (bonus ? objects.gameManager->GetCurrentGameState() == GameStates::End
+                : (car->GetIsPause() && car->GetSpeed() == 0 && car->GetIsStart()))
+        break;
+    }
+    ASSERT_LT(frames, 60 * 60) << "the car never halted; at point " << car->CurrentPointIndex() << " of "
+                               << car->lineRenderer.size();
+    EXPECT_TRUE(car->rb->isKinematic);
+    if (!bonus) {
+      EXPECT_LT(car->CurrentPointIndex(), static_cast<int>(car->lineRenderer.size()) - 1);
+    }
+    objects.level->ResetMap();
+    Frames(1);
+  }
+}
