@@ -1,4 +1,5 @@
 #include "game/level/level_components.h"
+#include "game/level/pick_up_indicator.h"
 
 #include "engine/scene/engine_components.h"
 #include "engine/scene/templates.h"
@@ -122,6 +123,13 @@ std::unique_ptr<engine::Component> MakePolyline(const json& f, TemplateContext&)
   c->SetEnabled(ReadField<bool>(f, "enabled", true));
   return c;
 }
+
+std::unique_ptr<engine::Component> MakeCheckPointInGameView(const json& f, TemplateContext& ctx) {
+  auto c = std::make_unique<CheckPointInGameView>();
+  auto* raw = c.get();
+  ctx.AfterBuild([raw, &ctx, &f] { raw->_banner = ctx.ResolveOptional(f, "_banner"); });
+  return c;
+}
 }  // namespace
 
 void RegisterLevelComponents() {
@@ -130,6 +138,7 @@ void RegisterLevelComponents() {
   engine::ComponentRegistry::Register("PickUpPointActivity", MakePickUpPointActivity);
   engine::ComponentRegistry::Register("PathID", MakePathID);
   engine::ComponentRegistry::Register("Polyline", MakePolyline);
+  engine::ComponentRegistry::Register("CheckPointInGameView", MakeCheckPointInGameView);
 }
 
 }  // namespace curbside

@@ -40,6 +40,7 @@ LevelController* LevelController::Instance() { return g_instance; }
 
 void LevelController::Awake() {
   g_instance = this;
+  LevelStateActions::SetCurrent(this);
   RegisterLevelComponents();
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
   if (!_transBrakeMarks) _transBrakeMarks = ChildNamed(gameObject(), "BrakeMarks");
@@ -57,6 +58,7 @@ void LevelController::Start() {
 
 void LevelController::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  if (LevelStateActions::Current() == this) LevelStateActions::SetCurrent(nullptr);
 }
 
 bool LevelController::LoadData() {

@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/core/level_state_actions.h"
 #include "game/data/shop_scriptable.h"
 #include "game/level/city_data.h"
 #include "game/level/level_data.h"
@@ -31,7 +32,7 @@ class CarController;
 class MainSegmentControl;
 class Polyline;
 
-class LevelController : public engine::Component {
+class LevelController : public engine::Component, public LevelStateActions {
  public:
   static LevelController* Instance();
 
@@ -126,6 +127,25 @@ class LevelController : public engine::Component {
   const std::string& LastError() const { return _lastError; }
   // The level index last built (or attempted), -1 before the first.
   int BuiltLevel() const { return _builtLevel; }
+
+  // Level outcome: the entry actions of the game states and the level-end buttons.
+  void PlayLevel() override;
+  void CheckpointReached();
+  void WinLevel() override;
+  void FailedLevel() override;
+  void ContinueLevel() override;
+  // The continue was granted: the car resumes and the hazard spawners start again.
+  void ContinuesGame();
+  // The win screen's next button: advance (past 40 to a random level in 11..39), rebuild, save.
+  void NextLevel();
+  // The lose screen's retry button: rebuild the same level; nothing is saved.
+  void Restart();
+  void ResetEnemy();
+  void ResetBonusLevel();
+  void StopSpawn();
+  void ContinuesSpawn();
+  void StopSpawnMan();
+  void ContinuesSpawnMan();
 
  protected:
   void Awake() override;

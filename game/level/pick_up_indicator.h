@@ -3,10 +3,9 @@
 // indicator), or a checkpoint. It is added fresh to the indicator object each time its station is
 // armed (PickUpPointActivity), so no state carries over from an earlier level. The vehicle passes
 // through the object (tagged "PickUpIndicator") to count it. Main thread only.
-//
-// The bobbing and the passing effect (EffectStart, EffectEnd, RotateObjectTo540Degrees) and their
-// tween sequences are not built yet; this holds the indicator's settings and counting state.
 #include "engine/scene/component.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
 
 #include <glm/glm.hpp>
 
@@ -36,8 +35,30 @@ class PickUpIndicator : public engine::Component {
   // component stays on its object, disabled, until the end of the frame).
   static PickUpIndicator* LiveOn(const engine::GameObject& object);
 
+  // Bobs up one metre and back, `loopCount` times, from the indicator's rest place.
+  void EffectStart();
+  // The vehicle drove through: count the checkpoint once, spin, then shrink away.
+  void EffectEnd();
+  // Spins `target` one and a half turns about its vertical axis in 0.4 s.
+  static void RotateObjectTo540Degrees(engine::GameObject& target);
+
  protected:
   void Start() override;
+  void OnDisable() override;
+
+ private:
+  engine::Sequence _moveSequence;
+  engine::Sequence _mySequence;
+};
+
+// Checkpoint scenery whose banner spins each time a checkpoint is passed.
+class CheckPointInGameView : public engine::Component {
+ public:
+  engine::GameObject* _banner = nullptr;
+  void RotateBanner(engine::GameObject& target) { PickUpIndicator::RotateObjectTo540Degrees(target); }
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace curbside

@@ -1,7 +1,10 @@
 #include "game/vehicle/auto_pilot.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/time.h"
 #include "game/core/game_input.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_controller.h"
 #include "game/vehicle/car_controller.h"
 
 #include <glm/glm.hpp>
@@ -16,6 +19,17 @@ void AutoPilot::Update() {
   auto* car = CarController::Instance();
   auto& input = GameInput();
   if (!car) return;
+  // The level is won: press the win screen's next button after a moment, as a player would.
+  auto* gm = GameManager::Instance();
+  if (gm && gm->GetCurrentGameState() == GameStates::End) {
+    if (_endSince < 0) _endSince = engine::Time::time();
+    if (engine::Time::time() - _endSince >= nextLevelDelay) {
+      _endSince = -1;
+      if (auto* level = LevelController::Instance()) level->NextLevel();
+    }
+    return;
+  }
+  _endSince = -1;
   auto press = [&] {
     input.PressAt(kTouchPoint);
     _holding = true;

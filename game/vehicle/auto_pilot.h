@@ -13,6 +13,8 @@ class AutoPilot : public engine::Component {
   // Metres before a turn point at which a car faster than `turnSpeedShare` of its top speed lifts.
   float liftDistance = 14;
   float turnSpeedShare = 0.85f;
+  // Seconds the bot looks at the win screen before pressing its next button.
+  float nextLevelDelay = 2.0f;
   bool IsHolding() const { return _holding; }
 
  protected:
@@ -21,6 +23,7 @@ class AutoPilot : public engine::Component {
  private:
   bool _holding = false;
   int _liftFrames = 0;
+  double _endSince = -1;
 };
 
 }  // namespace curbside

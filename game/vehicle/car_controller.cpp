@@ -8,6 +8,7 @@
 #include "game/core/game_events.h"
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
+#include "game/level/pick_up_indicator.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -133,6 +134,23 @@ void CarController::ResetGuest() {
 void CarController::ResetPackage() { _hasPackageInCar = false; }
 
 void CarController::ResetBonusLevel() {}
+
+void CarController::ResetDriver() { engine::EventBus::Global().Raise(OnRestartGame{}); }
+
+void CarController::ContinuesGame() {
+  if (rb) rb->constraints = engine::FreezePositionY;
+  isPause = false;
+  if (!lineRenderer.empty())
+    transform().SetPosition(lineRenderer[static_cast<size_t>(std::clamp(_currentPointIndex, 0, static_cast<int>(lineRenderer.size()) - 1))]);
+  if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
+  _stateDriftDirection = StateDriftDirection::None;
+  if (rb) {
+    rb->isKinematic = false;
+    rb->Sleep();
+  }
+  if (glm::length2(directionMovement) > 0) transform().SetRotation(LookRotation(directionMovement));
+  engine::EventBus::Global().Raise(OnContinueGame{_hasPassengerInCar, _hasPackageInCar});
+}
 
 void CarController::CheckTouch() {
   if (isPause) {
@@ -397,7 +415,8 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
   } else if (tag == "Waving") {
     if (!_isBonusMap && delivery.setGuestWaving) delivery.setGuestWaving(true);
   } else if (tag == "PickUpIndicator") {
-    if (!_isBonusMap && delivery.passIndicator) delivery.passIndicator(other);
+    if (!_isBonusMap)
+      if (auto* indicator = PickUpIndicator::LiveOn(other)) indicator->EffectEnd();
   } else if (tag == "Cash") {
     if (delivery.collectCash) _totalRewardBonus += delivery.collectCash(other);
   }

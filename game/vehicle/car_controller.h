@@ -27,7 +27,6 @@ struct DeliveryHooks {
   std::function<void(bool waving)> setGuestWaving;                // the current guest waves (or stops)
   std::function<void()> nextGuest;                                // the director moves to the next guest
   std::function<void()> nextPackage;                              // ... and to the next parcel stop
-  std::function<void(engine::GameObject& indicator)> passIndicator;  // a checkpoint indicator was driven through
   std::function<int(engine::GameObject& cash)> collectCash;       // a bonus cash pick-up: its value
   std::function<engine::GameObject*()> getBrakeMark;              // a reusable brake-mark object
   std::function<void(engine::GameObject& mark)> returnBrakeMark;  // hand it back to fade and reuse
@@ -58,6 +57,11 @@ class CarController : public engine::Component {
   void ResetGuest();
   void ResetPackage();
   void ResetBonusLevel();
+  // The continue was granted: back on the last point reached, still, facing the road.
+  void ContinuesGame();
+  // The exhaust trail starts over (it has no look yet).
+  void ResetCarSmoke() {}
+  void ResetDriver();
 
   void OnBoostPressed(bool pressed) { _isBoosting = pressed; }
   void OnPausePressed() { isPause = !isPause; }

@@ -1,0 +1,110 @@
+// The level director's outcome operations: entering play, win, fail and the continue offer,
+// continuing after a crash, advancing to the next level and retrying.
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/data/game_user_data.h"
+#include "game/level/hazard_spawner.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_screens.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/smooth_camera_follow.h"
+
+namespace curbside {
+namespace {
+// Levels past the last authored one replay a random level of the middle of the game.
+constexpr int kLastLevel = 40;
+constexpr int kReplayFrom = 11, kReplayTo = 39;
+
+void ForSpawners(std::vector<engine::Handle<engine::Component>>& list, bool start) {
+  for (auto& h : list)
+    if (auto* s = dynamic_cast<HazardSpawner*>(h.Get())) {
+      if (start) s->StartSpawn();
+      else s->StopSpawner();
+    }
+}
+}  // namespace
+
+void LevelController::PlayLevel() { LevelScreens::Current().PlayLevel(); }
+
+void LevelController::CheckpointReached() { LevelScreens::Current().CheckpointReached(); }
+
+void LevelController::WinLevel() {
+  if (IsBonusMap()) LevelScreens::Current().WinLevelBonus();
+  else LevelScreens::Current().WinLevel();
+}
+
+void LevelController::FailedLevel() { LevelScreens::Current().FailedLevel(false); }
+
+void LevelController::ContinueLevel() { LevelScreens::Current().ContinueLevel(); }
+
+void LevelController::ContinuesGame() {
+  if (auto* car = GetCar()) car->ContinuesGame();
+  ContinuesSpawn();
+  ContinuesSpawnMan();
+}
+
+void LevelController::StopSpawn() { ForSpawners(carSpawners, false); }
+void LevelController::ContinuesSpawn() { ForSpawners(carSpawners, true); }
+void LevelController::StopSpawnMan() { ForSpawners(manSpawners, false); }
+void LevelController::ContinuesSpawnMan() { ForSpawners(manSpawners, true); }
+
+void LevelController::ResetEnemy() {
+  // The list keeps its entries; only what still exists is destroyed.
+  for (auto& h : allEnemies)
+    if (auto* o = h.Get(); o && !o->IsDestroying()) o->GetScene().Destroy(*o);
+}
+
+void LevelController::ResetBonusLevel() {
+  if (auto* car = GetCar()) car->ResetBonusLevel();
+}
+
+void LevelController::NextLevel() {
+  ResetEnemy();
+  ResetMap();
+  ResetBonusLevel();
+  LevelScreens::Current().totalReward = 0;
+  auto* gm = GameManager::Instance();
+  if (!gm) {
+    engine::Log::Error("NextLevel: no GameManager");
+    return;
+  }
+  auto& data = gm->GetPlayerData();
+  int next = data.currentLevel + 1;
+  if (next > kLastLevel) next = engine::Random::Shared().Range(kReplayFrom, kReplayTo + 1);
+  data.currentLevel = next;
+  GenerateSegment(next - 1);
+  gm->ChangeStateStart();
+  auto* car = GetCar();
+  if (car && car->rb) car->rb->isKinematic = true;
+  if (car) car->AutoTogglePerspective(GameUserData::IsPerspectiveModeActive());
+  if (next % 10 == 0) LevelScreens::Current().GetBonusLevel();
+  gm->SaveData();
+}
+
+void LevelController::Restart() {
+  ResetEnemy();
+  ResetMap();
+  ResetBonusLevel();
+  if (auto* car = GetCar()) {
+    if (car->rb) {
+      car->rb->isKinematic = true;
+      car->rb->Sleep();
+    }
+    car->ResetCarSmoke();
+    car->ResetGuest();
+    car->ResetPackage();
+    car->ResetDriver();
+  }
+  engine::EventBus::Global().Raise(OnRestartGame{});
+  auto* gm = GameManager::Instance();
+  if (!gm) return;
+  GenerateSegment(gm->GetPlayerData().currentLevel - 1);
+  gm->ChangeStateStart();
+  if (IsBonusMap()) LevelScreens::Current().GetBonusLevel();
+}
+
+}  // namespace curbside
