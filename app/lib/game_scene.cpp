@@ -133,6 +133,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   auto& level = levelObject.AddComponent<LevelController>();
   level.SetCar(&car);
   out.level = &level;
+  car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
+  car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
 
   gmObject.SetActive(true);
   camObject.SetActive(true);

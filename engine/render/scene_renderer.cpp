@@ -59,7 +59,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
           r.revision = shape->revision;
         }
         inst.mesh = r.mesh;
-        inst.world = t.LocalToWorld() * glm::translate(glm::mat4(1), shape->offset);
+        inst.world = shape->worldSpace ? glm::mat4(1) : t.LocalToWorld() * glm::translate(glm::mat4(1), shape->offset);
       } else {
         inst.mesh = UnitMesh(static_cast<int>(shape->shape));
         inst.world = t.LocalToWorld() * glm::translate(glm::mat4(1), shape->offset) *

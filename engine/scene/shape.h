@@ -23,6 +23,8 @@ class MeshShape : public Component {
   // Ribbon: a strip of `width` metres along `points` (local space), lying on its points.
   std::vector<glm::vec3> points;
   float width = 1;
+  // Ribbon points are world positions (trails left on the road), not local to the object.
+  bool worldSpace = false;
   // Static scenery can be merged into one draw by the renderer.
   bool isStatic = false;
   // Bumped when points or size change so a cached mesh is rebuilt.

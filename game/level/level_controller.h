@@ -147,6 +147,12 @@ class LevelController : public engine::Component, public LevelStateActions {
   void StopSpawnMan();
   void ContinuesSpawnMan();
 
+  // Reusable brake marks: the first inactive one (the first of all when every one is in use; a
+  // few are made on first use), and handing one back to be left on the road and faded.
+  engine::GameObject* GetObjBrakeMark();
+  void ReturnObjBrake(engine::GameObject& mark);
+  std::vector<engine::Handle<engine::GameObject>> _objBrakeMarks;
+
  protected:
   void Awake() override;
   void Start() override;

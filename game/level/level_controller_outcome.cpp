@@ -10,6 +10,7 @@
 #include "game/level/hazard_spawner.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
+#include "game/vehicle/brake_mark.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/smooth_camera_follow.h"
 
@@ -105,6 +106,24 @@ void LevelController::Restart() {
   GenerateSegment(gm->GetPlayerData().currentLevel - 1);
   gm->ChangeStateStart();
   if (IsBonusMap()) LevelScreens::Current().GetBonusLevel();
+}
+
+}  // namespace curbside
+
+namespace curbside {
+
+engine::GameObject* LevelController::GetObjBrakeMark() {
+  std::erase_if(_objBrakeMarks, [](auto& h) { return !h.Valid(); });
+  if (_objBrakeMarks.empty())
+    for (int i = 0; i < 6; ++i)
+      _objBrakeMarks.push_back(BrakeMark::Create(gameObject().GetScene(), _transBrakeMarks).GetHandle());
+  for (auto& h : _objBrakeMarks)
+    if (!h->ActiveSelf()) return h.Get();
+  return _objBrakeMarks.front().Get();
+}
+
+void LevelController::ReturnObjBrake(engine::GameObject& mark) {
+  if (auto* b = mark.GetComponent<BrakeMark>()) b->Finish(_transBrakeMarks);
 }
 
 }  // namespace curbside

@@ -9,6 +9,7 @@
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
+#include "game/vehicle/brake_mark.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -365,6 +366,7 @@ void CarController::SetTranTrailDrip(bool start) {
         mark->transform().SetLocalPosition(glm::vec3(0));
         mark->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
         mark->SetActive(true);
+        if (auto* b = mark->GetComponent<BrakeMark>()) b->Begin();
         _trail = mark->GetHandle();
       }
   } else {
