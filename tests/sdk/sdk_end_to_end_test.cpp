@@ -3,7 +3,7 @@
 #include "sdk/analytics/analytics_manager.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/data_sdk_manager.h"
-#include "sdk_fixture.h"
+#include "test_support/sdk_fixture.h"
 
 using namespace Tavrix;
 
