@@ -58,9 +58,11 @@ engine::Routine AppsflyerManager::StartSdkRoutine() {
     return AppTrackingManager::IsRequestAuthorized() &&
            (!DataSdkManager::IsSdkAutoUmp() || GoogleUmpManager::CanRequestAds());
   };
-  // Counted in steps rather than summed seconds, so rounding cannot add or lose a step.
-  const int steps = static_cast<int>(StartBudgetSeconds / StartStepSeconds + 0.5);
-  for (int i = 0; i < steps && !ready(); ++i) co_await engine::WaitSeconds{StartStepSeconds};
+  // A deadline rather than a summed budget: a step can take a frame more than 0.1 s, and the wait
+  // must still end after about 60 s.
+  auto& clock = gameObject().GetScene().GetClock();
+  const double deadline = clock.Time() + StartBudgetSeconds - 1e-6;
+  while (!ready() && clock.Time() < deadline) co_await engine::WaitSeconds{StartStepSeconds};
   auto receiver = GetHandle();
   service->StartSDK([receiver](bool started, std::string error) {
     MainThreadExecutor::Execute(receiver, [receiver, started, error] {
@@ -73,7 +75,10 @@ void AppsflyerManager::OnStarted(bool started, const std::string& error) {
   TavrixLogger::Log("AppsflyerManager: Start SDK completed");
   if (!started) TavrixLogger::LogError("AppsflyerManager: the attribution service did not start: " + error);
   IsStarted = started;
+  // Events logged by the callbacks join the queue, so none goes out ahead of the queued ones.
+  _holdForQueue = true;
   ReportStart();
+  _holdForQueue = false;
   if (!started) return;  // events stay queued, as for a service that has not started yet
   auto copy = std::move(_queuedEvents);
   _queuedEvents.clear();
@@ -94,7 +99,7 @@ void AppsflyerManager::ReportStart() {
 }
 
 void AppsflyerManager::LogEvent(const std::string& eventName, const Params& paramValues) {
-  if (IsStarted.value_or(false)) {
+  if (IsStarted.value_or(false) && !_holdForQueue) {
     if (DebugLog())
       TavrixLogger::Log("AppsflyerManager:LogEvent: " + EventUtils::ConvertEventToString(eventName, paramValues));
     service->SendEvent(eventName, AsText(paramValues));

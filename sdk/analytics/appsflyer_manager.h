@@ -44,6 +44,7 @@ class AppsflyerManager : public engine::Component {
   void ReportStart();
   void OnConversion(ConversionCallback callback, const std::string& data);
   std::vector<QueuedEvent> _queuedEvents;
+  bool _holdForQueue = false;
 };
 
 }  // namespace Tavrix

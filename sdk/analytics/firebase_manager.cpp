@@ -77,7 +77,10 @@ void FirebaseManager::ReportCompletion() {
   if (DebugLog())
     TavrixLogger::Log(std::string("FirebaseManager: Initialization ") +
                       (IsInitialized.value_or(false) ? "succeeded" : "failed"));
+  // Events logged by the callbacks join the queue, so none goes out ahead of the queued ones.
+  _holdForQueue = true;
   OnInitialized.RunAndClear();
+  _holdForQueue = false;
   SendQueuedEvents();
 }
 
@@ -88,7 +91,7 @@ void FirebaseManager::SendQueuedEvents() {
 }
 
 void FirebaseManager::LogEvent(const std::string& eventName, const Params& paramValues, bool isParamHasNumber) {
-  if (!IsInitialized.value_or(false)) {
+  if (!IsInitialized.value_or(false) || _holdForQueue) {
     if (static_cast<int>(_queuedEvents.size()) >= LimitQueuedEvents) {
       TavrixLogger::LogWarning(
           fmt::format("FirebaseManager:LogEvent: QueuedEvents has reached the limit of {}", LimitQueuedEvents));

@@ -47,6 +47,7 @@ class FirebaseManager : public engine::Component {
   void ReportCompletion();
   void SendQueuedEvents();
   std::vector<QueuedEvent> _queuedEvents;
+  bool _holdForQueue = false;
 };
 
 }  // namespace Tavrix

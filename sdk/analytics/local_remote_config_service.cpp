@@ -74,6 +74,7 @@ RemoteTaskStatus LocalRemoteConfigService::Fail(const std::string& reason) {
   TavrixLogger::LogError(fmt::format("LocalRemoteConfigService: fetch from \"{}\" failed: {}", SourceForLog(), reason));
   std::lock_guard lock(_mutex);
   _fetched.clear();
+  _fetchedRejected.clear();
   _info = RemoteFetchInfo{LastFetchStatus::Failure, reason};
   return RemoteTaskStatus::RanToCompletion;
 }
@@ -84,6 +85,7 @@ RemoteTaskStatus LocalRemoteConfigService::FetchFromFile() {
     // Nothing published: the fetch succeeds with no values.
     std::lock_guard lock(_mutex);
     _fetched.clear();
+    _fetchedRejected.clear();
     _info = RemoteFetchInfo{LastFetchStatus::Success, ""};
     return RemoteTaskStatus::RanToCompletion;
   }
@@ -105,6 +107,7 @@ RemoteTaskStatus LocalRemoteConfigService::CompleteFromHttp(const engine::net::H
                                        SourceForLog(), _timeout));
     std::lock_guard lock(_mutex);
     _fetched.clear();
+    _fetchedRejected.clear();
     _info = RemoteFetchInfo{LastFetchStatus::Failure, "time-out"};
     return RemoteTaskStatus::Faulted;
   }
@@ -138,10 +141,12 @@ bool LocalRemoteConfigService::TakeJson(const std::string& text) {
     defaults = _defaults;
   }
   std::map<std::string, std::string> values;
+  std::set<std::string> rejected;
   for (auto& [key, value] : json.items()) {
     std::string valueText;
     if (value.is_null()) {
       TavrixLogger::LogError(fmt::format("LocalRemoteConfigService: \"{}\" is null; it is left out", key));
+      rejected.insert(key);
       continue;
     }
     if (value.is_string()) valueText = value.get<std::string>();
@@ -156,6 +161,7 @@ bool LocalRemoteConfigService::TakeJson(const std::string& text) {
             "LocalRemoteConfigService: \"{}\" is \"{}\", which is not {}; it is left out, the cached or default "
             "value stays",
             key, valueText, expected));
+        rejected.insert(key);
         continue;
       }
     }
@@ -164,6 +170,7 @@ bool LocalRemoteConfigService::TakeJson(const std::string& text) {
   TavrixLogger::Log(fmt::format("LocalRemoteConfigService: fetched {} values from \"{}\"", values.size(), SourceForLog()));
   std::lock_guard lock(_mutex);
   _fetched = std::move(values);
+  _fetchedRejected = std::move(rejected);
   _info = RemoteFetchInfo{LastFetchStatus::Success, ""};
   return true;
 }
@@ -178,8 +185,9 @@ void LocalRemoteConfigService::ActivateAsync(std::function<void(bool)> done) {
     bool changed;
     {
       std::lock_guard lock(_mutex);
-      changed = _active != _fetched;
+      changed = _active != _fetched || _activeRejected != _fetchedRejected;
       _active = _fetched;
+      _activeRejected = _fetchedRejected;
     }
     if (done) done(changed);
   });
@@ -188,6 +196,7 @@ void LocalRemoteConfigService::ActivateAsync(std::function<void(bool)> done) {
 std::optional<std::string> LocalRemoteConfigService::GetValue(const std::string& key) const {
   std::lock_guard lock(_mutex);
   if (auto it = _active.find(key); it != _active.end()) return it->second;
+  if (_activeRejected.count(key)) return std::nullopt;
   if (auto it = _defaults.find(key); it != _defaults.end()) return DefaultText(it->second);
   return std::nullopt;
 }

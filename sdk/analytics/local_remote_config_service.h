@@ -3,7 +3,9 @@
 // http(s) address (libcurl, with a time-out) or from a file (a relative path is taken from the
 // data folder). Values may be texts, numbers, booleans, or nested JSON (kept as its text); each is
 // delivered as text. A value whose in-app default is a number or a boolean but which does not
-// read as one, and a null, are logged and left out, so the cached or default value stays in force.
+// read as one, and a null, are logged and left out; once activated, the service then offers no
+// value for that key at all (not even its default), so the SDK's lookup goes on to the value
+// cached from an earlier fetch and only then to the default.
 // A missing file, an unreachable server, an error status, a reply that is not a JSON object, or
 // the fail setting make the fetch fail (logged with the cause); a time-out faults the fetch task.
 // Fetched values become active only through ActivateAsync.
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace Tavrix {
 
@@ -51,6 +54,7 @@ class LocalRemoteConfigService : public IRemoteConfigService {
   std::map<std::string, RemoteValue> _defaults;
   std::map<std::string, std::string> _fetched;
   std::map<std::string, std::string> _active;
+  std::set<std::string> _fetchedRejected, _activeRejected;  // keys whose published value was unusable
   std::optional<RemoteFetchInfo> _info;
   // Threads last, the HTTP one very last: it may still hand work to the service thread while it stops.
   ServiceThread _worker{"LocalRemoteConfigService"};
