@@ -1,6 +1,5 @@
 #include "sdk/analytics/analytics_manager.h"
 
-#include "engine/scene/time.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/device.h"
@@ -69,7 +68,7 @@ void AnalyticsManager::LogSessionStart() {
 
 void AnalyticsManager::OnApplicationPause(bool paused) {
   if (!IsLiveInstance()) return;
-  double now = engine::Time::realtimeSinceStartup();
+  double now = gameObject().GetScene().GetClock().RealtimeSinceStartup();
   if (paused) {
     _isPausedAtLeastOnce = true;
     _timePaused = now;
@@ -84,7 +83,7 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
 void AnalyticsManager::OnLowMemory() {
   LogFirebaseEvent("app_low_memory",
                    {{"status", std::string("app_pause_") + (_isPausedAtLeastOnce ? "True" : "False")},
-                    {"duration", static_cast<int>(engine::Time::realtimeSinceStartup())}});
+                    {"duration", static_cast<int>(gameObject().GetScene().GetClock().RealtimeSinceStartup())}});
   if (RemoteConfigManager::GetBoolean("app_unload_unused_assets_on_low_memory", false))
     Device::Current().UnloadUnusedAssets();
 }

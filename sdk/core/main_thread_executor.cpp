@@ -25,8 +25,11 @@ void MainThreadExecutor::Execute(engine::Handle<engine::Component> receiver, Act
 }
 
 void MainThreadExecutor::Drain() {
-  BackendClock::Advance(engine::Scene::HasCurrent() ? engine::Scene::Current().GetClock().RealtimeSinceStartup()
-                                                    : BackendClock::Now());
+  DrainAt(engine::Scene::HasCurrent() ? engine::Scene::Current().GetClock().RealtimeSinceStartup() : BackendClock::Now());
+}
+
+void MainThreadExecutor::DrainAt(double realtimeSinceStartup) {
+  BackendClock::Advance(realtimeSinceStartup);
   if (adEventsQueueEmpty) return;
   std::vector<Queued> actions;
   {

@@ -9,6 +9,8 @@
 // An action queued while the queue runs waits for the next frame.
 #include "engine/core/handle.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "sdk/core/mono_singleton.h"
 
 #include <atomic>
@@ -28,16 +30,18 @@ class MainThreadExecutor : public MonoSingleton<MainThreadExecutor> {
   // destroyed by the time the queue runs (a service answering after its manager is gone).
   static void Execute(engine::Handle<engine::Component> receiver, Action action);
 
-  // Main thread, once a frame. Publishes the frame's real time to the local service back-ends
-  // (BackendClock), then runs every queued action in order. An action that throws is logged with
-  // its message and the actions after it still run.
+  // Main thread, once a frame. Publishes the frame's real time (of the current scene's clock) to the
+  // local service back-ends (BackendClock), then runs every queued action in order. An action that
+  // throws is logged with its message and the actions after it still run.
   static void Drain();
+  // The same with the real time given: what the component's Update calls with its own scene's clock.
+  static void DrainAt(double realtimeSinceStartup);
 
   // Drops everything queued (a new process, in tests).
   static void ClearForTests();
 
  protected:
-  void Update() override { Drain(); }
+  void Update() override { DrainAt(gameObject().GetScene().GetClock().RealtimeSinceStartup()); }
 
  private:
   struct Queued {

@@ -103,11 +103,12 @@ struct SdkFixture : ::testing::Test {
 
   void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 
-  std::vector<nlohmann::json> EventLog(const std::string& name = "analytics.jsonl") {
-    std::vector<nlohmann::json> lines;
+  // The event log's lines, with keys in the order they were written.
+  std::vector<nlohmann::ordered_json> EventLog(const std::string& name = "analytics.jsonl") {
+    std::vector<nlohmann::ordered_json> lines;
     std::ifstream in(dir / name);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    while (std::getline(in, line)) lines.push_back(nlohmann::ordered_json::parse(line));
     return lines;
   }
   // The names of the records of one service and kind, in file order.
