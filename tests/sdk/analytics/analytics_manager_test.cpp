@@ -97,12 +97,16 @@ TEST_F(AnalyticsTest, SessionStartAndUserPropertiesOnFirstAndSecondRun) {
 
 TEST_F(AnalyticsTest, ComingBackAfterTheSessionTimeOutStartsANewSession) {
   StartReady();
+  // In the background no frames run, but real time goes on.
+  double away = 0;
+  const double base = world->GetClock().RealtimeSinceStartup();
+  world->GetClock().SetRealTimeSource([&] { return base + away; });
   scene().BroadcastApplicationPause(true);
-  world->Step(10 * 60);  // ten minutes away: the same session
+  away = 10 * 60;  // ten minutes: the same session
   scene().BroadcastApplicationPause(false);
   EXPECT_EQ(DataSdkManager::UserData::SessionCount(), 1);
   scene().BroadcastApplicationPause(true);
-  world->Step(31 * 60);
+  away += 31 * 60;
   scene().BroadcastApplicationPause(false);
   EXPECT_EQ(DataSdkManager::UserData::SessionCount(), 2);
   auto starts = Records("analytics", "app_sesion_start");
@@ -112,7 +116,8 @@ TEST_F(AnalyticsTest, ComingBackAfterTheSessionTimeOutStartsANewSession) {
 
 TEST_F(AnalyticsTest, LowMemoryEventAndAssetRelease) {
   StartReady();
-  world->Step(42.7);
+  const double base = world->GetClock().RealtimeSinceStartup();
+  world->GetClock().SetRealTimeSource([&] { return base + 42.0; });
   Device::NotifyLowMemory();
   auto low = Records("analytics", "app_low_memory");
   ASSERT_EQ(low.size(), 1u);

@@ -48,12 +48,12 @@ TEST_F(MainThreadExecutorTest, AnActionThatThrowsIsLoggedAndTheRestStillRun) {
 
 TEST_F(MainThreadExecutorTest, ActionOfADestroyedReceiverIsSkipped) {
   auto& object = scene().CreateObject("manager");
-  auto& receiver = object.AddComponent<Receiver>();
+  auto receiver = object.AddComponent<Receiver>().GetHandle();
   int ran = 0;
-  MainThreadExecutor::Execute(receiver.GetHandle(), [&] { ++ran; });
+  MainThreadExecutor::Execute(receiver, [&] { ++ran; });
   scene().Destroy(object);
   world->StepFrames(1);  // the object goes at the end of this frame; the drain ran before that
-  MainThreadExecutor::Execute(receiver.GetHandle(), [&] { ran += 10; });
+  MainThreadExecutor::Execute(receiver, [&] { ran += 10; });
   world->StepFrames(1);
   EXPECT_EQ(ran, 1);
 }

@@ -47,6 +47,15 @@ TEST(SdkSettings, WrongTypesAreLoggedWithFileAndFieldAndKeepTheDefault) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unknown setting \"SDK_AUTO_INTI\""));
 }
 
+TEST(SdkSettings, ASecretOfTheWrongTypeIsNotShownInTheLog) {
+  engine::LogCapture log;
+  auto s = SdkSettings::FromJson(json::parse(R"({"APPSFLYER_DEV_KEY": 987654321, "APPSFLYER_APP_ID": ["id123456789"]})"), "test");
+  EXPECT_TRUE(s.APPSFLYER_DEV_KEY.empty());
+  EXPECT_TRUE(log.Contains("\"APPSFLYER_DEV_KEY\" should be a text but is (hidden)"));
+  EXPECT_FALSE(log.Contains("987654321"));
+  EXPECT_FALSE(log.Contains("id123456789"));
+}
+
 TEST(SdkSettings, NotAnObjectGivesTheDefaults) {
   engine::LogCapture log;
   auto s = SdkSettings::FromJson(json::parse("[1, 2]"), "broken.json");
