@@ -1,0 +1,66 @@
+#pragma once
+// What the SDK asks of the device it runs on: screen, network reachability, identifiers, the
+// low-memory notice. The app hands in the platform's answers at start-up (Device::Set); until it
+// does, DesktopDevice answers for a desktop or headless run. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tavrix {
+
+class IDevice {
+ public:
+  virtual ~IDevice() = default;
+  // Pixels of the current screen; 0 when there is none (a headless run).
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // Dots per inch as the platform reports them; 0 or less when it does not know.
+  virtual float Dpi() const = 0;
+  // Any kind of network (carrier or local) is reachable. Says nothing about real internet access.
+  virtual bool IsNetworkReachable() const = 0;
+  // A stable identifier of this device; may throw when the platform cannot give one.
+  virtual std::string DeviceUniqueIdentifier() const = 0;
+  virtual std::string ApplicationVersion() const = 0;
+  // Releases loaded resources nothing uses (asked on low memory).
+  virtual void UnloadUnusedAssets() = 0;
+};
+
+// A desktop or headless run: no screen until the app sets one, reachability from the network
+// interfaces, the machine id as device identifier, nothing to release on low memory.
+class DesktopDevice : public IDevice {
+ public:
+  int ScreenWidth() const override { return _width; }
+  int ScreenHeight() const override { return _height; }
+  float Dpi() const override { return _dpi; }
+  bool IsNetworkReachable() const override;
+  std::string DeviceUniqueIdentifier() const override;
+  std::string ApplicationVersion() const override { return _version; }
+  void UnloadUnusedAssets() override;
+
+  void SetScreen(int width, int height, float dpi) {
+    _width = width;
+    _height = height;
+    _dpi = dpi;
+  }
+  void SetApplicationVersion(std::string version) { _version = std::move(version); }
+
+ private:
+  int _width = 0, _height = 0;
+  float _dpi = 0;
+  std::string _version = "dev";
+};
+
+class Device {
+ public:
+  static IDevice& Current();
+  // Replaces the device; nullptr restores a DesktopDevice.
+  static void Set(std::shared_ptr<IDevice> device);
+
+  // The platform's low-memory notice. Listeners run in the order they were added.
+  static int AddLowMemoryListener(std::function<void()> listener);
+  static void RemoveLowMemoryListener(int id);
+  // Called by the platform layer when the system reports low memory.
+  static void NotifyLowMemory();
+};
+
+}  // namespace Tavrix

@@ -1,0 +1,9 @@
+#include "sdk/core/sdk_utils.h"
+
+#include "sdk/core/device.h"
+
+namespace Tavrix {
+
+bool SdkUtils::IsNetworkReachable() { return Device::Current().IsNetworkReachable(); }
+
+}  // namespace Tavrix

@@ -1,0 +1,15 @@
+#include "sdk/services/consent_service.h"
+
+namespace Tavrix {
+
+std::string_view ConsentStatusName(ConsentStatus status) {
+  switch (status) {
+    case ConsentStatus::Unknown: return "Unknown";
+    case ConsentStatus::NotRequired: return "NotRequired";
+    case ConsentStatus::Required: return "Required";
+    case ConsentStatus::Obtained: return "Obtained";
+  }
+  return "Unknown";
+}
+
+}  // namespace Tavrix
