@@ -18,6 +18,8 @@
 
 namespace curbside {
 namespace {
+// The segment templates draw their mini-map pictures on this layer; only the mini-map shows it.
+constexpr int kMiniMapLayer = 8;
 
 // Shows the chase camera or the first-person camera, whichever the car's view says.
 class ViewSwitch : public engine::Component {
@@ -51,7 +53,6 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   auto& gmObject = scene.CreateObject("GameManager");
   gmObject.SetActive(false);
   out.gameManager = &gmObject.AddComponent<GameManager>();
-  if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;
 
   if (options.autoplay) scene.CreateObject("AutoPilot").AddComponent<AutoPilot>();
 
@@ -72,6 +73,7 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   fpsView.fieldOfView = 70;
   fpsView.nearClip = 0.1f;
   fpsView.farClip = 220;
+  fpsView.cullingMask = ~(1u << kMiniMapLayer);
   fpsView.SetEnabled(false);
   auto& outLeft = Child(scene, carObject, "OutPointLeft", {-2.0f, 0, 0});
   auto& outRight = Child(scene, carObject, "OutPointRight", {2.0f, 0, 0});
@@ -92,11 +94,12 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   // The chase camera: high and behind, looking down the road.
   auto& camObject = scene.CreateObject("MainCamera");
   camObject.SetActive(false);
-  camObject.transform().SetPosition({0, 13, -15});
-  camObject.transform().SetLocalEulerAngles({36, 0, 0});
+  camObject.transform().SetPosition({0, 12, -14});
+  camObject.transform().SetLocalEulerAngles({30, 0, 0});
   auto& view = camObject.AddComponent<engine::CameraView>();
   view.fieldOfView = 55;
   view.farClip = 220;  // where the fog ends: nothing beyond it is worth drawing
+  view.cullingMask = ~(1u << kMiniMapLayer);
   auto& follow = camObject.AddComponent<SmoothCameraFollow>();
   follow.target = &carObject.transform();
   follow.smoothTime = 0.15f;
@@ -136,7 +139,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
   car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
 
-  gmObject.SetActive(true);
+  gmObject.SetActive(true);  // wakes: the player record is loaded now
+  if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;
   camObject.SetActive(true);
   levelObject.SetActive(true);
   // The car stays hidden until the level director hands it its first route.

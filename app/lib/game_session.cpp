@@ -9,6 +9,9 @@
 #include "engine/physics/physics_scene.h"
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
+#include "game/data/game_user_data.h"
+#include "sdk/analytics/remote_config_manager.h"
+#include "sdk/core/tavrix_sdk.h"
 
 #include <fmt/format.h>
 
@@ -44,6 +47,9 @@ bool GameSession::Init(std::string& error) {
   }
   auto& scene = _world->GetScene();
   _physics = std::make_unique<engine::PhysicsScene>(scene);
+  // The SDK object comes first and outlives scene loads; the game reads remote values through it.
+  Tavrix::TavrixSDK::CreateInScene(scene);
+  GameUserData::SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
   auto objects = BuildGameScene(scene, {_options.autoplay, _options.level});
   auto& gm = *objects.gameManager;
   engine::Log::Info("Curbside: level {} with {} cash; data in {}", gm.GetPlayerData().currentLevel,

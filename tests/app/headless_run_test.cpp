@@ -76,3 +76,31 @@ TEST(WindowRun, ScreenshotOfTheGameSceneShowsSkyGroundAndStatusText) {
     for (int y = 10; y < 54; ++y) light += (pixel(x, y) & 0xFF) > 200;
   EXPECT_GT(light, 50);
 }
+
+TEST(HeadlessRun, TheSdkStartsLogsItsSessionAndTakesNewRemoteValuesOnTheNextRun) {
+  TempDir dir;
+  auto data = dir / "data";
+  auto run = RunGame("--headless --frames 600 --data-dir " + data.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto events = ReadTrace((data / "analytics.jsonl").string());
+  auto has = [&](const std::string& name) {
+    for (auto& e : events)
+      if (e.value("name", "") == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("app_sesion_start"));
+  EXPECT_TRUE(has("session_count"));
+  EXPECT_NE(run.output.find("RemoteConfig: Initialization failed"), std::string::npos);  // no remote file yet
+
+  std::ofstream(data / "remote_config.json") << R"({"app_perspective_mode": false})";
+  run = RunGame("--headless --frames 600 --data-dir " + data.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(data / "prefs.json");
+  auto prefs = nlohmann::json::parse(in);
+  ASSERT_TRUE(prefs.contains("kv_rc_app_perspective_mode")) << prefs.dump();
+  EXPECT_EQ(prefs["kv_user_id"].get<std::string>().size(), 32u);
+  events = ReadTrace((data / "analytics.jsonl").string());
+  int sessions = 0;
+  for (auto& e : events) sessions += e.value("name", "") == "app_sesion_start";
+  EXPECT_EQ(sessions, 2);
+}
