@@ -8,6 +8,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/data/game_user_data.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
@@ -33,6 +34,20 @@ class ViewSwitch : public engine::Component {
     bool fps = car && car->fpsCameraEnabled;
     if (chase) chase->SetEnabled(!fps);
     if (firstPerson) firstPerson->SetEnabled(fps);
+  }
+};
+
+// The view the player last chose, applied when the game screen first shows. The HUD's view button
+// stores the choice; first-person is the default a fresh install gets from remote configuration.
+class StartView : public engine::Component {
+ protected:
+  void Start() override {
+    if (!GameUserData::IsPerspectiveModeActive()) return;
+    Invoke(
+        [] {
+          if (auto* car = CarController::Instance(); car && !car->fpsCameraEnabled) car->TogglePerspective();
+        },
+        1.0);
   }
 };
 
@@ -68,8 +83,11 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   box.center = {0, 0.8f, 0};
   auto& bodyObject = Child(scene, carObject, "Body");
   auto& skinParent = Child(scene, bodyObject, "Skin");
+  // The rig turns with the steering; the lens under it looks a little down onto the road.
   auto& fpsCamera = Child(scene, carObject, "FpsCamera", {-0.37f, 1.39f, -0.15f});
-  auto& fpsView = fpsCamera.AddComponent<engine::CameraView>();
+  auto& fpsLens = Child(scene, fpsCamera, "FpsLens", {0, 0.12f, 0});
+  fpsLens.transform().SetLocalEulerAngles({9, 0, 0});
+  auto& fpsView = fpsLens.AddComponent<engine::CameraView>();
   fpsView.fieldOfView = 70;
   fpsView.nearClip = 0.1f;
   fpsView.farClip = 220;
@@ -119,6 +137,7 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   out.miniMapCamera = &mapObject;
   out.gameManager->miniMapCamera = &mapObject;
 
+  scene.CreateObject("StartView").AddComponent<StartView>();
   auto& switcher = scene.CreateObject("ViewSwitch").AddComponent<ViewSwitch>();
   switcher.chase = &view;
   switcher.firstPerson = &fpsView;

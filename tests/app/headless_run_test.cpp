@@ -104,3 +104,20 @@ TEST(HeadlessRun, TheSdkStartsLogsItsSessionAndTakesNewRemoteValuesOnTheNextRun)
   for (auto& e : events) sessions += e.value("name", "") == "app_sesion_start";
   EXPECT_EQ(sessions, 2);
 }
+
+// A seeded headless run replays exactly: the same trace, line for line, every time.
+TEST(HeadlessRun, SeededAutoplayRunsAreDeterministic) {
+  TempDir dir;
+  std::vector<std::string> traces;
+  for (int run = 0; run < 2; ++run) {
+    auto trace = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
+    auto data = dir / ("data" + std::to_string(run));
+    auto r = RunGame("--headless --autoplay --level 10 --frames 1500 --seed 42 --data-dir " + data.string() +
+                     " --trace " + trace);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(trace);
+    traces.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_GT(traces[0].size(), 200u);
+  EXPECT_EQ(traces[0], traces[1]);
+}
