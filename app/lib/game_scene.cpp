@@ -121,8 +121,21 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   auto& follow = camObject.AddComponent<SmoothCameraFollow>();
   follow.target = &carObject.transform();
   follow.smoothTime = 0.15f;
-  auto& see = camObject.AddComponent<CameraTransparency>();
-  (void)see;
+  camObject.AddComponent<CameraTransparency>();
+  {
+    // A slim volume from the lens to just short of the car: scenery inside it turns see-through.
+    auto& camBody = camObject.AddComponent<engine::Rigidbody>();
+    camBody.isKinematic = true;
+    glm::vec3 toCar = -camObject.transform().Position();  // the car starts at the origin
+    float length = glm::length(toCar) - 4.0f;
+    glm::vec3 dir = glm::normalize(toCar);
+    glm::quat inv = glm::inverse(camObject.transform().Rotation());
+    auto& volume = Child(scene, camObject, "SeeThrough", inv * (dir * (length * 0.5f)));
+    volume.transform().SetLocalRotation(inv * glm::quatLookAtLH(dir, glm::vec3(0, 1, 0)));
+    auto& trigger = volume.AddComponent<engine::Collider>();
+    trigger.isTrigger = true;
+    trigger.size = {3.0f, 3.0f, length};
+  }
   out.mainCamera = &camObject;
 
   auto& mapObject = scene.CreateObject("MiniMapCamera");
