@@ -9,6 +9,7 @@
 #include "engine/physics/physics_scene.h"
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
+#include "game/level/level_controller.h"
 #include "game/data/game_user_data.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/tavrix_sdk.h"
@@ -72,9 +73,15 @@ void GameSession::Quit() {
   if (engine::DataFolder::IsOpen()) engine::DataFolder::Current().Prefs().SaveIfDirty();
 }
 
+std::string GameSession::ErrorText() const {
+  auto* level = LevelController::Instance();
+  return level ? level->LastError() : std::string();
+}
+
 std::string GameSession::StatusLine() const {
   auto* gm = GameManager::Instance();
   if (!gm) return "Curbside";
+
   return fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel, ToString(gm->GetCurrentGameState()),
                      gm->GetPlayerData().money);
 }

@@ -32,6 +32,8 @@ class GameSession {
   const AppOptions& Options() const { return _options; }
   // One line for the window title / overlay: level and state.
   std::string StatusLine() const;
+  // Why the level could not be built, for the screen; empty when all is well.
+  std::string ErrorText() const;
 
  private:
   AppOptions _options;

@@ -54,6 +54,21 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     float w = static_cast<float>(frame.targetSize.x);
     frame.overlay.AddRect({0, 0, w, 64}, {0, 0, 0, 0.45f});
     frame.overlay.AddText({w / 2, 16}, 32, {1, 1, 1, 1}, session.StatusLine(), engine::TextAlign::Center);
+    if (auto problem = session.ErrorText(); !problem.empty()) {
+      // A broken level file is shown to the player, not only logged.
+      std::string text = "This level could not be loaded.\n\n", line;
+      for (char c : problem) {
+        line += c;
+        if (line.size() >= 34 && c == ' ') {
+          text += line + "\n";
+          line.clear();
+        }
+      }
+      text += line;
+      float h = static_cast<float>(frame.targetSize.y);
+      frame.overlay.AddRect({40, h * 0.35f, w - 80, h * 0.3f}, {0.1f, 0.1f, 0.12f, 0.85f});
+      frame.overlay.AddText({w / 2, h * 0.35f + 40}, 30, {1, 0.85f, 0.8f, 1}, text, engine::TextAlign::Center);
+    }
     renderer.Draw(frame);
     bool lastFrame = options.frames >= 0 && n + 1 == options.frames;
     if (lastFrame && !options.screenshot.empty()) {

@@ -121,3 +121,15 @@ TEST(HeadlessRun, SeededAutoplayRunsAreDeterministic) {
   EXPECT_GT(traces[0].size(), 200u);
   EXPECT_EQ(traces[0], traces[1]);
 }
+
+// A broken level file is reported with its name and the game keeps running instead of crashing.
+TEST(HeadlessRun, ABrokenLevelFileIsReportedAndTheGameRunsOn) {
+  TempDir dir;
+  auto assets = dir / "assets";
+  std::filesystem::copy(std::string(CURBSIDE_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "levels" / "levels.json", std::ios::trunc) << "{ \"levelInfos\": [ { \"segments\": [";
+  auto run = RunGame("--headless --autoplay --frames 300 --data-dir " + (dir / "data").string(),
+                     "CURBSIDE_ASSETS=" + assets.string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("levels.json"), std::string::npos) << run.output;
+}

@@ -14,8 +14,9 @@ struct GameRun {
   std::string output;
 };
 
-inline GameRun RunGame(const std::string& args) {
-  std::string cmd = std::string(CURBSIDE_BINARY) + " " + args + " 2>&1";
+// `env` is put before the command, e.g. "CURBSIDE_ASSETS=/tmp/x".
+inline GameRun RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : env + " ") + std::string(CURBSIDE_BINARY) + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
