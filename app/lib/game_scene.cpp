@@ -8,6 +8,8 @@
 #include "engine/tween/tween_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
@@ -133,6 +135,13 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   auto& level = levelObject.AddComponent<LevelController>();
   level.SetCar(&car);
   out.level = &level;
+
+  // Guests and parcels: the parcel stack behind the body, the seated passenger, the stations' steps.
+  auto& packageHolder = Child(scene, carObject, "PackageHolder", {0, 1.05f, -2.45f});
+  car.packageBehindManager = &packageHolder.AddComponent<PackageBehindManager>();
+  car.guestController = &Child(scene, bodyObject, "PassengerSeat", {0.38f, 0.55f, -0.5f}).AddComponent<GuestController>();
+  car.InstallDeliveryHooks();
+  level.InstallDeliveryHooks();
 
   gmObject.SetActive(true);
   camObject.SetActive(true);

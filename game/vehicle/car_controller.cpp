@@ -8,6 +8,8 @@
 #include "game/core/game_events.h"
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/package_behind_manager.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -128,9 +130,14 @@ void CarController::GetPointMove() {
 
 void CarController::ResetGuest() {
   _hasPassengerInCar = false;
+  if (guestController) guestController->ResetGuest();
 }
 
-void CarController::ResetPackage() { _hasPackageInCar = false; }
+void CarController::ResetPackage() {
+  _hasPackageInCar = false;
+  if (packageBehindManager) packageBehindManager->ClearPackage();
+  countPackagerCur = 0;
+}
 
 void CarController::ResetBonusLevel() {}
 
