@@ -129,3 +129,35 @@ TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
   EXPECT_EQ(stop->transform().ChildCount(), parcels);
   EXPECT_EQ(stack->LiveCount(), 0);
 }
+
+TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
+  Build(1);
+  int levels = static_cast<int>(objects.level->levelDatas.levelInfos.size());
+  ASSERT_GE(levels, 40);
+  int paid = 0;
+  objects.car->currentReward = [] { return 10; };
+  objects.car->addToTotalReward = [&](int r) { paid += r; };
+  for (int n = 1; n <= levels; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    if (n > 1) {  // the next level, as after a win
+      objects.level->ResetMap();
+      Frame();
+      objects.gameManager->GetPlayerData().currentLevel = n;
+      objects.gameManager->ChangeStateStart();
+      ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+      world->StepFrames(10);
+    }
+    auto* car = objects.car;
+    int guests = objects.level->_countGuest, parcels = objects.level->_countPackage;
+    paid = 0;
+    ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 240))
+        << "stuck at point " << car->CurrentPointIndex() << " of " << car->lineRenderer.size() << " with "
+        << car->countGuestCur << "/" << guests << " guests and " << car->countPackagerCur << "/" << parcels
+        << " parcels";
+    if (n % 10 != 0) {
+      EXPECT_EQ(car->countGuestCur, guests);
+      EXPECT_EQ(car->countPackagerCur, parcels);
+      EXPECT_EQ(paid, 10 * ((guests > 0 ? guests : 0) + (parcels > 0 ? 1 : 0)));
+    }
+  }
+}
