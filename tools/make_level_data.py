@@ -27,7 +27,8 @@ takes idTurnCoordinatesleft), so this tool writes each exit's turns into the lis
 Likewise Variation_01 shows Variation_02_Objects and the other way round; both are decoration.
 
 Stations: every trigger volume ("SlowDown", "Stop") and every indicator is written inactive. The
-level director switches on only the station that a segment's role arms.
+level director switches on only the station that a segment's role arms. A pick-up station's
+"Waving" volume sits under its "SlowDown" volume, so it is armed with it.
 """
 import argparse
 import json
@@ -419,7 +420,11 @@ def station(t, parent_path, name, pos, dropoff, checkpoint=False):
         node("VipStandingPoint", (5.6, 0, -1.6)),
         node("PackagePoint", (5.2, 0.8, 0)),
         node("DropOffPosition", (8.0, 0, 0)),
-        node("SlowDown", (0, 1.0, -16.0), active=False, tag="SlowDown", components=[trigger((ROAD_W, 3.0, 1.5))]),
+        node("SlowDown", (0, 1.0, -16.0), active=False, tag="SlowDown", components=[trigger((ROAD_W, 3.0, 1.5))],
+             children=[] if dropoff else [
+                 # The waiting guest starts waving 8 m before the car slows; it lives under
+                 # SlowDown so it is armed with it and goes off with it.
+                 node("Waving", (0, 0, -8.0), tag="Waving", components=[trigger((ROAD_W, 3.0, 1.5))])]),
         node("Stop", (0, 1.0, 0), active=False, tag="Stop", components=[trigger((ROAD_W, 3.0, 1.0))]),
         node("Shelter", (6.8, 0, 0), components=[
             shape("box", size=(1.6, 0.12, 3.6), offset=(0, 2.5, 0), color=[0.2, 0.45, 0.75, 1]),

@@ -9,6 +9,8 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/data/game_user_data.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
@@ -170,6 +172,13 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   out.level = &level;
   car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
   car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
+
+  // Guests and parcels: the parcel stack behind the body, the seated passenger, the stations' steps.
+  auto& packageHolder = Child(scene, carObject, "PackageHolder", {0, 1.05f, -2.45f});
+  car.packageBehindManager = &packageHolder.AddComponent<PackageBehindManager>();
+  car.guestController = &Child(scene, bodyObject, "PassengerSeat", {0.38f, 0.55f, -0.5f}).AddComponent<GuestController>();
+  car.InstallDeliveryHooks();
+  level.InstallDeliveryHooks();
 
   gmObject.SetActive(true);  // wakes: the player record is loaded now
   if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;

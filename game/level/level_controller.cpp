@@ -133,12 +133,8 @@ bool LevelController::GenerateSegment(int id) {
   auto* car = GetCar();
   if (car) car->gameObject().SetActive(false);
 
-  // The guests and parcels of the previous level belong to their pools; only the lists are ours.
-  listGuestInMap.clear();
-  listTranStopGuest.clear();
-  tranStopGuest.Reset();
-  guest.Reset();
-  vipGuest.Reset();
+  // The guests and parcels of the previous level go back to their pools.
+  ClearGuest();
   _listLine.clear();
   _listIdCoordinates.clear();
   countCheckPoint = 0;
@@ -148,10 +144,7 @@ bool LevelController::GenerateSegment(int id) {
     car->ResetGuest();
     car->ResetPackage();
   }
-  listBoxPackage.clear();
-  listTranStopPackage.clear();
-  tranStopPackage.Reset();
-  _currentCountPackage = 0;
+  ResetPackage();
 
   const std::string file = ResourceFileLabel(levelsPath);
   const LevelInfo* level = levelDatas.Find(id);

@@ -29,6 +29,7 @@ class Transform;
 namespace curbside {
 
 class CarController;
+class Guest;
 class MainSegmentControl;
 class Polyline;
 
@@ -152,6 +153,50 @@ class LevelController : public engine::Component, public LevelStateActions {
   engine::GameObject* GetObjBrakeMark();
   void ReturnObjBrake(engine::GameObject& mark);
   std::vector<engine::Handle<engine::GameObject>> _objBrakeMarks;
+
+  // Guests and parcels
+  // Guests and parcels come from the scene's pool "Enemy" and are listed here as handles: a guest
+  // or parcel that went back to its pool reads empty and is never shown, moved or returned again
+  // through these lists. A guest goes back to its pool when it boards and comes out again (a new
+  // instance, listed in its place) at its drop-off.
+  //
+  // Fills placeGuestHook and placePackagesHook with GenerateNormalGuest and GeneratePackage.
+  void InstallDeliveryHooks();
+  // A guest of a random template at the station's ManStandingPoint, 0.1 m up, appended to
+  // listGuestInMap; nullptr (logged) when the segment has no pick-up station or the pool no
+  // such template.
+  Guest* GenerateNormalGuest(MainSegmentControl& control);
+  // The same at the station's VipStandingPoint, as a VIP guest. No level step places one.
+  Guest* GenerateVipGuest(MainSegmentControl& control);
+  // "Man" or "Woman" followed by an outfit other than Walk, each equally likely.
+  std::string RandomGuestName() const;
+  // After a delivery that leaves guests to deliver: the next guest and its stop become current.
+  void NextGuest();
+  // Returns every listed guest still out to its pool and empties the guest lists.
+  void ClearGuest();
+  // Lays out up to maxCol x maxRow parcels on the ground at the station's ManStandingPoint and
+  // returns how many. More than the grid holds is a data error: logged, and only the parcels
+  // laid out count toward the level.
+  int GeneratePackage(MainSegmentControl& control, int countPackage, int goldConfig);
+  // After a parcel delivery that leaves parcels to deliver: the next parcel stop becomes current.
+  void NextPackage();
+  // The car's stack unloads `count` parcels onto the grid at `destination`.
+  void ClearPackageOnCar(int count, engine::GameObject* destination);
+  // Returns every listed parcel still out to its pool and empties the parcel lists.
+  void ResetPackage();
+  // Brings guest `index` of listGuestInMap back out at `position` for its drop-off: the same
+  // object while it is still out, otherwise a new one of its template, listed in its place (and
+  // made `guest` or `vipGuest` if it was). nullptr (logged) for an index that is not listed.
+  Guest* RespawnGuest(int index, glm::vec3 position);
+  // Where `who` stands in listGuestInMap (a handle that went empty still matches), or -1.
+  int IndexOfGuest(const engine::Handle<engine::GameObject>& who) const;
+  // True once a VIP guest was placed in this level, whether or not it is out of its pool now.
+  bool HasVipGuest() const { return !(vipGuest == engine::Handle<engine::GameObject>()); }
+  // The extra-passenger offer was declined: the VIP guests leave the level's count and list.
+  void DeclineVipGuest();
+
+  std::string objBoxPackage = "BoxPackage";     // parcel pool template
+  std::vector<std::string> _listGuestTemplate;  // the pool template of each listed guest, same order
 
  protected:
   void Awake() override;

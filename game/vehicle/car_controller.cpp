@@ -10,6 +10,8 @@
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
 #include "game/vehicle/brake_mark.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/package_behind_manager.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -130,9 +132,14 @@ void CarController::GetPointMove() {
 
 void CarController::ResetGuest() {
   _hasPassengerInCar = false;
+  if (guestController) guestController->ResetGuest();
 }
 
-void CarController::ResetPackage() { _hasPackageInCar = false; }
+void CarController::ResetPackage() {
+  _hasPackageInCar = false;
+  if (packageBehindManager) packageBehindManager->ClearPackage();
+  countPackagerCur = 0;
+}
 
 void CarController::ResetBonusLevel() {}
 

@@ -16,6 +16,9 @@
 
 namespace curbside {
 
+class GuestController;
+class PackageBehindManager;
+
 enum class GamePerspectiveMode { ThirdPersonPerspective = 0, FirstPersonPerspective = 1 };
 
 // What happens at stations beyond halting: boarding, loading and drop-off. The guests and parcel
@@ -131,6 +134,37 @@ class CarController : public engine::Component {
   int _countGuestMax = 0;
   int _countPackageMax = 0;
   bool _isBonusMap = false;
+
+  // Guests and parcels aboard
+  // Fills `delivery` with the boarding, loading and drop-off steps below and listens for the
+  // guests' status and the extra-passenger offer. Call once, before the car first wakes.
+  void InstallDeliveryHooks();
+  // Boarding: 500 ms after the current guest sets off for the car, the seated passenger shows in
+  // that guest's outfit (the name is taken now: the guest is back in its pool by then).
+  void PlaceGuestInCar();
+  // Drop-off: after `delayTime` ms guest `guestIndex` of the level's list gets out at
+  // `dropOffPosition` and walks to its stop; 1200 ms after it sets off the body is dynamic again.
+  void DropOffGuest(int delayTime, int guestIndex, engine::Transform* dropOffPosition);
+  // The exit point nearer to the level's current guest stop (outPointLeft when there is none).
+  engine::Transform* CheckOutPointGuest() const;
+  // Loading at a parcel point: the level's parcels fly from `startPosition` (world) onto the
+  // stack one by one; the car goes on 500 ms after the last.
+  void PlaceBoxInCar(glm::vec3 startPosition);
+  // Unloading: `numberPackage` parcels jump to the parcel stop and count as delivered; the
+  // delivery ends `delayTime` ms later.
+  void DropBoxPackage(int delayTime, int numberPackage);
+  PackageBehindManager* GetPackageBehindManager() const { return packageBehindManager; }
+  PackageBehindManager* packageBehindManager = nullptr;  // the stack holder behind the body
+  GuestController* guestController = nullptr;            // the seated passenger
+  // The HUD's extra-passenger offer, asked when a guest boards while a VIP guest waits.
+  std::function<void()> getExtraPassenger;
+
+ private:
+  engine::Routine PlaceGuestInCarRoutine(std::string guestName);
+  engine::Routine DropOffGuestRoutine(int delayTime, int guestIndex, engine::Transform* dropOffPosition);
+  engine::Routine PlaceBoxInCarRoutine(glm::vec3 startPosition);
+  void DropOffAtStop();
+  bool _deliveryHooksInstalled = false;
 
  protected:
   void Awake() override;

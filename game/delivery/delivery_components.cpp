@@ -1,0 +1,67 @@
+#include "game/delivery/delivery_components.h"
+
+#include "engine/core/log.h"
+#include "engine/pool/instance_pool.h"
+#include "engine/scene/engine_components.h"
+#include "engine/scene/templates.h"
+#include "game/data/data_fields.h"
+#include "game/delivery/box_package_item.h"
+#include "game/delivery/guest.h"
+#include "game/delivery/person_animator.h"
+
+namespace curbside {
+namespace {
+using nlohmann::json;
+
+engine::Transform* BoneAt(const json& f, engine::TemplateContext& ctx, const char* field) {
+  auto* o = ctx.ResolveOptional(f, field);
+  return o ? &o->transform() : nullptr;
+}
+
+void RegisterTemplate(engine::InstancePool& pool, const std::string& poolName, const std::string& path) {
+  if (pool.Has(poolName)) return;
+  const json* tree = engine::Templates::Find(path);
+  if (!tree) {
+    engine::Log::Error("DeliveryPool: no template {}", path);
+    return;
+  }
+  pool.Register(poolName, *tree);
+}
+}  // namespace
+
+void RegisterDeliveryComponents() {
+  engine::RegisterEngineComponents();
+  engine::ComponentRegistry::Register("Guest", [](const json& f, engine::TemplateContext&) {
+    auto g = std::make_unique<Guest>();
+    g->moveSpeed = ReadField<float>(f, "moveSpeed", g->moveSpeed);
+    g->rotationSpeed = ReadField<float>(f, "rotationSpeed", g->rotationSpeed);
+    return g;
+  });
+  engine::ComponentRegistry::Register("PersonAnimator", [](const json& f, engine::TemplateContext& ctx) {
+    auto a = std::make_unique<PersonAnimator>();
+    auto* raw = a.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      raw->body = BoneAt(f, ctx, "body");
+      raw->armLeft = BoneAt(f, ctx, "armLeft");
+      raw->armRight = BoneAt(f, ctx, "armRight");
+      raw->legLeft = BoneAt(f, ctx, "legLeft");
+      raw->legRight = BoneAt(f, ctx, "legRight");
+    });
+    return a;
+  });
+  engine::ComponentRegistry::Register("BoxPackageItem", [](const json& f, engine::TemplateContext&) {
+    auto b = std::make_unique<BoxPackageItem>();
+    b->boxPrice = ReadField<int>(f, "boxPrice", b->boxPrice);
+    return b;
+  });
+}
+
+engine::InstancePool& DeliveryPool(engine::Scene& scene) {
+  RegisterDeliveryComponents();
+  auto& pool = engine::InstancePool::Create(scene, kDeliveryPoolName);
+  for (const std::string& name : GuestTemplateNames()) RegisterTemplate(pool, name, "guests/" + name);
+  RegisterTemplate(pool, kParcelTemplate, "parcels/" + kParcelTemplate);
+  return pool;
+}
+
+}  // namespace curbside

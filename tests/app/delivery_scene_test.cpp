@@ -1,0 +1,163 @@
+// Whole levels of the shipped game driven by the bot: guests board and get out, parcels are
+// loaded and unloaded, and the level ends.
+#include "app/lib/game_scene.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/scene/engine_components.h"
+#include "game/core/game_events.h"
+#include "game/core/game_input.h"
+#include "game/core/game_manager.h"
+#include "game/delivery/guest.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/guest_skin.h"
+#include "game/delivery/package_behind_manager.h"
+#include "game/level/level_controller.h"
+#include "game/vehicle/car_controller.h"
+#include "test_support/game_fixture.h"
+
+using namespace curbside;
+
+namespace {
+struct DeliverySceneTest : GameFixture {
+  std::unique_ptr<engine::PhysicsScene> physics;
+  GameSceneObjects objects;
+  std::vector<OnGuestChangeStatus> statuses;
+  engine::Subscription statusSub;
+
+  // The scene with the bot, playing shipped level `level`, with its route handed to the car.
+  void Build(int level) {
+    engine::Random::Shared().Seed(11);
+    engine::RegisterEngineComponents();
+    GameInput() = engine::Input();
+    physics = std::make_unique<engine::PhysicsScene>(scene());
+    objects = BuildGameScene(scene(), {true, 0});
+    statusSub = engine::EventBus::Global().Subscribe<OnGuestChangeStatus>(
+        [this](const OnGuestChangeStatus& e) { statuses.push_back(e); });
+    world->StepFrames(10);  // the saved level is built on the first frames
+    objects.level->ResetMap();
+    world->StepFrames(1);
+    objects.gameManager->GetPlayerData().currentLevel = level;
+    ASSERT_TRUE(objects.level->GenerateSegment(level - 1)) << objects.level->LastError();
+    world->StepFrames(10);  // the route arrives 0.1 s after the build
+    ASSERT_GE(objects.car->lineRenderer.size(), 2u);
+    statuses.clear();
+  }
+  void TearDown() override {
+    statusSub.Reset();
+    world.reset();
+    physics.reset();
+    GameFixture::TearDown();
+  }
+  void Frame() {
+    GameInput().BeginFrame();
+    world->Step(1.0 / 60.0);
+  }
+  // Frames until `done` holds, at most `seconds` of game time; false if it never did.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      Frame();
+      if (done()) return true;
+    }
+    return false;
+  }
+  GameStates State() const { return objects.gameManager->GetCurrentGameState(); }
+  int Count(GuestStatus s) const {
+    int n = 0;
+    for (auto& e : statuses) n += e.guestStatus == s;
+    return n;
+  }
+};
+}  // namespace
+
+TEST_F(DeliverySceneTest, LevelOneBoardsAndDeliversBothGuestsAndEnds) {
+  Build(1);
+  ASSERT_EQ(objects.level->GetCountGuestInMap(), 2);
+  auto* car = objects.car;
+  EXPECT_EQ(car->_countGuestMax, 2);
+  auto first = objects.level->listGuestInMap[0];
+  ASSERT_TRUE(first.Valid());
+  std::string outfit = first->Name();
+
+  // The waiting guest waves as the car comes in, before it slows for the station.
+  ASSERT_TRUE(RunUntil([&] { return car->IsSlow(); }, 60));
+  EXPECT_TRUE(first->GetComponent<Guest>()->isForward);
+
+  ASSERT_TRUE(RunUntil([&] { return car->HasPassengerInCar(); }, 10)) << "the first guest never boarded";
+  EXPECT_EQ(Count(GuestStatus::GetIn), 1);
+  ASSERT_TRUE(RunUntil([&] { return car->guestController->IsShown(); }, 2));
+  EXPECT_FALSE(first.Valid());  // back in its pool while it rides
+  EXPECT_EQ(car->guestController->skinnedMeshRenderer->SharedMesh(), car->guestController->GetMeshWithName(outfit));
+
+  ASSERT_TRUE(RunUntil([&] { return car->countGuestCur == 1; }, 60)) << "the first guest was never delivered";
+  EXPECT_FALSE(car->guestController->IsShown());
+  EXPECT_EQ(Count(GuestStatus::GetOff), 1);
+
+  ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 120)) << "the level never ended";
+  EXPECT_EQ(car->countGuestCur, 2);
+  EXPECT_EQ(Count(GuestStatus::InCar), 2);
+  EXPECT_TRUE(RunUntil([&] { return Count(GuestStatus::Stop) == 2; }, 3));
+  // Both delivered guests stand at their own stops.
+  for (int k = 0; k < 2; ++k) {
+    auto* g = objects.level->listGuestInMap[static_cast<size_t>(k)].Get();
+    ASSERT_NE(g, nullptr);
+    auto* stop = objects.level->listTranStopGuest[static_cast<size_t>(k)].Get();
+    EXPECT_LT(glm::distance(g->transform().Position(), stop->transform().Position()), 0.01f) << k;
+  }
+}
+
+TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
+  Build(3);
+  auto* car = objects.car;
+  auto* stack = car->packageBehindManager;
+  int parcels = objects.level->GetCountPackage();
+  ASSERT_EQ(parcels, 5);
+  EXPECT_EQ(car->_countPackageMax, 5);
+
+  ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120)) << "the car never loaded";
+  ASSERT_TRUE(RunUntil([&] { return stack->LiveCount() == parcels && !car->GetIsPause(); }, 5));
+  for (auto& h : objects.level->listBoxPackage) EXPECT_FALSE(h.Valid());  // the ground parcels flew
+  EXPECT_EQ(stack->_moneyCount, parcels);
+
+  ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 120)) << "the level never ended";
+  EXPECT_EQ(car->countPackagerCur, parcels);
+  EXPECT_EQ(car->countGuestCur, 1);
+  // The parcels landed at the stop.
+  RunUntil([] { return false; }, 1);
+  auto* stop = objects.level->tranStopPackage.Get();
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->transform().ChildCount(), parcels);
+  EXPECT_EQ(stack->LiveCount(), 0);
+}
+
+TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
+  Build(1);
+  int levels = static_cast<int>(objects.level->levelDatas.levelInfos.size());
+  ASSERT_GE(levels, 40);
+  int paid = 0;
+  objects.car->currentReward = [] { return 10; };
+  objects.car->addToTotalReward = [&](int r) { paid += r; };
+  for (int n = 1; n <= levels; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    if (n > 1) {  // the next level, as after a win
+      objects.level->ResetMap();
+      Frame();
+      objects.gameManager->GetPlayerData().currentLevel = n;
+      objects.gameManager->ChangeStateStart();
+      ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+      world->StepFrames(10);
+    }
+    auto* car = objects.car;
+    int guests = objects.level->_countGuest, parcels = objects.level->_countPackage;
+    paid = 0;
+    ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 240))
+        << "stuck at point " << car->CurrentPointIndex() << " of " << car->lineRenderer.size() << " with "
+        << car->countGuestCur << "/" << guests << " guests and " << car->countPackagerCur << "/" << parcels
+        << " parcels";
+    if (n % 10 != 0) {
+      EXPECT_EQ(car->countGuestCur, guests);
+      EXPECT_EQ(car->countPackagerCur, parcels);
+      EXPECT_EQ(paid, 10 * ((guests > 0 ? guests : 0) + (parcels > 0 ? 1 : 0)));
+    }
+  }
+}
