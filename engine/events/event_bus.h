@@ -95,6 +95,12 @@ class EventBus {
     return n;
   }
 
+  // A milestone that nobody listens for but a trace of the run should show (a parcel loaded, a
+  // level advanced): it goes to the tracer only and costs nothing when no trace is kept.
+  void Note(std::string_view name, const nlohmann::json& fields) const {
+    if (_tracer) _tracer(name, fields);
+  }
+
   void SetTracer(Tracer tracer) { _tracer = std::move(tracer); }
   void Clear() {
     _state = std::make_shared<State>();

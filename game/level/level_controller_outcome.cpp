@@ -76,6 +76,7 @@ void LevelController::NextLevel() {
   auto& data = gm->GetPlayerData();
   int next = data.currentLevel + 1;
   if (next > kLastLevel) next = engine::Random::Shared().Range(kReplayFrom, kReplayTo + 1);
+  engine::EventBus::Global().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
   data.currentLevel = next;
   GenerateSegment(next - 1);
   gm->ChangeStateStart();

@@ -1,6 +1,7 @@
 // The car's part in boarding, loading and drop-off: what happens at a station once the car has
 // halted there (CarController::OnTriggerEnter decides when).
 #include "engine/core/log.h"
+#include "engine/events/event_bus.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_events.h"
@@ -148,6 +149,7 @@ engine::Routine CarController::PlaceBoxInCarRoutine(glm::vec3 startPosition) {
     for (int i = 0; i < _countPackageMax; ++i) {
       co_await engine::WaitSeconds{0.01};
       if (packageBehindManager) packageBehindManager->IncreasePackage(startPosition, i);
+      engine::EventBus::Global().Note("PackageLoaded", {{"index", i}, {"of", _countPackageMax}});
       // The parcel on the ground vanishes as its copy flies; one already gone is left alone.
       auto* level = LevelController::Instance();
       if (level && static_cast<size_t>(i) < level->listBoxPackage.size())
@@ -167,6 +169,8 @@ void CarController::DropBoxPackage(int delayTime, int numberPackage) {
   auto* level = LevelController::Instance();
   if (level) level->ClearPackageOnCar(numberPackage, level->tranStopPackage.Get());
   countPackagerCur += numberPackage;
+  engine::EventBus::Global().Note("PackageUnloaded",
+                                  {{"count", numberPackage}, {"delivered", countPackagerCur}, {"of", _countPackageMax}});
   Invoke([this] { MoveToEnd(); }, delayTime / 1000.0);
 }
 

@@ -133,3 +133,62 @@ TEST(HeadlessRun, ABrokenLevelFileIsReportedAndTheGameRunsOn) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("levels.json"), std::string::npos) << run.output;
 }
+
+// The bot plays the first five levels from a fresh record: each is won and followed by the next,
+// and within each level every delivery happens in order (a guest gets off only after boarding, a
+// stack is unloaded only once all its parcels are on it).
+TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
+  TempDir dir;
+  auto trace = (dir / "trace.jsonl").string();
+  auto r = RunGame("--headless --autoplay --frames 7400 --seed 3 --data-dir " + (dir / "data").string() +
+                   " --trace " + trace);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  struct Level {
+    bool ended = false;
+    int boarded = 0, gotOff = 0, stopped = 0, loaded = 0, unloaded = 0;
+    std::vector<std::string> faults;
+  };
+  std::vector<Level> levels(1);
+  std::vector<std::pair<int, int>> advances;
+  int parcelsOnStack = 0;
+  for (auto& e : ReadTrace(trace)) {
+    std::string ev = e.value("event", "");
+    Level& l = levels.back();
+    if (ev == "OnGuestChangeStatus") {
+      std::string s = e.value("guestStatus", "");
+      if (s == "InCar") ++l.boarded;
+      if (s == "GetOff" && ++l.gotOff > l.boarded) l.faults.push_back("a guest got off who never boarded");
+      if (s == "Stop" && ++l.stopped > l.gotOff) l.faults.push_back("a guest reached a stop without getting off");
+    } else if (ev == "PackageLoaded") {
+      ++l.loaded;
+      parcelsOnStack = e.value("of", 0);
+    } else if (ev == "PackageUnloaded") {
+      if (l.loaded < parcelsOnStack || parcelsOnStack == 0) l.faults.push_back("unloaded before the stack was full");
+      l.unloaded += e.value("count", 0);
+    } else if (ev == "OnChangeStateGame" && e.value("gameState", "") == "End") {
+      if (l.ended) l.faults.push_back("ended twice");
+      l.ended = true;
+    } else if (ev == "LevelAdvanced") {
+      advances.emplace_back(e.value("fromLevel", 0), e.value("toLevel", 0));
+      if (!l.ended) l.faults.push_back("advanced without ending");
+      levels.emplace_back();
+      parcelsOnStack = 0;
+    }
+  }
+  ASSERT_GE(advances.size(), 5u) << r.output;
+  int parcelLevels = 0;
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const Level& l = levels[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(advances[static_cast<size_t>(n - 1)], std::make_pair(n, n + 1));
+    EXPECT_TRUE(l.ended);
+    EXPECT_TRUE(l.faults.empty()) << l.faults.front();
+    EXPECT_GT(l.boarded + l.unloaded, 0) << "nothing was delivered";
+    EXPECT_EQ(l.gotOff, l.boarded);
+    EXPECT_EQ(l.stopped, l.gotOff);
+    EXPECT_EQ(l.unloaded, l.loaded);
+    parcelLevels += l.unloaded > 0;
+  }
+  EXPECT_GE(parcelLevels, 1) << "none of the first levels carried parcels";
+}
