@@ -102,6 +102,19 @@ class Route:
         self.turns = turns  # indices: bend start, bend end, ...
 
 
+def split_at_z(points, z):
+    """The polyline's part before and after depth z, both ending at the point where it crosses z, so
+    the two road pieces meet without a gap even when no authored point lies there."""
+    before = [p for p in points if p[2] <= z + 1e-6]
+    after = [p for p in points if p[2] >= z - 1e-6]
+    if before and after and abs(before[-1][2] - z) > 1e-6 and abs(after[0][2] - z) > 1e-6:
+        a, b = before[-1], after[0]
+        t = (z - a[2]) / (b[2] - a[2])
+        cut = tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+        before, after = before + [cut], [cut] + after
+    return before, after
+
+
 def route_straight(length, start_z=0.0):
     return Route(straight_points((0, 0, start_z), (0, 0, length)), [])
 
@@ -572,7 +585,7 @@ def make_junction(type_name, normal, cross_street=False):
     t = Template(type_name, L, normal)
     left, right, straight = route_swerve(L, -1), route_swerve(L, 1), route_straight(L)
     approach = 10.0
-    shared = [p for p in straight.points if p[2] <= approach + 1e-6]
+    shared = split_at_z(straight.points, approach)[0]
     extra = []
     box = [] if cross_street else [  # the cross street is the junction's open area
         shape("plane", size=(WALK_W + 2 * BEND_R, 0, 2 * BEND_R + 4), offset=(0, 0.035, approach + BEND_R),
@@ -586,7 +599,7 @@ def make_junction(type_name, normal, cross_street=False):
         end_x = route.points[-1][0]
         st, ref = station(t, "Exits/" + direction, "DropOff", (end_x, 0, L - 12.0), dropoff=True, checkpoint=True)
         t.control["DropOffPoint" + direction] = ref
-        branch = [p for p in route.points if p[2] >= approach - 1e-6]
+        branch = split_at_z(route.points, approach)[1]
         exits.append(node(direction, components=road_shapes(branch), children=[st]))
         key = {"Left": "leftEnd", "Right": "RightEnd", "Straight": "straightEnd"}[direction]
         t.control[key] = ["@Exits/" + direction]
@@ -615,7 +628,7 @@ def make_station_segment():
     t = Template("Initial_Segment_01", L, (600, 0, 0))
     straight, right = route_straight(L), route_swerve(L, 1)
     approach = 10.0
-    shared = [p for p in straight.points if p[2] <= approach + 1e-6]
+    shared = split_at_z(straight.points, approach)[0]
     t.children.append(node("Approach", components=road_shapes(shared, lines=False) + [
         shape("plane", size=(WALK_W + 2 * BEND_R, 0, 2 * BEND_R + 4), offset=(0, 0.035, approach + BEND_R),
               color=ASPHALT)]))
@@ -628,9 +641,9 @@ def make_station_segment():
     t.control["pickUpPointActivities"] = [ref0, ref1]
     t.add_path(straight, ref0)
     t.add_path(right, ref1)
-    exits = [node("Straight", components=road_shapes([p for p in straight.points if p[2] >= approach - 1e-6]),
+    exits = [node("Straight", components=road_shapes(split_at_z(straight.points, approach)[1]),
                   children=[st0]),
-             node("Right", components=road_shapes([p for p in right.points if p[2] >= approach - 1e-6]),
+             node("Right", components=road_shapes(split_at_z(right.points, approach)[1]),
                   children=[st1])]
     t.children.append(node("Exits", children=exits))
     t.control["straightEnd"] = ["@Exits/Straight"]
@@ -783,12 +796,35 @@ def car_template(car_id, car_type, color, k):
                     static=False) for x in (-width / 2 + 0.3, width / 2 - 0.3)]
     lights += [shape("box", size=(0.35, 0.15, 0.05), offset=(x, ride + body_h * 0.7, -length / 2), color=[0.9, 0.1, 0.1, 1],
                      static=False) for x in (-width / 2 + 0.3, width / 2 - 0.3)]
+    # What the driver sees of the car in first person: a dashboard under the windscreen and a wheel,
+    # hidden from outside by the cabin. "SteeringWheel" is the handlebar that rolls in the drifts.
+    eye = (-width * 0.22, ride + body_h + cab_h * 0.3 + 0.12 / FIRST_PERSON_SCALE, cab_z + 0.1)
+    cab_front = cab_z + cab_l * stretch / 2
+    dash_top, dash_back = eye[1] - 0.2, eye[2] + 0.6
+    dash = [shape("box", size=(width * 0.84, dash_top - ride - body_h + 0.1, cab_front - dash_back),
+                  offset=(0, (dash_top + ride + body_h - 0.1) / 2, (cab_front + dash_back) / 2),
+                  color=[0.13, 0.13, 0.15, 1], static=False),
+            shape("box", size=(width * 0.84, 0.02, cab_l * stretch * 0.95), offset=(0, ride + body_h + 0.01, cab_z),
+                  color=[0.22, 0.2, 0.19, 1], static=False)]
+    radius, seg = 0.16, 2 * 0.16 * math.tan(math.pi / 8) * 1.08
+    rim = [node("Rim", rotation=(0, 0, 45 * i), components=[
+        shape("box", size=(seg, 0.035, 0.04), offset=(0, radius, 0), color=[0.06, 0.06, 0.07, 1], static=False)])
+        for i in range(8)]
+    spokes = [shape("box", size=(radius * 2, 0.03, 0.03), color=[0.06, 0.06, 0.07, 1], static=False),
+              shape("box", size=(0.09, 0.09, 0.05), color=[0.2, 0.2, 0.22, 1], static=False)]
+    wheel_node = node("SteeringWheel", (eye[0], eye[1] - 0.38, eye[2] + 0.56), children=[
+        node("Face", rotation=(-22, 0, 0), children=rim, components=spokes)])
     tree = {"name": car_id, "children": [
         node("Body", components=body), node("Cabin", components=cabin), node("Lights", components=lights),
-        node("Wheels", children=wheels)]}
-    fps = [-width * 0.22, round(ride + body_h + cab_h * 0.55, 3), round(cab_z + 0.1, 3)]
+        node("Wheels", children=wheels), node("Dashboard", components=dash), wheel_node]}
+    # The first-person camera is only used while the body is shrunk to its first-person scale, so the
+    # driver's eye is placed in the shrunk cabin (the lens sits another 0.12 m up), under its roof.
+    fps = [v * FIRST_PERSON_SCALE for v in (-width * 0.22, ride + body_h + cab_h * 0.3, cab_z + 0.1)]
     light = [0, round(ride + body_h * 0.7, 3), round(length / 2 + 0.05, 3)]
     return tree, fps, light
+
+
+FIRST_PERSON_SCALE = 0.8  # BodyCar's second scale
 
 
 def make_cars():

@@ -11,6 +11,7 @@
 #include "game/data/car_collections.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/steering_wheel_controller.h"
 
 namespace curbside {
 
@@ -55,7 +56,11 @@ void BodyCar::GetDefaultSkin() {
 
 void BodyCar::LoadSkin(const CarItem& newModel) {
   auto& scene = gameObject().GetScene();
-  if (auto* old = _skin.Get()) scene.Destroy(*old);
+  if (auto* old = _skin.Get()) {
+    scene.Destroy(*old);
+    if (auto* car = gameObject().GetComponentInParent<CarController>())
+      if (auto* wheel = car->gameObject().GetComponent<SteeringWheelController>()) wheel->steeringMotor = nullptr;
+  }
   engine::Log::Info("CarItem: {}", newModel.ID);
   auto model = newModel.Model();
   engine::GameObject* skin = model ? engine::Templates::Instantiate(scene, model->templateName) : nullptr;
@@ -83,6 +88,11 @@ void BodyCar::LoadSkin(const CarItem& newModel) {
       if (n == "LightLeft") car->lightLeft = &c->gameObject();
       else if (n == "OutPointLeft") car->outPointLeft = c;
       else if (n == "OutPointRight") car->outPointRight = c;
+    }
+    // The model's own steering wheel is the handlebar that rolls in the drifts; the previous
+    // model's wheel went with it.
+    if (auto* wheel = car->gameObject().GetComponent<SteeringWheelController>()) {
+      wheel->steeringMotor = skin->transform().Find("SteeringWheel");
     }
     car->tranBrakeCar = &skin->transform();
     car->UpdateFpsCamera(newModel.offsetCameraFps);

@@ -1,12 +1,14 @@
 // Every shipped level loads without a problem, builds, joins into one continuous route and arms
 // only the stations its roles need.
 #include "engine/core/log.h"
+#include "engine/scene/shape.h"
 #include "game/level/path_id.h"
 #include "game/level/polyline.h"
 #include "level_fixture.h"
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <set>
 
 using namespace curbside;
@@ -25,6 +27,37 @@ void CollectLiveVolumes(engine::Transform& t, std::vector<engine::GameObject*>& 
   if (!o.ActiveInHierarchy()) return;
   if ((o.CompareTag("SlowDown") || o.CompareTag("Stop")) && o.GetComponent<engine::Collider>()) out.push_back(&o);
   for (auto* c : t.Children()) CollectLiveVolumes(*c, out);
+}
+
+// The drivable surfaces under `t`: wide ribbons and flat planes drawn by the main views (the
+// mini-map's own route strips and the grass ground do not count).
+void CollectRoadSurfaces(engine::Transform& t, std::vector<engine::MeshShape*>& out) {
+  auto& o = t.gameObject();
+  if (!o.ActiveInHierarchy() || o.Layer() == 8 || o.Name() == "Ground") return;
+  for (auto* s : o.GetComponents<engine::MeshShape>())
+    if ((s->shape == engine::ShapeKind::Ribbon && s->width >= 6) || s->shape == engine::ShapeKind::Plane)
+      out.push_back(s);
+  for (auto* c : t.Children()) CollectRoadSurfaces(*c, out);
+}
+
+bool OnSurface(const engine::MeshShape& s, glm::vec3 world) {
+  const auto& tr = s.transform();
+  if (s.shape == engine::ShapeKind::Plane) {
+    glm::vec3 l = tr.InverseTransformPoint(world) - s.offset;
+    return std::abs(l.x) <= s.size.x / 2 + 0.05f && std::abs(l.z) <= s.size.z / 2 + 0.05f;
+  }
+  glm::vec2 q(world.x, world.z);
+  for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+    glm::vec3 a3 = tr.TransformPoint(s.points[i]), b3 = tr.TransformPoint(s.points[i + 1]);
+    glm::vec2 a(a3.x, a3.z), b(b3.x, b3.z), ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    if (len2 <= 0) continue;
+    // A strip ends square at its last point: no round cap that would paper over a gap.
+    float t = glm::dot(q - a, ab) / len2;
+    if (t < -0.01f || t > 1.01f) continue;
+    if (glm::distance(q, a + ab * t) <= s.width / 2 + 0.05f) return true;
+  }
+  return false;
 }
 
 PickUpPointActivity* ArmedStation(MainSegmentControl& m) {
@@ -177,4 +210,30 @@ TEST_F(ShippedLevels, CityTableCoversEveryLevelIndex) {
   EXPECT_EQ(level->dataMap.CityIndexForLevel(41), -1);
   gm->GetPlayerData().currentLevel = 40;
   EXPECT_EQ(level->CurrentCityIndex(), static_cast<int>(cities.size()) - 1);
+}
+
+// Every metre of every level's route lies on road: a segment whose road pieces leave a gap would
+// have the car drive across the grass.
+TEST_F(ShippedLevels, EveryRouteRunsOnRoadFromStartToEnd) {
+  for (int index = 0; index < level->levelDatas.Count(); ++index) {
+    SCOPED_TRACE("level " + std::to_string(index + 1));
+    ASSERT_TRUE(Build(index)) << level->LastError();
+    std::vector<engine::MeshShape*> roads;
+    CollectRoadSurfaces(*level->tranMaps, roads);
+    const auto& route = car->lineRenderer;
+    ASSERT_GE(route.size(), 2u);
+    int misses = 0;
+    for (size_t i = 0; i + 1 < route.size() && misses < 3; ++i) {
+      float len = glm::distance(route[i], route[i + 1]);
+      for (float d = 0; d < len && misses < 3; d += 1.0f) {
+        glm::vec3 p = glm::mix(route[i], route[i + 1], d / len);
+        bool on = std::any_of(roads.begin(), roads.end(), [&](auto* s) { return OnSurface(*s, p); });
+        if (!on) {
+          ++misses;
+          ADD_FAILURE() << "off the road at (" << p.x << ", " << p.z << "), route point " << i;
+        }
+      }
+    }
+    Reset();
+  }
 }
