@@ -10,6 +10,7 @@
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
+#include "game/vehicle/car_controller.h"
 #include "game/data/game_user_data.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/tavrix_sdk.h"
@@ -62,6 +63,18 @@ void GameSession::Step(double dt) {
   _world->Step(dt);
   // Preferences changed this frame reach the disk now, so a kill loses at most one frame.
   engine::DataFolder::Current().Prefs().SaveIfDirty();
+}
+
+void GameSession::ChangeView() {
+  auto* car = CarController::Instance();
+  if (!car) return;
+  car->TogglePerspective();
+  GameUserData::SetIsPerspectiveModeActive(car->fpsCameraEnabled);
+}
+
+bool GameSession::FirstPersonView() const {
+  auto* car = CarController::Instance();
+  return car && car->fpsCameraEnabled;
 }
 
 void GameSession::Pause(bool paused) { _world->GetScene().BroadcastApplicationPause(paused); }

@@ -27,6 +27,9 @@ class GameSession {
   // The application is closing: quit hooks run (they save the player record), prefs are written.
   void Quit();
   void Pause(bool paused);
+  // The game screen's view button: first person <-> chase view, remembered for the next run.
+  void ChangeView();
+  bool FirstPersonView() const;
 
   engine::World& World() { return *_world; }
   const AppOptions& Options() const { return _options; }

@@ -39,6 +39,15 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     session.World().GetClock().SetRealTimeSource(
         [start] { return std::chrono::duration<double>(clock::now() - start).count(); });
 
+  // The view button in the top-left corner: a press on it switches the camera and, like any touch
+  // over the screen's controls, does not count as holding the accelerator.
+  auto viewButton = [&window] {
+    float scale = static_cast<float>(window->DrawableSize().x) / 720.0f;
+    return glm::vec4(16 * scale, 80 * scale, 150 * scale, 60 * scale);
+  };
+  auto inside = [](glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; };
+  GameInput().SetOverUiQuery([&](glm::vec2 p) { return inside(viewButton(), p); });
+
   engine::SceneRenderer sceneRenderer(renderer);
   engine::RenderFrame frame;
   auto last = clock::now();
@@ -47,6 +56,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
+    if (GameInput().GetMouseButtonDown(0) && inside(viewButton(), GameInput().MousePosition())) session.ChangeView();
     session.Step(dt);
 
     sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
@@ -54,6 +64,12 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     float w = static_cast<float>(frame.targetSize.x);
     frame.overlay.AddRect({0, 0, w, 64}, {0, 0, 0, 0.45f});
     frame.overlay.AddText({w / 2, 16}, 32, {1, 1, 1, 1}, session.StatusLine(), engine::TextAlign::Center);
+    {
+      glm::vec4 b = viewButton();
+      frame.overlay.AddRect({b.x, b.y, b.z, b.w}, {0.1f, 0.12f, 0.16f, 0.7f});
+      frame.overlay.AddText({b.x + b.z / 2, b.y + b.w * 0.22f}, b.w * 0.45f, {1, 1, 1, 1},
+                            session.FirstPersonView() ? "Chase" : "Driver", engine::TextAlign::Center);
+    }
     if (auto problem = session.ErrorText(); !problem.empty()) {
       // A broken level file is shown to the player, not only logged.
       std::string text = "This level could not be loaded.\n\n", line;

@@ -1,0 +1,57 @@
+// The game screen's view button: a fresh install starts in the driver's seat, a press switches
+// to the chase view, and the choice holds on the next run.
+#include "app/lib/game_session.h"
+#include "engine/events/event_bus.h"
+#include "engine/store/data_folder.h"
+#include "game/core/game.h"
+#include "test_support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+using namespace curbside;
+
+namespace {
+// One headless run of the game on the data folder `dir`.
+struct GameRun {
+  GameSession session;
+  explicit GameRun(const TempDir& dir) : session([&] {
+      AppOptions o;
+      o.headless = true;
+      o.dataDir = dir.path().string();
+      return o;
+    }()) {
+    std::string error;
+    EXPECT_TRUE(session.Init(error)) << error;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session.Step(1.0 / 60.0);
+  }
+  ~GameRun() {
+    session.Quit();
+    engine::EventBus::Global().Clear();
+    Game::ResetForTests();
+  }
+};
+}  // namespace
+
+TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRun) {
+  TempDir dir;
+  {
+    GameRun run(dir);
+    run.Frames(90);  // the stored view is applied a second after the game screen shows
+    EXPECT_TRUE(run.session.FirstPersonView());
+    run.session.ChangeView();
+    EXPECT_FALSE(run.session.FirstPersonView());
+    run.Frames(1);
+  }
+  nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "prefs.json"));
+  EXPECT_EQ(prefs.value("IsPerspectiveModeActive", -1), 0) << prefs.dump();
+  {
+    GameRun run(dir);
+    run.Frames(90);
+    EXPECT_FALSE(run.session.FirstPersonView());
+  }
+}
