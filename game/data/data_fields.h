@@ -1,6 +1,9 @@
 #pragma once
 // Typed reads of authored JSON fields for the level and catalogue loaders. A field of the wrong
 // type throws DataError naming the field, so the loader can report it with its file and entry.
+#include "engine/resources/resources.h"
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <glm/glm.hpp>
@@ -10,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace curbside {
 
@@ -68,6 +72,42 @@ inline glm::vec3 ReadVec3(const nlohmann::json& j, const char* field, glm::vec3 
   for (auto& v : *it)
     if (!v.is_number()) throw DataError(std::string(field) + " must be [x, y, z]");
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+// Loads the data file at resource `path` and reads it with T::FromJson(json, file label, errors);
+// nothing (with the reason in `errors`) when the file is missing or not JSON.
+template <class T>
+std::optional<T> LoadDataFile(const std::string& path, std::vector<std::string>& errors) {
+  std::string file = ResourceFileLabel(path);
+  auto json = engine::Resources::LoadJson(path);
+  if (!json) {
+    errors.push_back(file + ": missing or not valid JSON");
+    return std::nullopt;
+  }
+  return T::FromJson(*json, file, errors);
+}
+
+// Every entry of the list `listKey` read with Item::ReadJson; an entry that does not read is
+// reported as "<file>: <entryName> <index>: <why>" and left out, and the rest still load.
+template <class Item>
+std::vector<Item> ReadItemList(const nlohmann::json& json, const char* listKey, const char* entryName,
+                               const std::string& file, std::vector<std::string>& errors) {
+  std::vector<Item> items;
+  auto list = json.is_object() ? json.find(listKey) : json.end();
+  if (!json.is_object() || list == json.end() || !list->is_array()) {
+    errors.push_back(fmt::format("{}: has no \"{}\" list", file, listKey));
+    return items;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    try {
+      Item item;
+      item.ReadJson((*list)[i]);
+      items.push_back(std::move(item));
+    } catch (const DataError& e) {
+      errors.push_back(fmt::format("{}: {} {}: {}", file, entryName, i, e.what()));
+    }
+  }
+  return items;
 }
 
 }  // namespace curbside

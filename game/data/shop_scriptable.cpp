@@ -77,13 +77,7 @@ ShopScriptable ShopScriptable::FromJson(const nlohmann::json& json, const std::s
 }
 
 std::optional<ShopScriptable> ShopScriptable::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::string file = ResourceFileLabel(path);
-  auto json = engine::Resources::LoadJson(path);
-  if (!json) {
-    errors.push_back(file + ": missing or not valid JSON");
-    return std::nullopt;
-  }
-  return FromJson(*json, file, errors);
+  return LoadDataFile<ShopScriptable>(path, errors);
 }
 
 }  // namespace curbside

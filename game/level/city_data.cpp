@@ -71,13 +71,7 @@ std::optional<DataMap> DataMap::FromJson(const nlohmann::json& json, const std::
 }
 
 std::optional<DataMap> DataMap::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::string file = ResourceFileLabel(path);
-  auto json = engine::Resources::LoadJson(path);
-  if (!json) {
-    errors.push_back(file + ": missing or not valid JSON");
-    return std::nullopt;
-  }
-  return FromJson(*json, file, errors);
+  return LoadDataFile<DataMap>(path, errors);
 }
 
 }  // namespace curbside

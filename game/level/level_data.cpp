@@ -63,13 +63,7 @@ std::optional<LevelData> LevelData::FromJson(const nlohmann::json& json, const s
 }
 
 std::optional<LevelData> LevelData::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::string file = ResourceFileLabel(path);
-  auto json = engine::Resources::LoadJson(path);
-  if (!json) {
-    errors.push_back(file + ": missing or not valid JSON");
-    return std::nullopt;
-  }
-  return FromJson(*json, file, errors);
+  return LoadDataFile<LevelData>(path, errors);
 }
 
 }  // namespace curbside

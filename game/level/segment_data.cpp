@@ -37,13 +37,7 @@ std::optional<SegmentData> SegmentData::FromJson(const nlohmann::json& json, con
 }
 
 std::optional<SegmentData> SegmentData::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::string file = ResourceFileLabel(path);
-  auto json = engine::Resources::LoadJson(path);
-  if (!json) {
-    errors.push_back(file + ": missing or not valid JSON");
-    return std::nullopt;
-  }
-  return FromJson(*json, file, errors);
+  return LoadDataFile<SegmentData>(path, errors);
 }
 
 }  // namespace curbside
