@@ -16,14 +16,15 @@ passenger), "LegLeft"/"LegRight" pivoting at the hips and "ArmLeft"/"ArmRight" a
 Each limb hangs down its -Y axis from its pivot. The root carries the "Guest" tag and a trigger
 box, so the car's body meets the guest when it walks in.
 """
-import argparse
 import json
 import os
 import sys
+
 import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from asset_files import write_or_check  # noqa: E402
+
 
 OUTFITS = ["BasketBallPlayer", "Business", "Casual", "Chef", "ConstructionWorker", "Doctor", "Farm", "Fire",
            "LumberJack", "Police", "Skate", "SwimSuit"]
@@ -187,9 +188,6 @@ def parcel():
     ]}
 
 
-def render(obj):
-    return json.dumps(obj, indent=1, separators=(",", ": ")) + "\n"
-
 
 def outputs():
     files = {}
@@ -197,30 +195,11 @@ def outputs():
         for work in OUTFITS:
             files["templates/guests/%s%s.json" % (sex, work)] = guest(sex, work)
     files["templates/parcels/BoxPackage.json"] = parcel()
-    return {path: render(obj) for path, obj in files.items()}
+    return files
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--check", action="store_true", help="report files that would change, write nothing")
-    args = ap.parse_args()
-    changed = []
-    for rel, text in sorted(outputs().items()):
-        path = os.path.join(ASSETS, rel)
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == text:
-            continue
-        changed.append(rel)
-        if not args.check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if args.check:
-        for rel in changed:
-            print("would change:", rel)
-        return 1 if changed else 0
-    print("wrote %d file(s)" % len(changed))
-    return 0
+    return write_or_check(__doc__.split("\n")[0], outputs())
 
 
 if __name__ == "__main__":

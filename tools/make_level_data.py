@@ -30,16 +30,17 @@ Stations: every trigger volume ("SlowDown", "Stop") and every indicator is writt
 level director switches on only the station that a segment's role arms. A pick-up station's
 "Waving" volume sits under its "SlowDown" volume, so it is armed with it.
 """
-import argparse
 import json
 import math
 import os
 import random
 import sys
+
 import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from asset_files import write_or_check  # noqa: E402
+
 
 SEGMENT_TYPES = [
     "Start_01_NoLRS", "Start_02_NoLRS", "Start_03_NoLRS", "Start_04_NoLRS_Water", "MainSegement_01_LRS",
@@ -900,9 +901,6 @@ def make_interiors():
 # ---------------------------------------------------------------- writing
 
 
-def render(obj):
-    return json.dumps(obj, indent=1, separators=(",", ": ")) + "\n"
-
 
 def outputs():
     files = {}
@@ -927,30 +925,11 @@ def outputs():
     files["data/interior_collections.json"] = interiors
     for iid, tree in interior_templates.items():
         files["templates/interiors/%s.json" % iid] = tree
-    return {path: render(obj) for path, obj in files.items()}
+    return files
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--check", action="store_true", help="report files that would change, write nothing")
-    args = ap.parse_args()
-    changed = []
-    for rel, text in sorted(outputs().items()):
-        path = os.path.join(ASSETS, rel)
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == text:
-            continue
-        changed.append(rel)
-        if not args.check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if args.check:
-        for rel in changed:
-            print("would change:", rel)
-        return 1 if changed else 0
-    print("wrote %d file(s)" % len(changed))
-    return 0
+    return write_or_check(__doc__.split("\n")[0], outputs())
 
 
 if __name__ == "__main__":
