@@ -293,9 +293,13 @@ class Template:
                 continue
             taken.append((x, z, rad))
             h = self.rng.choice([6, 9, 12, 15, 18, 24])
-            comps.append(shape("box", size=(w, h, d), offset=(x, h / 2, z), color=self.rng.choice(palette)))
+            # Each building is its own solid object so the chase camera's see-through volume can
+            # meet it and fade it when it stands between the camera and the car.
+            comps.append(node("Building", (x, 0, z), components=[
+                shape("box", size=(w, h, d), offset=(0, h / 2, 0), color=self.rng.choice(palette)),
+                {"type": "Collider", "shape": "box", "size": r3((w, h, d)), "center": r3((0, h / 2, 0))}]))
         self.taken = taken
-        return node("Buildings", components=comps)
+        return node("Buildings", children=comps)
 
     def street_spots(self, count, offset=7.8, spacing=9.0):
         """Points beside the routes (pavement edge), clear of other roads and of buildings."""

@@ -14,6 +14,9 @@
 #include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/camera_transparency.h"
+#include <algorithm>
+#include <map>
 #include "test_support/game_fixture.h"
 
 using namespace curbside;
@@ -160,4 +163,47 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
       EXPECT_EQ(paid, 10 * ((guests > 0 ? guests : 0) + (parcels > 0 ? 1 : 0)));
     }
   }
+}
+
+// The shipped buildings are solid to the chase camera's see-through volume: driving the first
+// levels, some building between the camera and the car is faded, and every faded building gets
+// its colour back once the camera has passed it.
+TEST_F(DeliverySceneTest, BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack) {
+  Build(1);
+  auto* cam = scene().Find("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  auto* fade = cam->GetComponent<CameraTransparency>();
+  ASSERT_NE(fade, nullptr);
+  std::map<engine::MeshShape*, float> faded;  // building shape -> its alpha while faded
+  std::vector<engine::Handle<engine::GameObject>> seen;
+  for (int n = 1; n <= 5; ++n) {
+    if (n > 1) {
+      objects.level->ResetMap();
+      Frame();
+      objects.gameManager->GetPlayerData().currentLevel = n;
+      objects.gameManager->ChangeStateStart();
+      ASSERT_TRUE(objects.level->GenerateSegment(n - 1));
+      world->StepFrames(10);
+    }
+    RunUntil([&] {
+      for (auto& h : fade->childRenderer)
+        if (auto* s = h.Get(); s && s->gameObject().Name() == "Building") {
+          EXPECT_LT(s->color.a, 1.0f);
+          if (!faded.count(s)) seen.push_back(s->gameObject().GetHandle());
+          faded[s] = s->color.a;
+        }
+      return State() == GameStates::End;
+    }, 240);
+    // Buildings the camera has left are opaque again.
+    for (auto& h : seen)
+      if (auto* o = h.Get()) {
+        auto* s = o->GetComponent<engine::MeshShape>();
+        bool stillInside = std::any_of(fade->childRenderer.begin(), fade->childRenderer.end(),
+                                       [&](auto& c) { return c.Get() == s; });
+        if (!stillInside) {
+          EXPECT_EQ(s->color.a, 1.0f) << "level " << n;
+        }
+      }
+  }
+  EXPECT_FALSE(seen.empty()) << "no building ever stood between the chase camera and the car";
 }
