@@ -1,10 +1,12 @@
 #include "app/lib/game_scene.h"
 
+#include "engine/core/random.h"
 #include "engine/scene/camera_view.h"
 #include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world_label.h"
 #include "engine/tween/tween_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
@@ -12,10 +14,13 @@
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
+#include "game/level/level_reward.h"
+#include "game/level/level_screens.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/money_popup.h"
 #include "game/vehicle/smooth_camera_follow.h"
 #include "game/vehicle/steering_wheel_controller.h"
 
@@ -172,6 +177,16 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   out.level = &level;
   car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
   car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
+  car.currentReward = [&level] {
+    auto* gm = GameManager::Instance();
+    return gm ? DeliveryReward(level.dataMap, gm->GetPlayerData().currentLevel, engine::Random::Shared()) : 0;
+  };
+  car.addToTotalReward = [](int reward) { LevelScreens::Current().totalReward += reward; };
+  {
+    auto& popup = Child(scene, carObject, "PopupMoney", {0, 3.2f, 0});
+    popup.AddComponent<engine::WorldLabel>();
+    car.animPopup = &popup.AddComponent<MoneyPopup>();
+  }
 
   // Guests and parcels: the parcel stack behind the body, the seated passenger, the stations' steps.
   auto& packageHolder = Child(scene, carObject, "PackageHolder", {0, 1.05f, -2.45f});

@@ -10,6 +10,7 @@
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
+#include "game/level/level_screens.h"
 #include "game/vehicle/car_controller.h"
 #include "game/data/game_user_data.h"
 #include "sdk/analytics/remote_config_manager.h"
@@ -95,8 +96,11 @@ std::string GameSession::StatusLine() const {
   auto* gm = GameManager::Instance();
   if (!gm) return "Curbside";
 
-  return fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel, ToString(gm->GetCurrentGameState()),
-                     gm->GetPlayerData().money);
+  std::string line = fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel,
+                                 ToString(gm->GetCurrentGameState()), gm->GetPlayerData().money);
+  // What this level has earned so far; it reaches the balance when the level is won.
+  if (int total = LevelScreens::Current().totalReward; total > 0) line += fmt::format("  (+{})", total);
+  return line;
 }
 
 }  // namespace curbside

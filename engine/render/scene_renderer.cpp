@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world_label.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -40,7 +41,10 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
   for (auto& [k, r] : _ribbons) r.seen = false;
 
   bool haveMain = false;
+  std::vector<WorldLabel*> labels;
   for (auto* root : scene.Roots()) {
+    for (auto* label : root->GetComponentsInChildren<WorldLabel>())
+      if (label->Enabled() && !label->text.empty() && label->color.a > 0) labels.push_back(label);
     for (auto* shape : root->GetComponentsInChildren<MeshShape>()) {
       if (!shape->Enabled()) continue;
       const Transform& t = shape->gameObject().transform();
@@ -88,6 +92,19 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
         v.background = cam->background;
         frame.views.push_back(v);
       }
+    }
+  }
+  if (haveMain) {
+    const PixelRect whole{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+    const float scale = static_cast<float>(size.x) / 720.0f;
+    for (auto* label : labels) {
+      glm::vec3 p = WorldToScreenPoint(frame.camera, label->transform().Position() + label->offset, whole);
+      if (p.z <= frame.camera.nearClip) continue;  // behind the lens
+      float px = label->size * scale;
+      // A soft dark copy underneath keeps light text readable over bright road and sky.
+      glm::vec4 shadow{0, 0, 0, 0.55f * label->color.a};
+      frame.overlay.AddText({p.x + px * 0.05f, p.y - px / 2 + px * 0.05f}, px, shadow, label->text, TextAlign::Center);
+      frame.overlay.AddText({p.x, p.y - px / 2}, px, label->color, label->text, TextAlign::Center);
     }
   }
   // Ribbons whose component is gone or hidden give their GPU memory back.

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
 #include "game/vehicle/brake_mark.h"
+#include "game/vehicle/money_popup.h"
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
 
@@ -444,8 +445,7 @@ void CarController::MoveToEnd() { StartRoutine(DelayEnd(), "DelayEnd"); }
 
 engine::Routine CarController::DelayEnd() {
   int reward = currentReward ? currentReward() : 0;
-  co_await engine::WaitSeconds{0.8};
-  co_await engine::WaitSeconds{0.25};
+  co_await ShowPayout(reward);
   engine::Log::Info("Has Passenger InCar: {} - Has package in car: {}", _hasPassengerInCar, _hasPackageInCar);
   if (addToTotalReward) addToTotalReward(reward);
   if (_hasPassengerInCar) {
@@ -475,6 +475,23 @@ engine::Routine CarController::DelayEnd() {
   CheckCameraMode();
 }
 
+engine::Routine CarController::ShowPayout(int amount) {
+  if (animPopup) {
+    // Turned against the car's yaw so it keeps facing the chase camera.
+    animPopup->transform().SetLocalRotation(glm::inverse(glm::quat(glm::vec3(0, glm::radians(transform().EulerAngles().y), 0))));
+    animPopup->Show(amount);
+  }
+  // At the car, not at the current guest: a parcel-only level has no guest to play it at.
+  PlayMoneyBurst(gameObject().GetScene(), transform().Position());
+  co_await engine::WaitSeconds{0.8};
+  if (animPopup) animPopup->SetClose(true);
+  co_await engine::WaitSeconds{0.25};
+  if (animPopup) {
+    animPopup->SetClose(false);
+    animPopup->Hide();
+  }
+}
+
 void CarController::FinishLevel() {
   _isMoveEnd = true;
   if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
@@ -482,8 +499,7 @@ void CarController::FinishLevel() {
 }
 
 engine::Routine CarController::DelayEndBonusLevel() {
-  co_await engine::WaitSeconds{0.8};
-  co_await engine::WaitSeconds{0.25};
+  co_await ShowPayout(_totalRewardBonus);
   _isMoveEnd = true;
   if (addToTotalReward) addToTotalReward(_totalRewardBonus);
   if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();

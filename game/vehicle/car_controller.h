@@ -17,6 +17,7 @@
 namespace curbside {
 
 class GuestController;
+class MoneyPopup;
 class PackageBehindManager;
 
 enum class GamePerspectiveMode { ThirdPersonPerspective = 0, FirstPersonPerspective = 1 };
@@ -128,6 +129,8 @@ class CarController : public engine::Component {
   DeliveryHooks delivery;
   // Reward of one delivery (the cash formula fills it in) and where the level total is kept.
   std::function<int()> currentReward;
+  // "+<reward>" over the car while a delivery pays; optional.
+  MoneyPopup* animPopup = nullptr;
   std::function<void(int)> addToTotalReward;
   int _totalRewardBonus = 0;
   // Guests and parcels of the level, from the route hand-over.
@@ -161,6 +164,8 @@ class CarController : public engine::Component {
 
  private:
   engine::Routine PlaceGuestInCarRoutine(std::string guestName);
+  // The popup and the money burst of a payout, both at the car, and the 0.8 s + 0.25 s they last.
+  engine::Routine ShowPayout(int amount);
   engine::Routine DropOffGuestRoutine(int delayTime, int guestIndex, engine::Transform* dropOffPosition);
   engine::Routine PlaceBoxInCarRoutine(glm::vec3 startPosition);
   void DropOffAtStop();

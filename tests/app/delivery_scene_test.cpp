@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/scene/engine_components.h"
+#include "engine/scene/world_label.h"
 #include "game/core/game_events.h"
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
@@ -13,11 +14,14 @@
 #include "game/delivery/guest_skin.h"
 #include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
-#include "game/vehicle/car_controller.h"
+#include "game/level/level_screens.h"
 #include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/money_popup.h"
+#include "test_support/game_fixture.h"
+
 #include <algorithm>
 #include <map>
-#include "test_support/game_fixture.h"
 
 using namespace curbside;
 
@@ -206,4 +210,29 @@ TEST_F(DeliverySceneTest, BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack
       }
   }
   EXPECT_FALSE(seen.empty()) << "no building ever stood between the chase camera and the car";
+}
+
+// Unloading parcels pays like dropping off a guest: "+<reward>" over the car, the banknotes
+// burst from the car (a parcel stop has no guest to play them at), and the popup's amount is
+// what the level total gains.
+TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
+  Build(3);
+  auto* car = objects.car;
+  ASSERT_NE(car->animPopup, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120));
+  int before = LevelScreens::Current().totalReward;
+  ASSERT_TRUE(RunUntil([&] { return car->countPackagerCur > 0; }, 120));
+  ASSERT_TRUE(RunUntil([&] { return car->animPopup->IsShown(); }, 1));
+  auto* burst = scene().Find("MoneyBurst");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_LT(glm::distance(burst->transform().Position(), car->transform().Position()), 2.0f);
+  const std::string shown = car->animPopup->textMoney->text;
+  ASSERT_EQ(shown.front(), '+');
+  int amount = std::stoi(shown.substr(1));
+  EXPECT_GT(amount, 0);
+
+  ASSERT_TRUE(RunUntil([&] { return !car->animPopup->IsShown(); }, 2));
+  EXPECT_EQ(LevelScreens::Current().totalReward, before + amount);
+  RunUntil([] { return false; }, 0.5);
+  EXPECT_EQ(scene().Find("MoneyBurst"), nullptr) << "the burst cleans itself up";
 }

@@ -1,16 +1,20 @@
 // Reading the level, segment and city files and checking levels against their templates: every
 // problem names the file, the level and the segment, and the other levels stay usable.
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/resources/resources.h"
 #include "game/level/city_data.h"
 #include "game/level/level_check.h"
 #include "game/level/level_components.h"
 #include "game/level/level_data.h"
+#include "game/level/level_reward.h"
 #include "game/level/segment_data.h"
 #include "test_support/temp_dir.h"
 #include "test_templates.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace curbside;
@@ -189,4 +193,37 @@ TEST(CityTable, FirstCityWhoseRangeHoldsTheLevelIndex) {
   EXPECT_FALSE(DataMap::FromJson(json::parse(R"({ "dataCities": [ { "startLevel": 5, "endLevel": 2 } ] })"),
                                  "cities.json", errors));
   EXPECT_TRUE(HasLine(errors, "cities.json: city 0: endLevel 2 is before startLevel 5"));
+}
+
+// A delivery pays the city's base reward plus a share that grows through the city, times a
+// random factor in [0.9, 1.2]; a level no city covers pays nothing and says why.
+TEST(DeliveryRewardTest, BaseRewardPlusARandomShareOfTheWayThroughTheCity) {
+  std::vector<std::string> errors;
+  auto map = DataMap::FromJson(json::parse(R"({ "dataCities": [
+      { "startLevel": 0, "endLevel": 0, "city": "A", "baseReward": 40 },
+      { "startLevel": 10, "endLevel": 19, "city": "B", "baseReward": 100 } ] })"),
+                               "cities.json", errors);
+  ASSERT_TRUE(map) << errors.front();
+  engine::Random random(7);
+  struct Case {
+    int level, low, high;
+  } cases[] = {
+      {1, 40, 40},     // endLevel 0: no share
+      {11, 100, 100},  // the city's first level pays exactly the base
+      {15, 118, 125},  // index 14: share 100 * 4 / 19 = 21, base + [0.9, 1.2] * 21
+      {20, 142, 156},  // index 19: share 47
+  };
+  for (const auto& c : cases) {
+    int lowest = 1 << 30, highest = 0;
+    for (int i = 0; i < 400; ++i) {
+      int r = DeliveryReward(*map, c.level, random);
+      lowest = std::min(lowest, r);
+      highest = std::max(highest, r);
+    }
+    EXPECT_EQ(lowest, c.low) << "level " << c.level;
+    EXPECT_EQ(highest, c.high) << "level " << c.level;
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(DeliveryReward(*map, 21, random), 0);
+  EXPECT_TRUE(log.Contains("no city covers level 21"));
 }

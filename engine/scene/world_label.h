@@ -1,0 +1,21 @@
+#pragma once
+// A line of text that hangs at a point in the world and always faces the player (the cash amount
+// over the car after a delivery). The window draws it over the main view at the point's screen
+// position, sized in pixels so it stays readable at any distance.
+#include "engine/scene/component.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace engine {
+
+class WorldLabel : public Component {
+ public:
+  std::string text;
+  float size = 44;  // line height in pixels at the reference width of 720
+  glm::vec4 color{1, 1, 1, 1};
+  glm::vec3 offset{0};  // from the object's position, world axes
+};
+
+}  // namespace engine
