@@ -499,6 +499,9 @@ def make_start():
     # a starting line across the road
     t.children.append(node("StartLine", components=[
         shape("box", size=(ROAD_W, 0.02, 0.6), offset=(0, 0.06, 2.0), color=PAINT)]))
+    # The street goes on behind the starting line, so the chase camera does not look down onto
+    # the edge of the world while the car waits for the first touch.
+    t.children.append(node("LeadIn", components=road_shapes([(0, 0, -40.0), (0, 0, 0.0)])))
     return t.to_json([], mm)
 
 

@@ -1,7 +1,11 @@
+#include "engine/image/image.h"
 #include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
 
 TEST(HeadlessRun, RunsFramesWritesTraceAndSavesOnQuit) {
   TempDir dir;
@@ -44,15 +48,12 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
   }
 }
 
-#include "engine/image/image.h"
 
-#include <set>
-
-TEST(WindowRun, ScreenshotOfTheGameSceneShowsSkyGroundAndStatusText) {
+TEST(WindowRun, ScreenshotOfTheGameSceneShowsTheStreetTheCarAndStatusText) {
   TempDir dir;
   auto png = (dir / "shot.png").string();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  auto run = RunGame("--frames 3 --screenshot " + png + " --data-dir " + (dir / "data").string());
+  auto run = RunGame("--frames 30 --screenshot " + png + " --data-dir " + (dir / "data").string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto image = engine::ReadImageFile(png);
   ASSERT_TRUE(image.has_value()) << run.output;
@@ -66,10 +67,14 @@ TEST(WindowRun, ScreenshotOfTheGameSceneShowsSkyGroundAndStatusText) {
   for (int y = 0; y < image->height; y += 16)
     for (int x = 0; x < image->width; x += 16) colours.insert(pixel(x, y));
   EXPECT_GT(colours.size(), 8u);
-  // Sky above, ground below.
-  uint32_t sky = pixel(360, 150), ground = pixel(360, 1200);
-  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF);            // blue sky
-  EXPECT_GT((ground >> 8) & 0xFF, (ground >> 16) & 0xFF);  // green ground
+  // The chase view looks down the street: dark grey asphalt below, and the car's white body where
+  // the camera keeps it, a little below the middle.
+  auto grey = [](uint32_t c, int lo, int hi) {
+    int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return std::abs(r - g) < 20 && std::abs(b - r) < 25 && r >= lo && r <= hi;
+  };
+  EXPECT_TRUE(grey(pixel(250, 1200), 30, 110)) << std::hex << pixel(250, 1200);
+  EXPECT_TRUE(grey(pixel(330, 740), 200, 255)) << std::hex << pixel(330, 740);
   // The status bar carries light text on a dark band.
   int light = 0;
   for (int x = 200; x < 520; ++x)
