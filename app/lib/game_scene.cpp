@@ -90,8 +90,9 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   box.center = {0, 0.8f, 0};
   auto& bodyObject = Child(scene, carObject, "Body");
   auto& skinParent = Child(scene, bodyObject, "Skin");
-  // The rig turns with the steering; the lens under it looks a little down onto the road.
-  auto& fpsCamera = Child(scene, carObject, "FpsCamera", {-0.37f, 1.39f, -0.15f});
+  // The rig sits in the body, so the driver's eye stays in the cabin when the body swings out in a
+  // drift; it turns with the steering, and the lens under it looks a little down onto the road.
+  auto& fpsCamera = Child(scene, bodyObject, "FpsCamera", {-0.3f, 1.0f, -0.12f});
   auto& fpsLens = Child(scene, fpsCamera, "FpsLens", {0, 0.12f, 0});
   fpsLens.transform().SetLocalEulerAngles({9, 0, 0});
   auto& fpsView = fpsLens.AddComponent<engine::CameraView>();

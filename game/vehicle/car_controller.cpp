@@ -9,6 +9,7 @@
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
+#include "game/vehicle/body_car.h"
 #include "game/vehicle/brake_mark.h"
 #include "game/vehicle/money_popup.h"
 #include "game/delivery/guest_controller.h"
@@ -559,6 +560,9 @@ void CarController::TogglePerspective() {
 void CarController::AutoTogglePerspective(bool isTpp) {
   if (!isTpp) return;
   fpsCameraEnabled = !fpsCameraEnabled;
+  // Rescaled here as well as by the event: the next level calls this while the car is switched
+  // off for the build, and the body hears no events then.
+  if (auto* body = gameObject().GetComponentInChildren<BodyCar>(true)) body->AutoUpdateScale(fpsCameraEnabled);
   if (rb) {
     rb->isKinematic = true;
     rb->Sleep();

@@ -4,6 +4,7 @@
 #include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
+#include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
 
@@ -66,4 +67,20 @@ TEST_F(GameSceneTest, AutoplayDrivesEveryShippedLevelToItsFirstHalt) {
     objects.level->ResetMap();
     Frames(1);
   }
+}
+
+// The driver's view comes back after each won level with the body shrunk for it, so the eye is
+// in the cabin again (the next level is built while the car, and its body, hear nothing).
+TEST_F(GameSceneTest, TheNextLevelReturnsToTheDriversViewWithTheBodyShrunk) {
+  Build(1, true);
+  auto* car = objects.car;
+  auto* body = car->gameObject().GetComponentInChildren<BodyCar>(true);
+  ASSERT_NE(body, nullptr);
+  auto levelNow = [&] { return objects.gameManager->GetPlayerData().currentLevel; };
+  for (int i = 0; i < 60 * 60 && levelNow() == 1; ++i) Frames(1);
+  ASSERT_EQ(levelNow(), 2) << "level 1 was never won";
+  Frames(30);
+  ASSERT_TRUE(car->fpsCameraEnabled);
+  ASSERT_NE(car->tranBrakeCar, nullptr);
+  EXPECT_FLOAT_EQ(car->tranBrakeCar->LocalScale().x, body->_secondScale);
 }
