@@ -2,6 +2,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/core/game_events.h"
 #include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_controller.h"
 #include "game/vehicle/smooth_camera_follow.h"
 #include "game/vehicle/steering_wheel_controller.h"
 #include "test_support/game_fixture.h"
@@ -87,4 +88,53 @@ TEST_F(PresentationTest, ChaseCameraKeepsItsOffsetAndTheMiniMapItsHeight) {
   car.transform().SetPosition({0, 0, 0});
   world->StepSeconds(1);
   EXPECT_NEAR(cam.transform().Position().x, 30, 0.05);
+}
+
+// In the driver's view, enemy traffic that comes closer inside a side's volume is listed for that
+// side once (whichever side saw it first) until it leaves; in the chase view, or for anything that
+// is not traffic, nothing is listed.
+TEST_F(PresentationTest, TrafficClosingInOnASideIsListedOnceUntilItLeaves) {
+  CheckNotification::ClearAll();
+  auto& carObject = scene().CreateObject("Car");
+  auto& car = carObject.AddComponent<CarController>();
+  auto& right = scene().CreateObject("RightWarning", &carObject.transform()).AddComponent<CheckNotification>();
+  right.dir = 0;
+  auto& top = scene().CreateObject("TopWarning", &carObject.transform()).AddComponent<CheckNotification>();
+  top.dir = 2;
+  auto& enemy = scene().CreateObject("Enemy");
+  enemy.SetTag("EnemyCar");
+  auto& lamp = scene().CreateObject("Lamp");
+  world->StepFrames(1);
+
+  auto approach = [&](engine::GameObject& o, CheckNotification& side) {
+    o.transform().SetPosition({6, 0, 10});
+    side.OnTriggerEnter(o);
+    o.transform().SetPosition({6, 0, 9.7f});  // 0.3 closer: not yet
+    side.OnTriggerStay(o);
+    bool early = !CheckNotification::rightCars.empty() || !CheckNotification::topCars.empty();
+    o.transform().SetPosition({5, 0, 8});  // well over half a metre closer
+    side.OnTriggerStay(o);
+    return !early;
+  };
+
+  car.fpsCameraEnabled = false;
+  EXPECT_TRUE(approach(enemy, right));
+  EXPECT_TRUE(CheckNotification::rightCars.empty()) << "the chase view gives no warnings";
+
+  car.fpsCameraEnabled = true;
+  EXPECT_TRUE(approach(lamp, right));
+  EXPECT_TRUE(CheckNotification::rightCars.empty()) << "only traffic is watched";
+  EXPECT_TRUE(approach(enemy, right));
+  ASSERT_EQ(CheckNotification::rightCars.size(), 1u);
+  EXPECT_EQ(CheckNotification::rightCars[0].Get(), &enemy);
+  top.OnTriggerEnter(enemy);
+  enemy.transform().SetPosition({4, 0, 6});
+  top.OnTriggerStay(enemy);
+  EXPECT_TRUE(CheckNotification::topCars.empty()) << "already listed by the right side";
+  right.OnTriggerStay(enemy);
+  EXPECT_EQ(CheckNotification::rightCars.size(), 1u);
+
+  right.OnTriggerExit(enemy);
+  EXPECT_TRUE(CheckNotification::rightCars.empty());
+  CheckNotification::ClearAll();
 }
