@@ -1,5 +1,6 @@
 // build/curbside: the game in a window, or headless with --headless.
 #include "app/lib/app_options.h"
+#include "app/lib/bench_run.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
 #include "game/core/game_input.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const auto& options = *parsed.options;
+  if (options.bench) return curbside::RunBench(options);
   curbside::GameSession session(options);
   std::string error;
   if (!session.Init(error)) {

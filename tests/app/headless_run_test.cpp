@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 TEST(HeadlessRun, RunsFramesWritesTraceAndSavesOnQuit) {
@@ -196,4 +197,19 @@ TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
     parcelLevels += l.unloaded > 0;
   }
   EXPECT_GE(parcelLevels, 1) << "none of the first levels carried parcels";
+}
+
+// --bench drives the bot and reports a frame's and a level build's cost against their targets; it
+// measures in a folder of its own, so the player's saved game is never advanced by it.
+TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {
+  TempDir dir;
+  auto home = dir / "home";
+  std::filesystem::create_directories(home);
+  auto run = RunGame("--bench --frames 240", "XDG_DATA_HOME=" + home.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("frames: 240 driven by the bot"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(target 250 us)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("level builds: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(target 2 ms)"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::is_empty(home)) << "the bench wrote into the player's data folder";
 }
