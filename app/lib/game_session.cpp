@@ -78,6 +78,20 @@ bool GameSession::FirstPersonView() const {
   return car && car->fpsCameraEnabled;
 }
 
+bool GameSession::AtLevelEnd() const {
+  auto* gm = GameManager::Instance();
+  return gm && gm->GetCurrentGameState() == GameStates::End;
+}
+
+void GameSession::NextLevel() {
+  if (!AtLevelEnd()) return;
+  if (auto* level = LevelController::Instance()) level->NextLevel();
+}
+
+std::string GameSession::LevelTotalText() const {
+  return fmt::format("Earned +{}", LevelScreens::Current().totalReward);
+}
+
 void GameSession::Pause(bool paused) { _world->GetScene().BroadcastApplicationPause(paused); }
 
 void GameSession::Quit() {

@@ -30,6 +30,12 @@ class GameSession {
   // The game screen's view button: first person <-> chase view, remembered for the next run.
   void ChangeView();
   bool FirstPersonView() const;
+  // The level is won and waits for the player: the stand-in for the win screen's "next" button
+  // calls NextLevel, the same operation the bot presses.
+  bool AtLevelEnd() const;
+  void NextLevel();
+  // "Earned +N" for what the level has earned so far.
+  std::string LevelTotalText() const;
 
   engine::World& World() { return *_world; }
   const AppOptions& Options() const { return _options; }

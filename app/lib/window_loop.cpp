@@ -45,8 +45,17 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     float scale = static_cast<float>(window->DrawableSize().x) / 720.0f;
     return glm::vec4(16 * scale, 80 * scale, 150 * scale, 60 * scale);
   };
+  // Until the win screen exists, a won level shows a small panel whose "Next level" button calls
+  // what that screen's button will.
+  auto nextButton = [&window] {
+    float scale = static_cast<float>(window->DrawableSize().x) / 720.0f;
+    float h = static_cast<float>(window->DrawableSize().y);
+    return glm::vec4(210 * scale, h * 0.5f + 20 * scale, 300 * scale, 90 * scale);
+  };
   auto inside = [](glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; };
-  GameInput().SetOverUiQuery([&](glm::vec2 p) { return inside(viewButton(), p); });
+  GameInput().SetOverUiQuery([&](glm::vec2 p) {
+    return inside(viewButton(), p) || (session.AtLevelEnd() && inside(nextButton(), p));
+  });
 
   engine::SceneRenderer sceneRenderer(renderer);
   engine::RenderFrame frame;
@@ -56,7 +65,11 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
-    if (GameInput().GetMouseButtonDown(0) && inside(viewButton(), GameInput().MousePosition())) session.ChangeView();
+    if (GameInput().GetMouseButtonDown(0)) {
+      glm::vec2 at = GameInput().MousePosition();
+      if (inside(viewButton(), at)) session.ChangeView();
+      else if (session.AtLevelEnd() && inside(nextButton(), at)) session.NextLevel();
+    }
     session.Step(dt);
 
     sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
@@ -69,6 +82,18 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
       frame.overlay.AddRect({b.x, b.y, b.z, b.w}, {0.1f, 0.12f, 0.16f, 0.7f});
       frame.overlay.AddText({b.x + b.z / 2, b.y + b.w * 0.22f}, b.w * 0.45f, {1, 1, 1, 1},
                             session.FirstPersonView() ? "Chase" : "Driver", engine::TextAlign::Center);
+    }
+    if (session.AtLevelEnd()) {
+      float scale = w / 720.0f, h = static_cast<float>(frame.targetSize.y);
+      frame.overlay.AddRect({100 * scale, h * 0.5f - 150 * scale, 520 * scale, 290 * scale}, {0.08f, 0.1f, 0.14f, 0.82f});
+      frame.overlay.AddText({w / 2, h * 0.5f - 120 * scale}, 48 * scale, {1, 0.9f, 0.45f, 1}, "Level complete!",
+                            engine::TextAlign::Center);
+      frame.overlay.AddText({w / 2, h * 0.5f - 50 * scale}, 34 * scale, {0.6f, 1, 0.55f, 1}, session.LevelTotalText(),
+                            engine::TextAlign::Center);
+      glm::vec4 b = nextButton();
+      frame.overlay.AddRect({b.x, b.y, b.z, b.w}, {0.2f, 0.65f, 0.3f, 0.95f});
+      frame.overlay.AddText({b.x + b.z / 2, b.y + b.w * 0.25f}, b.w * 0.45f, {1, 1, 1, 1}, "Next level",
+                            engine::TextAlign::Center);
     }
     if (auto problem = session.ErrorText(); !problem.empty()) {
       // A broken level file is shown to the player, not only logged.

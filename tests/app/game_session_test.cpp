@@ -55,3 +55,29 @@ TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRu
     EXPECT_FALSE(run.session.FirstPersonView());
   }
 }
+
+// A won level waits for the player; the "Next level" button builds the next one, once.
+TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
+  TempDir dir;
+  AppOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.dataDir = dir.path().string();
+  GameSession session(o);
+  std::string error;
+  ASSERT_TRUE(session.Init(error)) << error;
+  session.NextLevel();  // not at the end: nothing happens
+  int frames = 0;
+  while (!session.AtLevelEnd() && frames++ < 60 * 60) session.Step(1.0 / 60.0);
+  ASSERT_TRUE(session.AtLevelEnd()) << "level 1 was never won";
+  EXPECT_NE(session.LevelTotalText().find("Earned +"), std::string::npos);
+  session.NextLevel();
+  EXPECT_FALSE(session.AtLevelEnd());
+  session.NextLevel();
+  session.Step(1.0 / 60.0);
+  session.Quit();
+  nlohmann::json save = nlohmann::json::parse(std::ifstream(dir / "save.json"));
+  EXPECT_EQ(save["UserDataSave"].value("currentLevel", 0), 2) << save.dump();
+  engine::EventBus::Global().Clear();
+  Game::ResetForTests();
+}
