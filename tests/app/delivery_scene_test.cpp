@@ -21,7 +21,7 @@
 #include "test_support/game_fixture.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 using namespace curbside;
 
@@ -178,7 +178,7 @@ TEST_F(DeliverySceneTest, BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack
   ASSERT_NE(cam, nullptr);
   auto* fade = cam->GetComponent<CameraTransparency>();
   ASSERT_NE(fade, nullptr);
-  std::map<engine::MeshShape*, float> faded;  // building shape -> its alpha while faded
+  std::set<engine::MeshShape*> faded;
   std::vector<engine::Handle<engine::GameObject>> seen;
   for (int n = 1; n <= 5; ++n) {
     if (n > 1) {
@@ -193,8 +193,7 @@ TEST_F(DeliverySceneTest, BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack
       for (auto& h : fade->childRenderer)
         if (auto* s = h.Get(); s && s->gameObject().Name() == "Building") {
           EXPECT_LT(s->color.a, 1.0f);
-          if (!faded.count(s)) seen.push_back(s->gameObject().GetHandle());
-          faded[s] = s->color.a;
+          if (faded.insert(s).second) seen.push_back(s->gameObject().GetHandle());
         }
       return State() == GameStates::End;
     }, 240);
