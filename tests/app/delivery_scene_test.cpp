@@ -224,7 +224,9 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   ASSERT_TRUE(RunUntil([&] { return car->animPopup->IsShown(); }, 1));
   auto* burst = scene().Find("MoneyBurst");
   ASSERT_NE(burst, nullptr);
-  EXPECT_LT(glm::distance(burst->transform().Position(), car->transform().Position()), 2.0f);
+  // From the driver's seat it shows a few metres ahead of the bonnet, where the driver looks.
+  glm::vec3 at = car->transform().Position() + (car->fpsCameraEnabled ? car->transform().Forward() * 7.0f : glm::vec3(0));
+  EXPECT_LT(glm::distance(burst->transform().Position(), at), 2.0f);
   const std::string shown = car->animPopup->textMoney->text;
   ASSERT_EQ(shown.front(), '+');
   int amount = std::stoi(shown.substr(1));
