@@ -74,6 +74,7 @@ int RunBench(AppOptions options) {
 
       std::vector<double> builds;
       int slowest = 0;
+      double slowestUs = -1;
       if (auto* level = LevelController::Instance()) {
         for (int index = 0; index < level->levelDatas.Count(); ++index) {
           auto start = Clock::now();
@@ -86,13 +87,16 @@ int RunBench(AppOptions options) {
             code = 1;
             continue;
           }
-          if (builds.empty() || us > *std::max_element(builds.begin(), builds.end())) slowest = index + 1;
+          if (us > slowestUs) {
+            slowestUs = us;
+            slowest = index + 1;
+          }
           builds.push_back(us);
         }
       }
       std::printf("%s\n", fmt::format("level builds: {} levels: mean {:.2f} ms, slowest {:.2f} ms (level {}) "
                                       "(target 2 ms)",
-                                      builds.size(), Mean(builds) / 1000.0, Percentile(builds, 1.0) / 1000.0, slowest)
+                                      builds.size(), Mean(builds) / 1000.0, std::max(slowestUs, 0.0) / 1000.0, slowest)
                               .c_str());
       session.Quit();
     }

@@ -41,14 +41,16 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
 
   // The view button in the top-left corner: a press on it switches the camera and, like any touch
   // over the screen's controls, does not count as holding the accelerator.
-  auto viewButton = [&window] {
-    float scale = static_cast<float>(window->DrawableSize().x) / 720.0f;
+  // Screen controls are laid out for a 720-pixel-wide screen and scaled to the real one.
+  auto uiScale = [&window] { return static_cast<float>(window->DrawableSize().x) / 720.0f; };
+  auto viewButton = [&uiScale] {
+    float scale = uiScale();
     return glm::vec4(16 * scale, 80 * scale, 150 * scale, 60 * scale);
   };
   // Until the win screen exists, a won level shows a small panel whose "Next level" button calls
   // what that screen's button will.
-  auto nextButton = [&window] {
-    float scale = static_cast<float>(window->DrawableSize().x) / 720.0f;
+  auto nextButton = [&window, &uiScale] {
+    float scale = uiScale();
     float h = static_cast<float>(window->DrawableSize().y);
     return glm::vec4(210 * scale, h * 0.5f + 20 * scale, 300 * scale, 90 * scale);
   };
@@ -84,7 +86,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
                             session.FirstPersonView() ? "Chase" : "Driver", engine::TextAlign::Center);
     }
     if (session.AtLevelEnd()) {
-      float scale = w / 720.0f, h = static_cast<float>(frame.targetSize.y);
+      float scale = uiScale(), h = static_cast<float>(frame.targetSize.y);
       frame.overlay.AddRect({100 * scale, h * 0.5f - 150 * scale, 520 * scale, 290 * scale}, {0.08f, 0.1f, 0.14f, 0.82f});
       frame.overlay.AddText({w / 2, h * 0.5f - 120 * scale}, 48 * scale, {1, 0.9f, 0.45f, 1}, "Level complete!",
                             engine::TextAlign::Center);

@@ -41,10 +41,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
   for (auto& [k, r] : _ribbons) r.seen = false;
 
   bool haveMain = false;
-  std::vector<WorldLabel*> labels;
   for (auto* root : scene.Roots()) {
-    for (auto* label : root->GetComponentsInChildren<WorldLabel>())
-      if (label->Enabled() && !label->text.empty() && label->color.a > 0) labels.push_back(label);
     for (auto* shape : root->GetComponentsInChildren<MeshShape>()) {
       if (!shape->Enabled()) continue;
       const Transform& t = shape->gameObject().transform();
@@ -97,7 +94,10 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
   if (haveMain) {
     const PixelRect whole{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
     const float scale = static_cast<float>(size.x) / 720.0f;
-    for (auto* label : labels) {
+    for (auto* label : WorldLabel::All()) {
+      if (&label->gameObject().GetScene() != &scene || !label->IsActiveAndEnabled() || label->text.empty() ||
+          label->color.a <= 0)
+        continue;
       glm::vec3 p = WorldToScreenPoint(frame.camera, label->transform().Position() + label->offset, whole);
       if (p.z <= frame.camera.nearClip) continue;  // behind the lens
       float px = label->size * scale;

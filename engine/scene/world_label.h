@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,15 @@ class WorldLabel : public Component {
   float size = 44;  // line height in pixels at the reference width of 720
   glm::vec4 color{1, 1, 1, 1};
   glm::vec3 offset{0};  // from the object's position, world axes
+
+  ~WorldLabel() override;
+  // Every label that has woken, of every scene: labels are few, so the renderer looks them up
+  // here rather than walking the whole scene for them each frame.
+  static std::vector<WorldLabel*>& All();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace engine

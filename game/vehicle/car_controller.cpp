@@ -482,19 +482,14 @@ engine::Routine CarController::ShowPayout(int amount) {
   const glm::vec3 ahead = fpsCameraEnabled ? transform().Forward() * 7.0f : glm::vec3(0);
   if (animPopup) {
     animPopup->transform().SetLocalPosition(fpsCameraEnabled ? glm::vec3(0, 2.2f, 7.0f) : glm::vec3(0, 3.2f, 0));
-    // Turned against the car's yaw so it keeps facing the chase camera.
-    animPopup->transform().SetLocalRotation(glm::inverse(glm::quat(glm::vec3(0, glm::radians(transform().EulerAngles().y), 0))));
     animPopup->Show(amount);
   }
   // At the car, not at the current guest: a parcel-only level has no guest to play it at.
   PlayMoneyBurst(gameObject().GetScene(), transform().Position() + ahead);
   co_await engine::WaitSeconds{0.8};
-  if (animPopup) animPopup->SetClose(true);
+  if (animPopup) animPopup->Close();
   co_await engine::WaitSeconds{0.25};
-  if (animPopup) {
-    animPopup->SetClose(false);
-    animPopup->Hide();
-  }
+  if (animPopup) animPopup->Hide();
 }
 
 void CarController::FinishLevel() {

@@ -50,8 +50,8 @@ void MoneyPopup::Show(int amount) {
                .SetEase(engine::Ease::OutBack);
 }
 
-void MoneyPopup::SetClose(bool closing) {
-  if (!textMoney || !closing) return;
+void MoneyPopup::Close() {
+  if (!textMoney) return;
   _tween.Kill();
   auto* label = textMoney;
   _tween = engine::Tweens::Float(1, 0, 0.25f, [label](float a) { label->color.a = a; });

@@ -13,12 +13,12 @@ class WorldLabel;
 
 namespace curbside {
 
-// The amount over the car (the car's popup). Show pops the text in; SetClose(true) is the closing
-// animation (it fades out); Hide takes it away at once.
+// The amount over the car (the car's popup). Show pops the text in; Close is the closing animation
+// (it fades out); Hide takes it away at once. The text always faces the camera.
 class MoneyPopup : public engine::Component {
  public:
   void Show(int amount);
-  void SetClose(bool closing);
+  void Close();
   void Hide();
   bool IsShown() const;
   engine::WorldLabel* textMoney = nullptr;

@@ -50,6 +50,15 @@ struct DeliverySceneTest : GameFixture {
     ASSERT_GE(objects.car->lineRenderer.size(), 2u);
     statuses.clear();
   }
+  // Level `n` built in place of the one played, as after a win, with its route handed over.
+  void StartLevel(int n) {
+    objects.level->ResetMap();
+    Frame();
+    objects.gameManager->GetPlayerData().currentLevel = n;
+    objects.gameManager->ChangeStateStart();
+    ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+    world->StepFrames(10);
+  }
   void TearDown() override {
     statusSub.Reset();
     world.reset();
@@ -147,12 +156,7 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
   for (int n = 1; n <= levels; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     if (n > 1) {  // the next level, as after a win
-      objects.level->ResetMap();
-      Frame();
-      objects.gameManager->GetPlayerData().currentLevel = n;
-      objects.gameManager->ChangeStateStart();
-      ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
-      world->StepFrames(10);
+      ASSERT_NO_FATAL_FAILURE(StartLevel(n));
     }
     auto* car = objects.car;
     int guests = objects.level->_countGuest, parcels = objects.level->_countPackage;
@@ -181,13 +185,8 @@ TEST_F(DeliverySceneTest, BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack
   std::set<engine::MeshShape*> faded;
   std::vector<engine::Handle<engine::GameObject>> seen;
   for (int n = 1; n <= 5; ++n) {
-    if (n > 1) {
-      objects.level->ResetMap();
-      Frame();
-      objects.gameManager->GetPlayerData().currentLevel = n;
-      objects.gameManager->ChangeStateStart();
-      ASSERT_TRUE(objects.level->GenerateSegment(n - 1));
-      world->StepFrames(10);
+    if (n > 1) {  // the next level, as after a win
+      ASSERT_NO_FATAL_FAILURE(StartLevel(n));
     }
     RunUntil([&] {
       for (auto& h : fade->childRenderer)
