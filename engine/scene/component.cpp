@@ -8,6 +8,7 @@ namespace engine {
 Component::~Component() { _life->alive = false; }
 
 Transform& Component::transform() const { return _object->transform(); }
+World& Component::GetWorld() const { return _object->GetScene().GetWorld(); }
 
 bool Component::IsActiveAndEnabled() const {
   return _enabled && _object && _object->ActiveInHierarchy() && !_object->IsDestroying();

@@ -23,6 +23,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 struct Collision;
 
 class Component {
@@ -33,6 +34,8 @@ class Component {
 
   GameObject& gameObject() const { return *_object; }
   Transform& transform() const;
+  // The world of this component's scene: its bus, random source, data folder, physics and registry.
+  World& GetWorld() const;
 
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);

@@ -42,6 +42,11 @@ Scene& Scene::Current() {
 }
 bool Scene::HasCurrent() { return g_current != nullptr; }
 
+World& Scene::GetWorld() const {
+  if (!_world) throw std::logic_error("Scene::GetWorld on a scene outside a World");
+  return *_world;
+}
+
 GameObject& Scene::CreateObject(const std::string& name, Transform* parent) {
   auto o = std::unique_ptr<GameObject>(new GameObject(*this, name));
   GameObject& ref = *o;

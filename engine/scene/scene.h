@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class World;
+
 class Scene {
  public:
   explicit Scene(Clock& clock);
@@ -46,6 +48,8 @@ class Scene {
     return nullptr;
   }
 
+  // The world this scene belongs to; throws for a scene built outside a World.
+  World& GetWorld() const;
   Clock& GetClock() { return _clock; }
   const Clock& GetClock() const { return _clock; }
   RoutineScheduler& Routines() { return _routines; }
@@ -69,11 +73,13 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  friend class World;
   void Register(GameObject* o);
   void RemoveNow(GameObject* o);
   void ForEachComponent(const std::function<void(Component&)>& fn);
 
   Clock& _clock;
+  World* _world = nullptr;
   RoutineScheduler _routines;
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<GameObject*> _pendingDestroy;

@@ -1,5 +1,7 @@
 #include "game/core/game_manager.h"
 
+#include "engine/scene/world.h"
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/resources/resources.h"
@@ -41,6 +43,7 @@ PlayerData GameManager::DefaultPlayerData() {
 
 void GameManager::Awake() {
   g_instance = this;
+  GetWorld().Register(this);
   Game::Launch();
   if (Game::Data) Game::Data->Register(std::make_shared<PlayerRecordSave>());
   LoadPlayerData();
@@ -56,6 +59,7 @@ void GameManager::OnEnable() {
 
 void GameManager::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  GetWorld().Unregister(this);
 }
 
 void GameManager::LoadPlayerData() {

@@ -1,5 +1,7 @@
 #include "game/level/level_controller.h"
 
+#include "engine/scene/world.h"
+
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -40,6 +42,7 @@ LevelController* LevelController::Instance() { return g_instance; }
 
 void LevelController::Awake() {
   g_instance = this;
+  GetWorld().Register(this);
   LevelStateActions::SetCurrent(this);
   RegisterLevelComponents();
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
@@ -58,6 +61,7 @@ void LevelController::Start() {
 
 void LevelController::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  GetWorld().Unregister(this);
   if (LevelStateActions::Current() == this) LevelStateActions::SetCurrent(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "game/vehicle/car_controller.h"
 
+#include "engine/scene/world.h"
+
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
@@ -67,6 +69,7 @@ CarController* CarController::Instance() { return g_instance; }
 
 void CarController::Awake() {
   g_instance = this;
+  GetWorld().Register(this);
   auto t = CarTuning::Load();
   maxSpeed = t.maxSpeed;
   startSpeed = t.startSpeed;
@@ -87,6 +90,7 @@ void CarController::Start() { _startBoostMultiplier = boostMultiplier; }
 
 void CarController::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  GetWorld().Unregister(this);
 }
 
 void CarController::SetKinematic(bool kinematic) {

@@ -1,5 +1,7 @@
 #include "game/vehicle/smooth_camera_follow.h"
 
+#include "engine/scene/world.h"
+
 #include "engine/core/smooth_damp.h"
 #include "engine/scene/time.h"
 
@@ -12,11 +14,13 @@ SmoothCameraFollow* SmoothCameraFollow::Instance() { return g_instance; }
 
 void SmoothCameraFollow::Awake() {
   g_instance = this;
+  GetWorld().Register(this);
   if (target) _offset = transform().Position() - target->Position();
 }
 
 void SmoothCameraFollow::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  GetWorld().Unregister(this);
 }
 
 void SmoothCameraFollow::LateUpdate() {
