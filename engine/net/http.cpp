@@ -42,6 +42,17 @@ long Millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 10
 
 }  // namespace
 
+std::string Http::ForLog(const std::string& url) {
+  auto scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  std::string out = url.substr(0, url.find_first_of("?#"));
+  size_t hostStart = scheme + 3;
+  size_t hostEnd = out.find('/', hostStart);
+  size_t at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+  if (at != std::string::npos && at >= hostStart) out.replace(hostStart, at - hostStart, "***");
+  return out;
+}
+
 bool Http::IsHttpUrl(const std::string& text) {
   for (const char* scheme : {"http://", "https://"}) {
     std::string s(scheme);

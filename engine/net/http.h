@@ -46,6 +46,9 @@ class Http {
   static HttpResponse Head(const std::string& url, double timeoutSeconds = 10);
   // True for an address this module will try: "http://" or "https://" followed by a host.
   static bool IsHttpUrl(const std::string& text);
+  // The address as it may be logged: user information ("user:password@") masked, the query and
+  // fragment (which often carry keys) left off. Text that is not an address is returned whole.
+  static std::string ForLog(const std::string& url);
 };
 
 class HttpClient {

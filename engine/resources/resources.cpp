@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 #include <cstdlib>
@@ -73,14 +74,17 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
-  auto text = LoadText(path);
-  if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    Log::Error("Resources: {} is not valid JSON: {}", path, e.what());
+  auto file = Resolve(path);
+  if (!file) {
+    Log::Error("Resources: \"{}\" not found under {}", path, Root().string());
     return std::nullopt;
   }
+  auto read = ReadJsonFile(*file);
+  if (!read) {
+    Log::Error("Resources: {} is not valid JSON: {}", file->string(), read.missing ? "file vanished" : read.error);
+    return std::nullopt;
+  }
+  return std::move(read.value);
 }
 
 }  // namespace engine

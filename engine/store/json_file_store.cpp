@@ -1,5 +1,6 @@
 #include "engine/store/json_file_store.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 #include <cerrno>
@@ -36,23 +37,13 @@ JsonFileStore::JsonFileStore(std::filesystem::path file, std::string label)
 bool JsonFileStore::Load() {
   _data = nlohmann::json::object();
   _dirty = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(_file, ec)) return true;
-
-  std::string reason;
-  std::ifstream in(_file, std::ios::binary);
-  if (!in) {
-    reason = std::string("cannot open: ") + std::strerror(errno);
-  } else {
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) reason = "not valid JSON";
-    else if (!parsed.is_object()) reason = "not a JSON object";
-    else {
-      _data = std::move(parsed);
-      return true;
-    }
+  auto read = ReadJsonFile(_file);
+  if (read.missing) return true;
+  std::string reason = read.error;
+  if (read && !read.value->is_object()) reason = "not a JSON object";
+  else if (read) {
+    _data = std::move(*read.value);
+    return true;
   }
 
   MoveAside(reason);

@@ -1,5 +1,7 @@
 #include "sdk/analytics/appsflyer_manager.h"
 
+#include "engine/core/json_reader.h"
+
 #include "sdk/analytics/event_utils.h"
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/main_thread_executor.h"
@@ -152,8 +154,8 @@ void AppsflyerManager::OnConversion(ConversionCallback callback, const std::stri
   // Attribution data is not used by the game; it is only written to the service's own log.
   std::string shown = data;
   if (callback == ConversionCallback::ConversionData || callback == ConversionCallback::AppOpenAttribution) {
-    auto parsed = nlohmann::json::parse(data, nullptr, false);
-    shown = parsed.is_discarded() ? "unreadable data: " + data : parsed.dump();
+    auto parsed = engine::ParseJson(data);
+    shown = parsed ? parsed.value->dump() : "unreadable data: " + data;
   }
   if (service) service->ServiceLog(ConversionCallbackName(callback), shown);
 }

@@ -1,5 +1,6 @@
 #include "sdk/analytics/local_remote_config_service.h"
 
+#include "engine/core/json_reader.h"
 #include "sdk/analytics/number_utils.h"
 #include "sdk/core/backend_clock.h"
 #include "sdk/core/tavrix_logger.h"
@@ -7,8 +8,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace Tavrix {
 namespace {
@@ -37,8 +36,7 @@ LocalRemoteConfigService::LocalRemoteConfigService(std::string source, std::file
     : _source(std::move(source)), _dataFolder(std::move(dataFolder)), _timeout(timeoutSeconds), _failFetch(failFetch) {}
 
 std::string LocalRemoteConfigService::SourceForLog() const {
-  if (!engine::net::Http::IsHttpUrl(_source)) return _source;
-  return _source.substr(0, _source.find_first_of("?#"));
+  return engine::net::Http::ForLog(_source);
 }
 
 void LocalRemoteConfigService::SetDefaultsAsync(std::map<std::string, RemoteValue> defaults,
@@ -91,13 +89,10 @@ RemoteTaskStatus LocalRemoteConfigService::FetchFromFile() {
   }
   std::filesystem::path path(_source);
   if (path.is_relative()) path = _dataFolder / path;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return Fail("there is no file " + path.string());
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return Fail("cannot read " + path.string());
-  if (!TakeJson(text.str())) return RemoteTaskStatus::RanToCompletion;
+  auto read = engine::ReadJsonFile(path);
+  if (read.missing) return Fail("there is no file " + path.string());
+  if (!read) return Fail(fmt::format("{} is not valid JSON ({})", path.string(), read.error));
+  TakeJson(std::move(*read.value));
   return RemoteTaskStatus::RanToCompletion;
 }
 
@@ -113,24 +108,13 @@ RemoteTaskStatus LocalRemoteConfigService::CompleteFromHttp(const engine::net::H
   }
   if (!response.completed) return Fail(response.error);
   if (!response.Ok()) return Fail(fmt::format("the server answered with status {}", response.status));
-  TakeJson(response.body);
+  auto read = engine::ParseJson(response.body);
+  if (!read) return Fail(fmt::format("the reply is not valid JSON ({})", read.error));
+  TakeJson(std::move(*read.value));
   return RemoteTaskStatus::RanToCompletion;
 }
 
-bool LocalRemoteConfigService::TakeJson(const std::string& text) {
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    // Parse again with exceptions, only to name the place of the error.
-    std::string why = "it is not valid JSON";
-    try {
-      auto unused = nlohmann::json::parse(text);
-      (void)unused;
-    } catch (const nlohmann::json::parse_error& e) {
-      why += fmt::format(" ({})", e.what());
-    }
-    Fail(why);
-    return false;
-  }
+bool LocalRemoteConfigService::TakeJson(nlohmann::json json) {
   if (!json.is_object()) {
     Fail("it is not a JSON object of keys and values");
     return false;

@@ -17,6 +17,8 @@
 #include "sdk/analytics/remote_config_service.h"
 #include "sdk/core/service_thread.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -43,7 +45,7 @@ class LocalRemoteConfigService : public IRemoteConfigService {
   RemoteTaskStatus FetchFromFile();
   RemoteTaskStatus CompleteFromHttp(const engine::net::HttpResponse& response);
   // Reads the JSON text into the fetched values; false (logged) when it is not a JSON object.
-  bool TakeJson(const std::string& text);
+  bool TakeJson(nlohmann::json json);
   RemoteTaskStatus Fail(const std::string& reason);
 
   std::string _source;

@@ -117,6 +117,19 @@ TEST(Http, RefusesAddressesThatAreNotHttp) {
   EXPECT_TRUE(Http::IsHttpUrl("HTTPS://example.test/a"));
 }
 
+TEST(Http, AddressesForTheLogHideUserInformationAndQueries) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  };
+  for (auto c : std::vector<Case>{{"https://user:pa55@host:8443/config.json?key=k#f", "https://***@host:8443/config.json"},
+                                  {"http://user@host/a@b", "http://***@host/a@b"},
+                                  {"https://host/path?token=t", "https://host/path"},
+                                  {"https://u:p@host", "https://***@host"},
+                                  {"remote_config.json", "remote_config.json"}})
+    EXPECT_EQ(engine::net::Http::ForLog(c.url), c.shown) << c.url;
+}
+
 TEST(Http, ClosedPortIsATransportFailure) {
   int port;
   {

@@ -35,21 +35,26 @@ TEST(JsonFileStore, RoundTripAndMissingFileIsEmpty) {
 }
 
 TEST(JsonFileStore, CorruptFilesAreMovedAsideNeverOverwritten) {
-  for (std::string bad : {"{\"UserDataSave\": {\"money\": 12", "not json", "[1,2,3]"}) {
+  std::vector<std::string> bads = {"{\"UserDataSave\": {\"money\": 12", "not json", "[1,2,3]",
+                                   "{\"a\": " + std::string(60000, '['), "{\"money\": 1e400}"};
+  for (const std::string& bad : bads) {
     TempDir dir;
     auto file = dir / "save.json";
     WriteAll(file, bad);
     LogCapture log;
     JsonFileStore s(file, "save");
-    EXPECT_FALSE(s.Load()) << bad;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable")) << bad;
+    EXPECT_FALSE(s.Load()) << bad.substr(0, 40);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable")) << bad.substr(0, 40);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 1, column") ||
+                log.Contains(engine::LogLevel::Error, "not a JSON object"))
+        << bad.substr(0, 40);
     int asideCount = 0;
     for (auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().starts_with("save.json.corrupt-")) {
         ++asideCount;
         EXPECT_EQ(ReadAll(e.path()), bad);
       }
-    EXPECT_EQ(asideCount, 1) << bad;
+    EXPECT_EQ(asideCount, 1) << bad.substr(0, 40);
     s.Set("k", 1);
     ASSERT_TRUE(s.Flush());
     // The set-aside copy still holds the player's bytes after the new save.
