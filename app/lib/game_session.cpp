@@ -14,6 +14,7 @@
 #include "game/vehicle/car_controller.h"
 #include "game/data/game_user_data.h"
 #include "sdk/analytics/remote_config_manager.h"
+#include "sdk/core/device.h"
 #include "sdk/core/tavrix_sdk.h"
 
 #include <fmt/format.h>
@@ -26,6 +27,7 @@ GameSession::~GameSession() {
   if (!_quit && _world) Quit();
   _world.reset();
   _trace.reset();
+  if (_device) Tavrix::Device::Set(nullptr);
 }
 
 bool GameSession::Init(std::string& error) {
@@ -48,6 +50,10 @@ bool GameSession::Init(std::string& error) {
       return false;
     }
   }
+  // The SDK reads the device's facts from its first frame; the window fills in the screen.
+  _device = std::make_shared<Tavrix::DesktopDevice>();
+  _device->SetApplicationVersion(CURBSIDE_VERSION);
+  Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
   _physics = std::make_unique<engine::PhysicsScene>(scene);
   // The SDK object comes first and outlives scene loads; the game reads remote values through it.
@@ -92,7 +98,22 @@ std::string GameSession::LevelTotalText() const {
   return fmt::format("Earned +{}", LevelScreens::Current().totalReward);
 }
 
-void GameSession::Pause(bool paused) { _world->GetScene().BroadcastApplicationPause(paused); }
+void GameSession::Pause(bool paused) {
+  if (!_world || _quit || paused == _paused) return;
+  _paused = paused;
+  engine::Log::Info("Curbside: application {}", paused ? "paused" : "resumed");
+  _world->GetScene().BroadcastApplicationPause(paused);
+  if (paused && engine::DataFolder::IsOpen()) engine::DataFolder::Current().Prefs().SaveIfDirty();
+}
+
+void GameSession::LowMemory() {
+  engine::Log::Warning("Curbside: the platform is low on memory");
+  Tavrix::Device::NotifyLowMemory();
+}
+
+void GameSession::SetScreen(int width, int height, float dpi) {
+  if (_device) _device->SetScreen(width, height, dpi);
+}
 
 void GameSession::Quit() {
   if (_quit || !_world) return;

@@ -11,6 +11,9 @@
 namespace engine {
 class PhysicsScene;
 }
+namespace Tavrix {
+class DesktopDevice;
+}
 
 namespace curbside {
 
@@ -26,7 +29,15 @@ class GameSession {
   void Step(double dt);
   // The application is closing: quit hooks run (they save the player record), prefs are written.
   void Quit();
+  // The application went to the background (minimised, left, a phone's home button) or came back.
+  // Every component hears it (the player record is saved on pause, the SDK starts a new session
+  // after a long absence); a second pause or resume in a row is ignored.
   void Pause(bool paused);
+  bool Paused() const { return _paused; }
+  // The platform is short of memory: the SDK hears it.
+  void LowMemory();
+  // The device facts the SDK reads: the window's pixels and density (0 when headless).
+  void SetScreen(int width, int height, float dpi);
   // The game screen's view button: first person <-> chase view, remembered for the next run.
   void ChangeView();
   bool FirstPersonView() const;
@@ -50,6 +61,8 @@ class GameSession {
   std::unique_ptr<engine::PhysicsScene> _physics;
   std::unique_ptr<TraceWriter> _trace;
   bool _quit = false;
+  bool _paused = false;
+  std::shared_ptr<Tavrix::DesktopDevice> _device;
 };
 
 }  // namespace curbside

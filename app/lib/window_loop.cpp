@@ -64,6 +64,22 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
   auto last = clock::now();
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (window->PumpEvents(GameInput())) break;
+    for (auto signal : window->TakeSignals()) {
+      if (signal == engine::AppSignal::LowMemory) session.LowMemory();
+      else session.Pause(signal == engine::AppSignal::Pause);
+    }
+    {
+      auto size = window->DrawableSize();
+      session.SetScreen(size.x, size.y, window->Dpi());
+    }
+    if (session.Paused()) {
+      // In the background the game stands still, as a phone would stop it, and the loop only
+      // waits for the window to come back; the frame that returns does not count the absence.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      last = clock::now();
+      --n;
+      continue;
+    }
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -146,16 +147,59 @@ bool Window::PumpEvents(Input& input) {
         input.MoveTo(ToPixels(e.motion.x, e.motion.y));
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.CancelAll();
+            SetPauseReason(_unfocused, true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetPauseReason(_unfocused, false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            input.CancelAll();
+            SetPauseReason(_hidden, true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            SetPauseReason(_hidden, false);
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         input.CancelAll();
+        SetPauseReason(_background, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetPauseReason(_background, false);
+        break;
+      case SDL_APP_LOWMEMORY:
+        _signals.push_back(AppSignal::LowMemory);
         break;
       default:
         break;
     }
   }
   return quit;
+}
+
+void Window::SetPauseReason(bool& reason, bool on) {
+  if (reason == on) return;
+  bool wasPaused = Paused();
+  reason = on;
+  if (Paused() != wasPaused) _signals.push_back(Paused() ? AppSignal::Pause : AppSignal::Resume);
+}
+
+std::vector<AppSignal> Window::TakeSignals() { return std::exchange(_signals, {}); }
+
+float Window::Dpi() const {
+  float ddpi = 0;
+  int display = SDL_GetWindowDisplayIndex(_sdl->window);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) return 0;
+  return ddpi;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(_sdl->window); }
@@ -183,6 +227,25 @@ void Window::SetNeverSleep(bool neverSleep) {
 bool Window::NeverSleeps() const { return SDL_IsScreenSaverEnabled() == SDL_FALSE; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_sdl->window, title.c_str()); }
+
+void Window::SimulateSystemEvent(SystemEventKind kind) {
+  SDL_Event e{};
+  auto window = [&](Uint8 event) {
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = _sdl->windowId;
+    e.window.event = event;
+  };
+  switch (kind) {
+    case SystemEventKind::Minimized: window(SDL_WINDOWEVENT_MINIMIZED); break;
+    case SystemEventKind::Restored: window(SDL_WINDOWEVENT_RESTORED); break;
+    case SystemEventKind::FocusLost: window(SDL_WINDOWEVENT_FOCUS_LOST); break;
+    case SystemEventKind::FocusGained: window(SDL_WINDOWEVENT_FOCUS_GAINED); break;
+    case SystemEventKind::EnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case SystemEventKind::EnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case SystemEventKind::LowMemory: e.type = SDL_APP_LOWMEMORY; break;
+  }
+  SDL_PushEvent(&e);
+}
 
 void Window::SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint) {
   SDL_Event e{};

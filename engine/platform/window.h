@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,14 @@ struct WindowOptions {
 
 enum class PointerEventKind { Press, Move, Release };
 
+// What the platform tells the application besides input, in the order it happened. A pause comes
+// once however many reasons there are (minimised, focus lost, sent to the background), and a
+// resume only once every reason has gone.
+enum class AppSignal { Pause, Resume, LowMemory };
+
+// The system events a test or automation can queue as the OS would send them.
+enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterBackground, EnterForeground, LowMemory };
+
 class Window {
  public:
   // Null, with the reason logged (and in *error when given), when the video driver cannot start
@@ -46,6 +55,12 @@ class Window {
   // pixels. Losing focus or going to the background cancels held fingers. Call once a frame
   // before the game's update. Returns true when the user asked to quit (closed the window).
   bool PumpEvents(Input& input);
+  // The application signals the last PumpEvents saw; taking them empties the list.
+  std::vector<AppSignal> TakeSignals();
+  // True while the window is minimised, hidden, unfocused or the app is in the background.
+  bool Paused() const { return _hidden || _unfocused || _background; }
+  // Dots per inch of the window's display, or 0 when the platform does not say.
+  float Dpi() const;
   void SwapBuffers();
 
   glm::ivec2 DrawableSize() const;  // pixels the GL draws into; the overlay's and input's space
@@ -62,15 +77,19 @@ class Window {
   // Queues a pointer event as the OS would deliver it (window points), for automation and tests
   // that must go through the same path as a real mouse.
   void SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint);
+  void SimulateSystemEvent(SystemEventKind kind);
 
  private:
   Window() = default;
   glm::vec2 ToPixels(int x, int y) const;
+  void SetPauseReason(bool& reason, bool on);
 
   struct Handles;
   std::unique_ptr<Handles> _sdl;
   bool _gles = false;
   std::string _driver;
+  bool _hidden = false, _unfocused = false, _background = false;
+  std::vector<AppSignal> _signals;
 };
 
 }  // namespace engine

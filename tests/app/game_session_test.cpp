@@ -4,6 +4,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/store/data_folder.h"
 #include "game/core/game.h"
+#include "sdk/core/device.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,34 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   EXPECT_EQ(save["UserDataSave"].value("currentLevel", 0), 2) << save.dump();
   engine::EventBus::Global().Clear();
   Game::ResetForTests();
+}
+
+// Leaving the window saves the player record at once (a phone may kill a backgrounded game
+// without warning), and the SDK is told the build's version and the screen the window has.
+TEST(GameSessionPlatform, APauseSavesTheRecordAndTheDeviceCarriesTheBuildsFacts) {
+  TempDir dir;
+  GameRun run(dir);
+  run.Frames(5);
+  std::filesystem::remove(dir / "save.json");
+  run.session.Pause(true);
+  EXPECT_TRUE(run.session.Paused());
+  EXPECT_TRUE(std::filesystem::exists(dir / "save.json"));
+  std::filesystem::remove(dir / "save.json");
+  run.session.Pause(true);  // a second pause in a row is the same absence
+  EXPECT_FALSE(std::filesystem::exists(dir / "save.json"));
+  run.session.Pause(false);
+  EXPECT_FALSE(run.session.Paused());
+
+  EXPECT_EQ(Tavrix::Device::Current().ApplicationVersion(), CURBSIDE_VERSION);
+  EXPECT_NE(Tavrix::Device::Current().ApplicationVersion(), "dev");
+  run.session.SetScreen(720, 1280, 96);
+  EXPECT_EQ(Tavrix::Device::Current().ScreenWidth(), 720);
+  EXPECT_EQ(Tavrix::Device::Current().ScreenHeight(), 1280);
+  EXPECT_FLOAT_EQ(Tavrix::Device::Current().Dpi(), 96);
+
+  int lowMemory = 0;
+  int id = Tavrix::Device::AddLowMemoryListener([&] { ++lowMemory; });
+  run.session.LowMemory();
+  Tavrix::Device::RemoveLowMemoryListener(id);
+  EXPECT_EQ(lowMemory, 1);
 }

@@ -385,6 +385,41 @@ TEST_F(RenderWindowTest, PointerEventsArriveAsFingerZeroInPixels) {
   EXPECT_FALSE(window_->NeverSleeps());
 }
 
+// Minimising, losing focus and the phone's background events each pause the application, but a
+// pause comes once for overlapping reasons and the resume only when the last of them is gone.
+TEST_F(RenderWindowTest, SystemEventsBecomeOnePauseAndOneResume) {
+  using engine::AppSignal;
+  using K = engine::SystemEventKind;
+  engine::Input input;
+  window_->PumpEvents(input);
+  window_->TakeSignals();
+  window_->SimulatePointer(engine::PointerEventKind::Press, {100, 200});
+  window_->PumpEvents(input);
+  ASSERT_TRUE(input.GetMouseButton(0));
+
+  struct Step {
+    std::vector<K> events;
+    std::vector<AppSignal> signals;
+    bool paused;
+  };
+  const std::vector<Step> steps = {
+      {{K::Minimized, K::FocusLost}, {AppSignal::Pause}, true},
+      {{K::Restored}, {}, true},
+      {{K::FocusGained}, {AppSignal::Resume}, false},
+      {{K::EnterBackground}, {AppSignal::Pause}, true},
+      {{K::EnterForeground, K::LowMemory}, {AppSignal::Resume, AppSignal::LowMemory}, false},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    for (auto e : steps[i].events) window_->SimulateSystemEvent(e);
+    window_->PumpEvents(input);
+    EXPECT_EQ(window_->TakeSignals(), steps[i].signals) << "step " << i;
+    EXPECT_EQ(window_->Paused(), steps[i].paused) << "step " << i;
+    if (i == 0) {
+      EXPECT_FALSE(input.GetMouseButton(0)) << "a finger held while leaving must not stay down";
+    }
+  }
+}
+
 TEST(RenderWindowGles, GlesContextRunsTheSameShaders) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::WindowOptions options;
