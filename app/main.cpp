@@ -3,7 +3,6 @@
 #include "app/lib/bench_run.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
-#include "game/core/game_input.h"
 
 #include <cstdio>
 
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
   if (options.headless) {
     // The same loop as the window at 60 steps per simulated second, as fast as the machine goes.
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-      curbside::GameInput().BeginFrame();
+      session.World().GetInput().BeginFrame();
       session.Step(1.0 / 60.0);
     }
     session.Quit();

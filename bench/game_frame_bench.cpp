@@ -6,7 +6,6 @@
 #include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
-#include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/car_controller.h"
@@ -21,13 +20,13 @@ void BM_DrivingFrame(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   auto dir = std::filesystem::temp_directory_path() / "curbside_frame_bench";
   std::filesystem::remove_all(dir);
-  engine::DataFolder::Open(dir);
   engine::RegisterEngineComponents();
   engine::World world;
-  engine::PhysicsScene physics(world.GetScene());
+  world.OpenData(dir);
+  world.EnablePhysics();
   auto objects = curbside::BuildGameScene(world.GetScene(), {true, static_cast<int>(state.range(0))});
   auto frame = [&] {
-    curbside::GameInput().BeginFrame();
+    world.GetInput().BeginFrame();
     world.Step(1.0 / 60.0);
   };
   for (int i = 0; i < 30; ++i) frame();  // the level is built and handed over

@@ -22,7 +22,7 @@ struct Stage {
   Stage() {
     auto dir = std::filesystem::temp_directory_path() / "curbside_level_bench";
     std::filesystem::create_directories(dir);
-    engine::DataFolder::Open(dir);
+    world.OpenData(dir);
     curbside::RegisterLevelComponents();
     gm = &world.GetScene().CreateObject("GameManager").AddComponent<curbside::GameManager>();
     world.GetScene().CreateObject("Car").AddComponent<curbside::CarController>();

@@ -2,7 +2,6 @@
 
 #include "app/lib/game_session.h"
 #include "engine/core/log.h"
-#include "game/core/game_input.h"
 #include "game/level/level_controller.h"
 
 #include <fmt/format.h>
@@ -61,7 +60,7 @@ int RunBench(AppOptions options) {
       std::vector<double> frames;
       frames.reserve(static_cast<size_t>(options.frames));
       for (int64_t i = 0; i < options.frames; ++i) {
-        GameInput().BeginFrame();
+        session.World().GetInput().BeginFrame();
         auto start = Clock::now();
         session.Step(1.0 / 60.0);
         frames.push_back(MicrosecondsSince(start));

@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_label.h"
 #include "engine/tween/tween_manager.h"
 #include "game/core/game_events.h"
@@ -49,7 +50,7 @@ class ViewSwitch : public engine::Component {
 class StartView : public engine::Component {
  protected:
   void Start() override {
-    if (!GameUserData::IsPerspectiveModeActive()) return;
+    if (!GameUserData(GetWorld()).IsPerspectiveModeActive()) return;
     Invoke(
         [] {
           if (auto* car = CarController::Instance(); car && !car->fpsCameraEnabled) car->TogglePerspective();
@@ -178,9 +179,9 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   out.level = &level;
   car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
   car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
-  car.currentReward = [&level] {
+  car.currentReward = [&level, &random = scene.GetWorld().GetRandom()] {
     auto* gm = GameManager::Instance();
-    return gm ? DeliveryReward(level.dataMap, gm->GetPlayerData().currentLevel, engine::Random::Shared()) : 0;
+    return gm ? DeliveryReward(level.dataMap, gm->GetPlayerData().currentLevel, random) : 0;
   };
   car.addToTotalReward = [](int reward) { LevelScreens::Current().totalReward += reward; };
   {

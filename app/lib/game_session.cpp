@@ -38,13 +38,13 @@ bool GameSession::Init(std::string& error) {
     error = "cannot use the data folder " + dir.string() + (ec ? ": " + ec.message() : "");
     return false;
   }
-  engine::DataFolder::Open(dir);
-  engine::Random::Shared().Seed(_options.seed);
   engine::RegisterEngineComponents();
 
   _world = std::make_unique<engine::World>();
+  _world->OpenData(dir);
+  _world->GetRandom().Seed(_options.seed);
   if (!_options.trace.empty()) {
-    _trace = std::make_unique<TraceWriter>(_options.trace, _world->GetClock());
+    _trace = std::make_unique<TraceWriter>(_options.trace, *_world);
     if (!_trace->Ok()) {
       error = "cannot write the trace file " + _options.trace;
       return false;
@@ -55,12 +55,21 @@ bool GameSession::Init(std::string& error) {
   _device->SetApplicationVersion(CURBSIDE_VERSION);
   Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
-  _physics = std::make_unique<engine::PhysicsScene>(scene);
+  _world->EnablePhysics();
   // The SDK object comes first and outlives scene loads; the game reads remote values through it.
   Tavrix::TavrixSDK::CreateInScene(scene);
-  GameUserData::SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
-  auto objects = BuildGameScene(scene, {_options.autoplay, _options.level});
-  auto& gm = *objects.gameManager;
+  GameUserData(*_world).SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
+  GameSceneOptions sceneOptions{_options.autoplay, _options.level};
+  _world->AddSceneBuilder(kGameSceneIndex, [sceneOptions](engine::World& world, engine::SceneBuild& build) {
+    build.Step([&world, sceneOptions] { BuildGameScene(world.GetScene(), sceneOptions); });
+  });
+  _world->LoadScene(kGameSceneIndex);
+  auto* gmFound = _world->Get<GameManager>();
+  if (!gmFound) {
+    error = "the game scene has no game manager";
+    return false;
+  }
+  auto& gm = *gmFound;
   engine::Log::Info("Curbside: level {} with {} cash; data in {}", gm.GetPlayerData().currentLevel,
                     gm.GetPlayerData().money, dir.string());
   return true;
@@ -69,14 +78,14 @@ bool GameSession::Init(std::string& error) {
 void GameSession::Step(double dt) {
   _world->Step(dt);
   // Preferences changed this frame reach the disk now, so a kill loses at most one frame.
-  engine::DataFolder::Current().Prefs().SaveIfDirty();
+  _world->Data().Prefs().SaveIfDirty();
 }
 
 void GameSession::ChangeView() {
   auto* car = CarController::Instance();
   if (!car) return;
   car->TogglePerspective();
-  GameUserData::SetIsPerspectiveModeActive(car->fpsCameraEnabled);
+  GameUserData(*_world).SetIsPerspectiveModeActive(car->fpsCameraEnabled);
 }
 
 bool GameSession::FirstPersonView() const {
@@ -103,7 +112,7 @@ void GameSession::Pause(bool paused) {
   _paused = paused;
   engine::Log::Info("Curbside: application {}", paused ? "paused" : "resumed");
   _world->GetScene().BroadcastApplicationPause(paused);
-  if (paused && engine::DataFolder::IsOpen()) engine::DataFolder::Current().Prefs().SaveIfDirty();
+  if (paused && _world->HasData()) _world->Data().Prefs().SaveIfDirty();
 }
 
 void GameSession::LowMemory() {
@@ -119,7 +128,7 @@ void GameSession::Quit() {
   if (_quit || !_world) return;
   _quit = true;
   _world->GetScene().BroadcastApplicationQuit();
-  if (engine::DataFolder::IsOpen()) engine::DataFolder::Current().Prefs().SaveIfDirty();
+  if (_world->HasData()) _world->Data().Prefs().SaveIfDirty();
 }
 
 std::string GameSession::ErrorText() const {

@@ -8,21 +8,22 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class PhysicsScene;
-}
 namespace Tavrix {
 class DesktopDevice;
 }
 
 namespace curbside {
 
+// Build indices of the scenes the world can load: the splash loads the game scene.
+inline constexpr int kSplashSceneIndex = 0;
+inline constexpr int kGameSceneIndex = 1;
+
 class GameSession {
  public:
   explicit GameSession(AppOptions options);
   ~GameSession();
 
-  // Opens the data folder, seeds the random source and builds the game scene. False with a
+  // Opens the world's data folder, seeds its random source and loads the game scene. False with a
   // one-line reason when the run cannot start.
   bool Init(std::string& error);
   // One frame of `dt` seconds of unscaled time.
@@ -58,7 +59,6 @@ class GameSession {
  private:
   AppOptions _options;
   std::unique_ptr<engine::World> _world;
-  std::unique_ptr<engine::PhysicsScene> _physics;
   std::unique_ptr<TraceWriter> _trace;
   bool _quit = false;
   bool _paused = false;

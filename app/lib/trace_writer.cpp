@@ -1,41 +1,40 @@
 #include "app/lib/trace_writer.h"
 
-#include "engine/events/event_bus.h"
-#include "engine/store/save_store.h"
+#include "engine/scene/world.h"
+#include "engine/store/data_folder.h"
 #include "game/core/observer.h"
 
 #include <any>
 
 namespace curbside {
 
-TraceWriter::TraceWriter(const std::string& path, const engine::Clock& clock) : _out(path), _clock(clock) {
-  engine::EventBus::Global().SetTracer(
-      [this](std::string_view name, const nlohmann::json& fields) { Write(std::string(name), fields); });
-  Observer::Instance().SetTracer([this](const std::string& topic, const std::any& data) {
+TraceWriter::TraceWriter(const std::string& path, engine::World& world)
+    : _state(std::make_shared<State>(State{std::ofstream(path), &world.GetClock()})) {
+  std::weak_ptr<State> weak = _state;
+  world.Bus().SetTracer([weak](std::string_view name, const nlohmann::json& fields) {
+    if (auto s = weak.lock()) s->Write(std::string(name), fields);
+  });
+  world.Service<Observer>().SetTracer([weak](const std::string& topic, const std::any& data) {
+    auto s = weak.lock();
+    if (!s) return;
     nlohmann::json f;
     if (auto* i = std::any_cast<int>(&data)) f["data"] = *i;
-    else if (auto* s = std::any_cast<std::string>(&data)) f["data"] = *s;
-    Write(topic, f);
+    else if (auto* text = std::any_cast<std::string>(&data)) f["data"] = *text;
+    s->Write(topic, f);
   });
-  engine::SaveStore::SetObserver([this](const std::string& key, const nlohmann::json& value, bool ok) {
-    Write("Save", {{"key", key}, {"ok", ok}, {"value", value}});
+  world.Data().Save().SetObserver([weak](const std::string& key, const nlohmann::json& value, bool ok) {
+    if (auto s = weak.lock()) s->Write("Save", {{"key", key}, {"ok", ok}, {"value", value}});
   });
 }
 
-TraceWriter::~TraceWriter() {
-  engine::EventBus::Global().SetTracer(nullptr);
-  Observer::Instance().SetTracer(nullptr);
-  engine::SaveStore::SetObserver(nullptr);
-}
-
-void TraceWriter::Write(const std::string& event, const nlohmann::json& fields) {
+void TraceWriter::State::Write(const std::string& event, const nlohmann::json& fields) {
   nlohmann::json line = nlohmann::json::object();
-  line["frame"] = _clock.FrameCount();
-  line["time"] = _clock.Time();
+  line["frame"] = clock->FrameCount();
+  line["time"] = clock->Time();
   line["event"] = event;
   for (auto& [k, v] : fields.items()) line[k] = v;
-  _out << line.dump() << '\n';
-  _out.flush();
+  out << line.dump() << '\n';
+  out.flush();
 }
 
 }  // namespace curbside

@@ -1,25 +1,35 @@
 #pragma once
 // Writes one JSON object per line for every traced bus record, every Observer notification and
-// every save, stamped with the frame and game time.
+// every save of one world, stamped with the frame and game time of its clock.
 #include "engine/core/clock.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <memory>
 #include <string>
+
+namespace engine {
+class World;
+}
 
 namespace curbside {
 
 class TraceWriter {
  public:
-  TraceWriter(const std::string& path, const engine::Clock& clock);
-  ~TraceWriter();
-  bool Ok() const { return static_cast<bool>(_out); }
-  void Write(const std::string& event, const nlohmann::json& fields);
+  // Hooks into `world` (its data folder open). Either may go first: once the writer is gone the
+  // world's hooks write nothing, and the writer never touches the world after construction.
+  TraceWriter(const std::string& path, engine::World& world);
+  bool Ok() const { return static_cast<bool>(_state->out); }
+  void Write(const std::string& event, const nlohmann::json& fields) { _state->Write(event, fields); }
 
  private:
-  std::ofstream _out;
-  const engine::Clock& _clock;
+  struct State {
+    std::ofstream out;
+    const engine::Clock* clock;
+    void Write(const std::string& event, const nlohmann::json& fields);
+  };
+  std::shared_ptr<State> _state;
 };
 
 }  // namespace curbside

@@ -5,7 +5,6 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
-#include "game/core/game_input.h"
 
 #include <chrono>
 #include <thread>
@@ -55,7 +54,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     return glm::vec4(210 * scale, h * 0.5f + 20 * scale, 300 * scale, 90 * scale);
   };
   auto inside = [](glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; };
-  GameInput().SetOverUiQuery([&](glm::vec2 p) {
+  session.World().GetInput().SetOverUiQuery([&](glm::vec2 p) {
     return inside(viewButton(), p) || (session.AtLevelEnd() && inside(nextButton(), p));
   });
 
@@ -63,7 +62,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
   engine::RenderFrame frame;
   auto last = clock::now();
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
-    if (window->PumpEvents(GameInput())) break;
+    if (window->PumpEvents(session.World().GetInput())) break;
     for (auto signal : window->TakeSignals()) {
       if (signal == engine::AppSignal::LowMemory) session.LowMemory();
       else session.Pause(signal == engine::AppSignal::Pause);
@@ -83,8 +82,8 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
-    if (GameInput().GetMouseButtonDown(0)) {
-      glm::vec2 at = GameInput().MousePosition();
+    if (session.World().GetInput().GetMouseButtonDown(0)) {
+      glm::vec2 at = session.World().GetInput().MousePosition();
       if (inside(viewButton(), at)) session.ChangeView();
       else if (session.AtLevelEnd() && inside(nextButton(), at)) session.NextLevel();
     }

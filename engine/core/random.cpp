@@ -45,9 +45,4 @@ float Random::Value() {
 
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }
 
-Random& Random::Shared() {
-  static Random shared;
-  return shared;
-}
-
 }  // namespace engine

@@ -20,9 +20,6 @@ class Random {
   float Value();
   uint64_t NextU64();
 
-  // The process-wide generator that gameplay draws from; `--seed` reseeds it.
-  static Random& Shared();
-
  private:
   uint64_t _s[4];
 };

@@ -4,11 +4,6 @@
 
 namespace engine {
 
-EventBus& EventBus::Global() {
-  static EventBus bus;
-  return bus;
-}
-
 void EventBus::State::Remove(std::type_index type, int id) {
   auto it = lists.find(type);
   if (it == lists.end()) return;

@@ -59,9 +59,6 @@ class EventBus {
 
   EventBus() : _state(std::make_shared<State>()) {}
 
-  // The bus gameplay uses. Tests may Clear() it between cases.
-  static EventBus& Global();
-
   template <class E>
   [[nodiscard]] Subscription Subscribe(std::function<void(const E&)> listener) {
     auto& list = _state->lists[std::type_index(typeid(E))];

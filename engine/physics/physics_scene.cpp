@@ -10,9 +10,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-PhysicsScene* g_current = nullptr;
-}
 
 struct PhysicsScene::Entry {
   Handle<Component> collider;
@@ -27,17 +24,10 @@ struct PhysicsScene::Entry {
 };
 
 PhysicsScene::PhysicsScene(Scene& scene) : _scene(scene) {
-  g_current = this;
-  scene.AddFixedStepHook([this](double dt) {
-    if (g_current == this) FixedStep(dt);
-  });
+  scene.AddFixedStepHook([this](double dt) { FixedStep(dt); });
 }
 
-PhysicsScene::~PhysicsScene() {
-  if (g_current == this) g_current = nullptr;
-}
-
-PhysicsScene* PhysicsScene::Current() { return g_current; }
+PhysicsScene::~PhysicsScene() = default;
 
 BodyId PhysicsScene::BodyOf(const Collider& c) const {
   auto it = _byCollider.find(&c);

@@ -27,8 +27,6 @@ class PhysicsScene {
   PhysicsScene(const PhysicsScene&) = delete;
   PhysicsScene& operator=(const PhysicsScene&) = delete;
 
-  static PhysicsScene* Current();
-
   PhysicsWorld& World() { return _world; }
   // One fixed step: sync in, step, sync out, deliver. The scene calls it; tests may too.
   void FixedStep(double dt);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ void Component::RunAwake() {
   Awake();
 }
 
+void Component::SubscribeToBus(BusListener& listener) { listener.sub = listener.subscribe(GetWorld().Bus()); }
+
 // Delivers OnEnable/OnDisable when the enabled-and-active state changed since last time.
 void Component::RefreshEnableState() {
   bool now = IsActiveAndEnabled();
@@ -33,7 +36,7 @@ void Component::RefreshEnableState() {
   if (now == _enableState) return;
   _enableState = now;
   if (now) {
-    for (auto& l : _listeners) l.sub = l.subscribe(EventBus::Global());
+    for (auto& l : _listeners) SubscribeToBus(l);
     OnEnable();
   } else {
     for (auto& l : _listeners) l.sub.Reset();

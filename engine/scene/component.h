@@ -60,7 +60,7 @@ class Component {
   template <class E>
   void ListenWhileActive(std::function<void(const E&)> listener) {
     _listeners.push_back({[fn = std::move(listener)](EventBus& bus) { return bus.Subscribe<E>(fn); }, {}});
-    if (_enableState) _listeners.back().sub = _listeners.back().subscribe(EventBus::Global());
+    if (_enableState) SubscribeToBus(_listeners.back());
   }
 
  protected:
@@ -94,6 +94,7 @@ class Component {
     Subscription sub;
   };
   void RefreshEnableState();
+  void SubscribeToBus(BusListener& listener);
   void RunAwake();
   GameObject* _object = nullptr;
   std::shared_ptr<LifeState> _life = std::make_shared<LifeState>();

@@ -13,12 +13,9 @@ class DataFolder {
  public:
   static std::filesystem::path DefaultPath();
 
-  // Opens (creating if needed) the folder and loads both files. Replaces the current one.
-  static DataFolder& Open(const std::filesystem::path& dir);
-  // The folder opened last. Opening one is the app's (or the test fixture's) first step.
-  static DataFolder& Current();
-  static bool IsOpen();
-  static void Close();
+  // Opens (creating if needed) the folder and loads both files. A World holds the one it saves
+  // into (World::OpenData).
+  static std::unique_ptr<DataFolder> Open(const std::filesystem::path& dir);
 
   const std::filesystem::path& Path() const { return _path; }
   std::filesystem::path File(const std::string& name) const { return _path / name; }

@@ -36,15 +36,15 @@ class SaveStore {
   bool Save(const std::string& key, nlohmann::json value) {
     _store.Set(key, value);
     bool ok = _store.Flush();
-    if (Observer()) Observer()(key, value, ok);
+    if (_observer) _observer(key, value, ok);
     return ok;
   }
   // A value that loaded but cannot be used: keep the file's bytes aside (see JsonFileStore).
   bool SetAside(const std::string& reason) { return _store.MoveAside(reason); }
 
-  // Sees every save with its outcome (the trace).
+  // Sees every save of this store with its outcome (the trace).
   using SaveObserver = std::function<void(const std::string& key, const nlohmann::json& value, bool ok)>;
-  static void SetObserver(SaveObserver observer) { Observer() = std::move(observer); }
+  void SetObserver(SaveObserver observer) { _observer = std::move(observer); }
   bool Delete(const std::string& key) {
     _store.Erase(key);
     return _store.Flush();
@@ -52,11 +52,8 @@ class SaveStore {
   const JsonFileStore& Store() const { return _store; }
 
  private:
-  static SaveObserver& Observer() {
-    static SaveObserver observer;
-    return observer;
-  }
   JsonFileStore _store;
+  SaveObserver _observer;
 };
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #include "game/core/game_manager.h"
 
-#include "engine/scene/world.h"
-
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "game/core/game.h"
 #include "game/core/game_events.h"
@@ -64,11 +63,11 @@ void GameManager::OnDestroy() {
 
 void GameManager::LoadPlayerData() {
   auto defaults = DefaultPlayerData();
-  if (!engine::DataFolder::IsOpen()) {
+  if (!GetWorld().HasData()) {
     playerDataVariable.SetValue(defaults);
     return;
   }
-  auto& save = engine::DataFolder::Current().Save();
+  auto& save = GetWorld().Data().Save();
   const nlohmann::json* stored = save.Find(kSaveKey);
   if (!stored) {
     playerDataVariable.SetValue(defaults);
@@ -88,11 +87,11 @@ void GameManager::LoadPlayerData() {
 }
 
 bool GameManager::SaveData() {
-  if (!engine::DataFolder::IsOpen()) {
+  if (!GetWorld().HasData()) {
     engine::Log::Error("GameManager: SaveData with no data folder open; the record was not saved");
     return false;
   }
-  bool ok = engine::DataFolder::Current().Save().Save(kSaveKey, GetPlayerData().ToJson());
+  bool ok = GetWorld().Data().Save().Save(kSaveKey, GetPlayerData().ToJson());
   if (!ok) engine::Log::Error("GameManager: SaveData failed; the previous save is kept");
   return ok;
 }
@@ -119,7 +118,7 @@ void GameManager::ChangeState(GameStates newState) {
       case GameStates::Revive: director->ContinueLevel(); break;
     }
   }
-  engine::EventBus::Global().Raise(OnChangeStateGame{newState});
+  GetWorld().Bus().Raise(OnChangeStateGame{newState});
 }
 
 void GameManager::CheckShowRateUs() {
@@ -138,7 +137,8 @@ void GameManager::SetupLanguage() {
   static const char* codes[] = {"en", "zh", "ko", "ja", "hi", "ar", "de", "ru", "fr", "vi"};
   int id = GetPlayerData().idLanguage;
   if (id < 0 || id > 9) return;
-  LanguegeManager::Instance().SetUp(codes[id]);
+  auto& world = GetWorld();
+  world.Service<LanguegeManager>().SetUp(codes[id], world.Service<LocalizationService>());
 }
 
 void GameManager::LoadNamesFromJson() {
@@ -176,7 +176,7 @@ std::vector<RankDataPlayer> GameManager::GetRandomNamesRanking(int n) {
   std::vector<RankDataPlayer> rows;
   for (auto& name : namesData.names) rows.push_back({name, 0, 0, ""});
   int count = static_cast<int>(rows.size());
-  auto& rng = engine::Random::Shared();
+  auto& rng = GetWorld().GetRandom();
   for (int i = 0; i < count; ++i) std::swap(rows[i], rows[rng.Range(i, count)]);
   rows.resize(static_cast<size_t>(n));
   rows.push_back({"YOU", 0, 0, ""});

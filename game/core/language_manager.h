@@ -1,5 +1,6 @@
 #pragma once
 // Picks the language of the game's texts. The text tables themselves come with the localisation work.
+// Each world holds one of each (World::Service).
 #include <string>
 
 namespace curbside {
@@ -8,7 +9,6 @@ enum class Language { English, Chinese, Korean, Japanese, Hindi, Arabic, German,
 
 class LocalizationService {
  public:
-  static LocalizationService& Instance();
   void SetUp(Language language) { _language = language; }
   Language CurrentLanguage() const { return _language; }
 
@@ -18,9 +18,9 @@ class LocalizationService {
 
 class LanguegeManager {
  public:
-  static LanguegeManager& Instance();
   // One of "en", "zh", "ko", "ja", "hi", "ar", "de", "ru", "fr", "vi"; any other code changes nothing.
-  void SetUp(const std::string& code);
+  // The chosen language is handed on to `localization`.
+  void SetUp(const std::string& code, LocalizationService& localization);
   Language CurrentLanguage() const { return _language; }
 
  private:

@@ -2,11 +2,6 @@
 
 namespace curbside {
 
-Observer& Observer::Instance() {
-  static Observer instance;
-  return instance;
-}
-
 std::vector<std::pair<Observer::CallbackId, Observer::CallBackObserver>>& Observer::CreateListObserverForTopic(
     const std::string& topic) {
   return dictObserver[topic];

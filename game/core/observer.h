@@ -1,6 +1,7 @@
 #pragma once
 // Notification by topic name. The one topic the game uses is "MoneyChanged", whose argument is the
-// balance after the change. Callbacks are called in registration order. Main thread only.
+// balance after the change. Callbacks are called in registration order. Each world holds one
+// (World::Service<Observer>()). Main thread only.
 #include <any>
 #include <functional>
 #include <map>
@@ -14,8 +15,6 @@ class Observer {
   using CallBackObserver = std::function<void(const std::any& data)>;
   // Returned by AddObserver so a caller can remove exactly the callback it added.
   using CallbackId = int;
-
-  static Observer& Instance();
 
   CallbackId AddObserver(const std::string& topic, CallBackObserver callback);
   void RemoveObserver(const std::string& topic, CallbackId id);

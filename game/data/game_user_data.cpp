@@ -1,30 +1,35 @@
 #include "game/data/game_user_data.h"
 
+#include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 
 namespace curbside {
 namespace {
-GameUserData::RemoteBool& Remote() {
-  static GameUserData::RemoteBool source;
-  return source;
-}
-engine::Preferences& Prefs() { return engine::DataFolder::Current().Prefs(); }
+// Held by the world, so each world has its own source.
+struct RemoteBoolSource {
+  GameUserData::RemoteBool lookup;
+};
 }  // namespace
 
-void GameUserData::SetRemoteBoolSource(RemoteBool source) { Remote() = std::move(source); }
+engine::Preferences& GameUserData::Prefs() const { return _world.Data().Prefs(); }
 
-int GameUserData::ShowRateCount() { return Prefs().GetInt("ShowRateCount", 0); }
+void GameUserData::SetRemoteBoolSource(RemoteBool source) {
+  _world.Service<RemoteBoolSource>().lookup = std::move(source);
+}
+
+int GameUserData::ShowRateCount() const { return Prefs().GetInt("ShowRateCount", 0); }
 void GameUserData::SetShowRateCount(int v) { Prefs().SetInt("ShowRateCount", v); }
-int GameUserData::ShowRateLevel() { return Prefs().GetInt("ShowRateLevel", 0); }
+int GameUserData::ShowRateLevel() const { return Prefs().GetInt("ShowRateLevel", 0); }
 void GameUserData::SetShowRateLevel(int v) { Prefs().SetInt("ShowRateLevel", v); }
-int GameUserData::CountPlay() { return Prefs().GetInt("CountPlay", 0); }
+int GameUserData::CountPlay() const { return Prefs().GetInt("CountPlay", 0); }
 void GameUserData::SetCountPlay(int v) { Prefs().SetInt("CountPlay", v); }
 
 bool GameUserData::IsPerspectiveModeActive() {
   const std::string key = "IsPerspectiveModeActive";
   if (!Prefs().HasKey(key)) {
-    bool remote = Remote() ? Remote()("app_perspective_mode", true) : true;
-    Prefs().SetInt(key, remote ? 1 : 0);
+    auto& remote = _world.Service<RemoteBoolSource>().lookup;
+    bool value = remote ? remote("app_perspective_mode", true) : true;
+    Prefs().SetInt(key, value ? 1 : 0);
   }
   return Prefs().GetInt(key, 0) == 1;
 }

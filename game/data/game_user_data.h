@@ -1,28 +1,40 @@
 #pragma once
-// The game's individual stored preferences, read and written straight through to prefs.json on
-// every access. Main thread only.
+// The game's individual stored preferences, read and written straight through to the prefs.json of
+// the world's data folder on every access. Main thread only.
 #include <functional>
 #include <string>
+
+namespace engine {
+class Preferences;
+class World;
+}  // namespace engine
 
 namespace curbside {
 
 class GameUserData {
  public:
-  static int ShowRateCount();
-  static void SetShowRateCount(int v);
-  static int ShowRateLevel();
-  static void SetShowRateLevel(int v);
-  static int CountPlay();
-  static void SetCountPlay(int v);
+  // Reads and writes the data folder `world` has open; valid while that world is.
+  explicit GameUserData(engine::World& world) : _world(world) {}
+
+  int ShowRateCount() const;
+  void SetShowRateCount(int v);
+  int ShowRateLevel() const;
+  void SetShowRateLevel(int v);
+  int CountPlay() const;
+  void SetCountPlay(int v);
   // When the key is absent, the remote value "app_perspective_mode" (default true) is stored first,
   // so a first run follows remote configuration and later runs the player's stored choice.
-  static bool IsPerspectiveModeActive();
-  static void SetIsPerspectiveModeActive(bool v);
+  bool IsPerspectiveModeActive();
+  void SetIsPerspectiveModeActive(bool v);
 
-  // Where remote boolean values come from. Until the SDK's remote configuration is wired, every
-  // lookup answers its default.
+  // Where this world's remote boolean values come from. Until the SDK's remote configuration is
+  // wired, every lookup answers its default.
   using RemoteBool = std::function<bool(const std::string& key, bool defaultValue)>;
-  static void SetRemoteBoolSource(RemoteBool source);
+  void SetRemoteBoolSource(RemoteBool source);
+
+ private:
+  engine::Preferences& Prefs() const;
+  engine::World& _world;
 };
 
 }  // namespace curbside

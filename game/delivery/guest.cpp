@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/delivery/person_animator.h"
 #include "game/level/level_controller.h"
@@ -81,7 +82,7 @@ void Guest::SetFlag(const char* name, bool value) {
 
 void Guest::SetGuestStatus(GuestStatus status) {
   _currentStatus = status;
-  engine::EventBus::Global().Raise(OnGuestChangeStatus{status, isVipGuest});
+  GetWorld().Bus().Raise(OnGuestChangeStatus{status, isVipGuest});
 }
 
 void Guest::SetForwardCar(bool forward) {

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_events.h"
 #include "game/delivery/box_package_item.h"
@@ -32,8 +33,7 @@ engine::PathOptions ArcOptions() {
   return o;
 }
 
-glm::vec3 RandomTilt() {
-  auto& r = engine::Random::Shared();
+glm::vec3 RandomTilt(engine::Random& r) {
   return {0, static_cast<float>(r.Range(0, 90)), static_cast<float>(r.Range(0, 90))};
 }
 
@@ -190,12 +190,13 @@ void PackageBehindManager::MoveToEnd(engine::GameObject& startPosition, glm::vec
   glm::vec3 to = destination.transform().Position();
   engine::Tweens::MovePath(startPosition, Arc(from, to), duration, ArcOptions())
       .SetEase(engine::Ease::OutQuad)
-      .OnComplete([stacked = startPosition.GetHandle(), rider = fresh->GetHandle(), stop = destination.GetHandle(), end] {
+      .OnComplete([stacked = startPosition.GetHandle(), rider = fresh->GetHandle(), stop = destination.GetHandle(), end,
+                   random = &GetWorld().GetRandom()] {
         if (auto* o = rider.Get()) {
           auto* parent = stop.Get();
           o->transform().SetParent(parent ? &parent->transform() : nullptr, true);
           o->transform().SetPosition(end);
-          o->transform().SetLocalEulerAngles(RandomTilt());
+          o->transform().SetLocalEulerAngles(RandomTilt(*random));
         }
         ReturnParcel(stacked.Get());
       });
@@ -204,7 +205,7 @@ void PackageBehindManager::MoveToEnd(engine::GameObject& startPosition, glm::vec
 void PackageBehindManager::MakeBoxFly(engine::GameObject* box) {
   if (!box) return;
   box->transform().SetParent(PoolCommon(), true);
-  auto& r = engine::Random::Shared();
+  auto& r = GetWorld().GetRandom();
   glm::vec3 direction = glm::normalize(glm::vec3(r.Range(-1.0f, 1.0f), r.Range(0.5f, 1.5f), r.Range(-1.0f, 1.0f)));
   float distance = r.Range(3.0f, 6.0f);
   float duration = r.Range(0.7f, 1.2f);

@@ -5,6 +5,7 @@
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "game/delivery/box_package_item.h"
 #include "game/delivery/delivery_components.h"
 #include "game/delivery/guest.h"
@@ -70,7 +71,7 @@ void LevelController::InstallDeliveryHooks() {
 }
 
 std::string LevelController::RandomGuestName() const {
-  auto& r = engine::Random::Shared();
+  auto& r = GetWorld().GetRandom();
   const char* sex = r.Range(0, 2) == 0 ? "Man" : "Woman";
   auto work = static_cast<WorkName>(r.Range(0, static_cast<int>(WorkName::Walk)));
   return std::string(sex) + std::string(ToString(work));
@@ -186,7 +187,7 @@ int LevelController::GeneratePackage(MainSegmentControl& control, int countPacka
                        control.gameObject().Name(), countPackage, grid, laid);
   glm::vec3 base = station->ManStandingPoint->Position();
   auto& pool = DeliveryPool(gameObject().GetScene());
-  auto& r = engine::Random::Shared();
+  auto& r = GetWorld().GetRandom();
   int placed = 0;
   for (int i = 0; i < laid; ++i) {
     glm::vec3 at = base + glm::vec3(_offsetX * static_cast<float>(i % maxCol), kParcelLift,

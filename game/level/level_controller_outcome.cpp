@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/data/game_user_data.h"
@@ -75,14 +76,14 @@ void LevelController::NextLevel() {
   }
   auto& data = gm->GetPlayerData();
   int next = data.currentLevel + 1;
-  if (next > kLastLevel) next = engine::Random::Shared().Range(kReplayFrom, kReplayTo + 1);
-  engine::EventBus::Global().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
+  if (next > kLastLevel) next = GetWorld().GetRandom().Range(kReplayFrom, kReplayTo + 1);
+  GetWorld().Bus().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
   data.currentLevel = next;
   GenerateSegment(next - 1);
   gm->ChangeStateStart();
   auto* car = GetCar();
   if (car && car->rb) car->rb->isKinematic = true;
-  if (car) car->AutoTogglePerspective(GameUserData::IsPerspectiveModeActive());
+  if (car) car->AutoTogglePerspective(GameUserData(GetWorld()).IsPerspectiveModeActive());
   if (next % 10 == 0) LevelScreens::Current().GetBonusLevel();
   gm->SaveData();
 }
@@ -101,7 +102,7 @@ void LevelController::Restart() {
     car->ResetPackage();
     car->ResetDriver();
   }
-  engine::EventBus::Global().Raise(OnRestartGame{});
+  GetWorld().Bus().Raise(OnRestartGame{});
   auto* gm = GameManager::Instance();
   if (!gm) return;
   GenerateSegment(gm->GetPlayerData().currentLevel - 1);

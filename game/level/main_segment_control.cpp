@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "game/level/path_id.h"
 #include "game/level/pick_up_point_activity.h"
 #include "game/level/polyline.h"
@@ -113,7 +114,7 @@ void MainSegmentControl::SetCity(int index) {
     return;
   }
   SetAll(CityDeco, false);
-  int chosen = engine::Random::Shared().Range(0, static_cast<int>(CityDeco.size()));
+  int chosen = GetWorld().GetRandom().Range(0, static_cast<int>(CityDeco.size()));
   if (auto* set = CityDeco[static_cast<size_t>(chosen)]) set->SetActive(true);
 }
 

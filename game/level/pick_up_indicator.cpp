@@ -1,6 +1,7 @@
 #include "game/level/pick_up_indicator.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
@@ -54,7 +55,7 @@ void PickUpIndicator::EffectEnd() {
       LevelScreens::Current().UpdateCheckpoint();
       _hasCrossed = true;
     }
-    engine::EventBus::Global().Raise(OnCheckPointEvent{});
+    GetWorld().Bus().Raise(OnCheckPointEvent{});
     if (checkPointMove) RotateObjectTo540Degrees(*checkPointMove);
   } else if (!_hasCrossed) {
     if (gm) gm->GetPlayerData().currentCheckpoint += 1;

@@ -2,7 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/time.h"
-#include "game/core/game_input.h"
+#include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/car_controller.h"
@@ -17,7 +17,7 @@ constexpr glm::vec2 kTouchPoint{360, 900};
 
 void AutoPilot::Update() {
   auto* car = CarController::Instance();
-  auto& input = GameInput();
+  auto& input = GetWorld().GetInput();
   if (!car) return;
   // The level is won: press the win screen's next button after a moment, as a player would.
   auto* gm = GameManager::Instance();

@@ -8,7 +8,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "game/core/game_events.h"
-#include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
 #include "game/vehicle/body_car.h"
@@ -149,7 +148,7 @@ void CarController::ResetPackage() {
 
 void CarController::ResetBonusLevel() {}
 
-void CarController::ResetDriver() { engine::EventBus::Global().Raise(OnRestartGame{}); }
+void CarController::ResetDriver() { GetWorld().Bus().Raise(OnRestartGame{}); }
 
 void CarController::ContinuesGame() {
   if (rb) rb->constraints = engine::FreezePositionY;
@@ -163,7 +162,7 @@ void CarController::ContinuesGame() {
     rb->Sleep();
   }
   if (glm::length2(directionMovement) > 0) transform().SetRotation(LookRotation(directionMovement));
-  engine::EventBus::Global().Raise(OnContinueGame{_hasPassengerInCar, _hasPackageInCar});
+  GetWorld().Bus().Raise(OnContinueGame{_hasPassengerInCar, _hasPackageInCar});
 }
 
 void CarController::CheckTouch() {
@@ -171,7 +170,7 @@ void CarController::CheckTouch() {
     _isBoosting = false;
     return;
   }
-  auto& input = GameInput();
+  auto& input = GetWorld().GetInput();
   if (input.TouchCount() == 0) {
     _isBoosting = false;
   } else {
@@ -262,7 +261,7 @@ void CarController::Update() {
 
 void CarController::SetDrift(StateDriftDirection d, bool raise) {
   _stateDriftDirection = d;
-  if (raise) engine::EventBus::Global().Raise(OnDriftCarDirection{d});
+  if (raise) GetWorld().Bus().Raise(OnDriftCarDirection{d});
 }
 
 void CarController::CheckNextPoint() {
@@ -305,7 +304,7 @@ void CarController::CheckNextPoint() {
   }
   _stateDriftDirection = StateDriftDirection::None;
   if (_currentIndexTurnPoint < turns - 1) _currentIndexTurnPoint += 1;
-  engine::EventBus::Global().Raise(OnDriftCarDirection{StateDriftDirection::None});
+  GetWorld().Bus().Raise(OnDriftCarDirection{StateDriftDirection::None});
 }
 
 void CarController::CheckDriftRight(int index) {
@@ -322,7 +321,7 @@ void CarController::CheckDriftRight(int index) {
   float c = u.z * v.x - u.x * v.z;
   if (c > 0) _stateDriftDirection = StateDriftDirection::Right;
   else if (c < 0) _stateDriftDirection = StateDriftDirection::Left;
-  engine::EventBus::Global().Raise(OnDriftCarDirection{_stateDriftDirection});
+  GetWorld().Bus().Raise(OnDriftCarDirection{_stateDriftDirection});
 }
 
 void CarController::DriftCar() {
@@ -356,7 +355,7 @@ void CarController::DriftCar() {
   bool toStraight = _currentTargetRotation == _targetRotation3;
   float t = dt * moveSpeed / 24.0f + rotationSpeedDrift * dt * (toStraight ? 2.0f : 1.0f);
   tranCar->SetLocalRotation(glm::slerp(local, _currentTargetRotation, std::min(1.0f, t)));
-  engine::EventBus::Global().Raise(SteeringWheelEvent{_stateDriftDirection});
+  GetWorld().Bus().Raise(SteeringWheelEvent{_stateDriftDirection});
 }
 
 void CarController::CheckBrake() {
@@ -499,7 +498,7 @@ engine::Routine CarController::ShowPayout(int amount) {
 void CarController::FinishLevel() {
   _isMoveEnd = true;
   if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
-  engine::EventBus::Global().Raise(OnContinueGame{false, false});
+  GetWorld().Bus().Raise(OnContinueGame{false, false});
 }
 
 engine::Routine CarController::DelayEndBonusLevel() {
@@ -537,7 +536,7 @@ void CarController::CheckCameraMode() {
   if (!done || !fpsCameraEnabled) return;
   fpsCameraEnabled = false;
   if (tranBrakeCar) tranBrakeCar->gameObject().SetActive(true);
-  engine::EventBus::Global().Raise(EnableMiniMapCamera{false});
+  GetWorld().Bus().Raise(EnableMiniMapCamera{false});
 }
 
 void CarController::UpdateFpsCamera(glm::vec3 localPosition) {
@@ -550,7 +549,7 @@ void CarController::UpdateLight(glm::vec3 localPosition) {
 
 void CarController::TogglePerspective() {
   fpsCameraEnabled = !fpsCameraEnabled;
-  engine::EventBus::Global().Raise(EnableMiniMapCamera{fpsCameraEnabled});
+  GetWorld().Bus().Raise(EnableMiniMapCamera{fpsCameraEnabled});
   _currentGamePerspectivePerspectiveMode =
       fpsCameraEnabled ? GamePerspectiveMode::FirstPersonPerspective : GamePerspectiveMode::ThirdPersonPerspective;
   if (rb) {
@@ -570,7 +569,7 @@ void CarController::AutoTogglePerspective(bool isTpp) {
     rb->isKinematic = true;
     rb->Sleep();
   }
-  engine::EventBus::Global().Raise(EnableMiniMapCamera{fpsCameraEnabled});
+  GetWorld().Bus().Raise(EnableMiniMapCamera{fpsCameraEnabled});
 }
 
 }  // namespace curbside

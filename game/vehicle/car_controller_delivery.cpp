@@ -4,6 +4,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/delivery/box_package_item.h"
 #include "game/delivery/guest.h"
@@ -149,7 +150,7 @@ engine::Routine CarController::PlaceBoxInCarRoutine(glm::vec3 startPosition) {
     for (int i = 0; i < _countPackageMax; ++i) {
       co_await engine::WaitSeconds{0.01};
       if (packageBehindManager) packageBehindManager->IncreasePackage(startPosition, i);
-      engine::EventBus::Global().Note("PackageLoaded", {{"index", i}, {"of", _countPackageMax}});
+      GetWorld().Bus().Note("PackageLoaded", {{"index", i}, {"of", _countPackageMax}});
       // The parcel on the ground vanishes as its copy flies; one already gone is left alone.
       auto* level = LevelController::Instance();
       if (level && static_cast<size_t>(i) < level->listBoxPackage.size())
@@ -169,7 +170,7 @@ void CarController::DropBoxPackage(int delayTime, int numberPackage) {
   auto* level = LevelController::Instance();
   if (level) level->ClearPackageOnCar(numberPackage, level->tranStopPackage.Get());
   countPackagerCur += numberPackage;
-  engine::EventBus::Global().Note("PackageUnloaded",
+  GetWorld().Bus().Note("PackageUnloaded",
                                   {{"count", numberPackage}, {"delivered", countPackagerCur}, {"of", _countPackageMax}});
   Invoke([this] { MoveToEnd(); }, delayTime / 1000.0);
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_label.h"
 #include "engine/tween/tweens.h"
 
@@ -19,7 +20,7 @@ constexpr glm::vec4 kCashGreen{0.45f, 0.95f, 0.4f, 1};
 class MoneyBurst : public engine::Component {
  protected:
   void Start() override {
-    auto& rng = engine::Random::Shared();
+    auto& rng = GetWorld().GetRandom();
     for (auto* note : transform().Children()) {
       float angle = rng.Range(0.0f, 6.2831853f);
       float reach = rng.Range(1.2f, 2.6f);

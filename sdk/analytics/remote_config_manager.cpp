@@ -1,5 +1,6 @@
 #include "sdk/analytics/remote_config_manager.h"
 
+#include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "sdk/analytics/firebase_manager.h"
 #include "sdk/analytics/number_utils.h"
@@ -47,8 +48,12 @@ std::optional<std::string> ServiceText(const std::string& key) {
 }
 
 std::optional<std::string> CachedText(const std::string& key) {
-  if (!engine::DataFolder::IsOpen()) return std::nullopt;
-  auto* v = engine::DataFolder::Current().Prefs().Store().Find(Keys::Prefs::ConvertKeyRemote(key));
+  // The cache lives in the preferences of the manager's world (or of the SDK's, without one).
+  engine::Preferences* prefs = DataSdkManager::StoredPrefs();
+  if (auto* self = RemoteConfigManager::Instance(); self && self->GetWorld().HasData())
+    prefs = &self->GetWorld().Data().Prefs();
+  if (!prefs) return std::nullopt;
+  auto* v = prefs->Store().Find(Keys::Prefs::ConvertKeyRemote(key));
   if (!v) return std::nullopt;
   if (v->is_string()) return v->get<std::string>();
   TavrixLogger::LogError(fmt::format("RemoteConfig: the cached value of \"{}\" is not text ({}); ignored", key, v->dump()));
@@ -171,8 +176,8 @@ void RemoteConfigManager::Finish(bool succeeded, const std::string& failure) {
   if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log(std::string("RemoteConfig: Initialization ") + (succeeded ? "succeeded" : "failed"));
   OnInitialized.Run();
-  if (!succeeded || !remoteConfig || !engine::DataFolder::IsOpen()) return;
-  auto& prefs = engine::DataFolder::Current().Prefs();
+  if (!succeeded || !remoteConfig || !GetWorld().HasData()) return;
+  auto& prefs = GetWorld().Data().Prefs();
   for (auto& [key, text] : remoteConfig->ActiveFetchedValues()) prefs.SetString(Keys::Prefs::ConvertKeyRemote(key), text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/net/digest.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/device.h"
@@ -16,9 +17,7 @@
 namespace Tavrix {
 namespace {
 
-engine::Preferences* Prefs() {
-  return engine::DataFolder::IsOpen() ? &engine::DataFolder::Current().Prefs() : nullptr;
-}
+engine::Preferences* Prefs() { return DataSdkManager::StoredPrefs(); }
 int GetInt(const std::string& key) {
   auto* p = Prefs();
   return p ? p->GetInt(key, 0) : 0;
@@ -36,6 +35,12 @@ const SdkSettings& DataSdkManager::Settings() {
   static const SdkSettings defaults;
   auto* self = Instance();
   return self ? self->sdkSettings : defaults;
+}
+
+engine::Preferences* DataSdkManager::StoredPrefs() {
+  auto* self = Instance();
+  if (!self || !self->GetWorld().HasData()) return nullptr;
+  return &self->GetWorld().Data().Prefs();
 }
 
 bool DataSdkManager::IsFirstOpen() {

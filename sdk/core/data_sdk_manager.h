@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Preferences;
+}
+
 namespace Tavrix {
 
 class IDevice;
@@ -26,6 +30,9 @@ class DataSdkManager : public MonoSingleton<DataSdkManager> {
   bool isFirstOpen = false;
 
   static const SdkSettings& Settings();
+  // The preferences of the live instance's world, where the SDK keeps its values; nullptr without
+  // a live instance or when that world has no data folder open.
+  static engine::Preferences* StoredPrefs();
 
   static bool IsFirstOpen();
   static bool IsRemoveBanner();  // banners and MRECs

@@ -25,7 +25,8 @@ void MainThreadExecutor::Execute(engine::Handle<engine::Component> receiver, Act
 }
 
 void MainThreadExecutor::Drain() {
-  DrainAt(engine::Scene::HasCurrent() ? engine::Scene::Current().GetClock().RealtimeSinceStartup() : BackendClock::Now());
+  auto* self = Instance();
+  DrainAt(self ? self->gameObject().GetScene().GetClock().RealtimeSinceStartup() : BackendClock::Now());
 }
 
 void MainThreadExecutor::DrainAt(double realtimeSinceStartup) {

@@ -30,9 +30,10 @@ class MainThreadExecutor : public MonoSingleton<MainThreadExecutor> {
   // destroyed by the time the queue runs (a service answering after its manager is gone).
   static void Execute(engine::Handle<engine::Component> receiver, Action action);
 
-  // Main thread, once a frame. Publishes the frame's real time (of the current scene's clock) to the
-  // local service back-ends (BackendClock), then runs every queued action in order. An action that
-  // throws is logged with its message and the actions after it still run.
+  // Main thread, once a frame. Publishes the frame's real time (of the live executor's clock, else
+  // the backend clock's own) to the local service back-ends (BackendClock), then runs every queued
+  // action in order. An action that throws is logged with its message and the actions after it
+  // still run.
   static void Drain();
   // The same with the real time given: what the component's Update calls with its own scene's clock.
   static void DrainAt(double realtimeSinceStartup);

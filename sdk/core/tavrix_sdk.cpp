@@ -1,5 +1,6 @@
 #include "sdk/core/tavrix_sdk.h"
 
+#include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "sdk/analytics/analytics_manager.h"
 #include "sdk/analytics/appsflyer_manager.h"
@@ -27,11 +28,11 @@ std::function<void(engine::GameObject&)>& AdsInstaller() {
 }  // namespace
 
 TavrixSDK* TavrixSDK::CreateInScene(engine::Scene& scene) {
-  if (!engine::DataFolder::IsOpen()) {
+  if (!scene.GetWorld().HasData()) {
     TavrixLogger::LogError("TavrixSDK: the data folder must be open before the SDK is created");
     return Instance();
   }
-  return CreateInScene(scene, SdkSetup::FromResources(engine::DataFolder::Current().Path()));
+  return CreateInScene(scene, SdkSetup::FromResources(scene.GetWorld().Data().Path()));
 }
 
 TavrixSDK* TavrixSDK::CreateInScene(engine::Scene& scene, SdkSetup setup) {

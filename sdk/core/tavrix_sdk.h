@@ -29,7 +29,7 @@ class TavrixSDK : public MonoSingleton<TavrixSDK> {
   static constexpr double ConsentWaitStepSeconds = 0.05;
 
   // Builds the SDK object "TavrixSDK" in `scene` from the shipped settings, with the local
-  // back-ends writing into the open data folder (engine::DataFolder::Current()). Returns the live
+  // back-ends writing into the data folder of the scene's world. Returns the live
   // SDK: the existing one if an SDK object already exists (the new object then destroys itself).
   static TavrixSDK* CreateInScene(engine::Scene& scene);
   static TavrixSDK* CreateInScene(engine::Scene& scene, SdkSetup setup);

@@ -7,7 +7,6 @@
 #include "engine/scene/engine_components.h"
 #include "engine/scene/world_label.h"
 #include "game/core/game_events.h"
-#include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/delivery/guest.h"
 #include "game/delivery/guest_controller.h"
@@ -27,19 +26,18 @@ using namespace curbside;
 
 namespace {
 struct DeliverySceneTest : GameFixture {
-  std::unique_ptr<engine::PhysicsScene> physics;
   GameSceneObjects objects;
   std::vector<OnGuestChangeStatus> statuses;
   engine::Subscription statusSub;
 
   // The scene with the bot, playing shipped level `level`, with its route handed to the car.
   void Build(int level) {
-    engine::Random::Shared().Seed(11);
+    world->GetRandom().Seed(11);
     engine::RegisterEngineComponents();
-    GameInput() = engine::Input();
-    physics = std::make_unique<engine::PhysicsScene>(scene());
+    world->GetInput() = engine::Input();
+    world->EnablePhysics();
     objects = BuildGameScene(scene(), {true, 0});
-    statusSub = engine::EventBus::Global().Subscribe<OnGuestChangeStatus>(
+    statusSub = world->Bus().Subscribe<OnGuestChangeStatus>(
         [this](const OnGuestChangeStatus& e) { statuses.push_back(e); });
     world->StepFrames(10);  // the saved level is built on the first frames
     objects.level->ResetMap();
@@ -61,12 +59,10 @@ struct DeliverySceneTest : GameFixture {
   }
   void TearDown() override {
     statusSub.Reset();
-    world.reset();
-    physics.reset();
     GameFixture::TearDown();
   }
   void Frame() {
-    GameInput().BeginFrame();
+    world->GetInput().BeginFrame();
     world->Step(1.0 / 60.0);
   }
   // Frames until `done` holds, at most `seconds` of game time; false if it never did.

@@ -1,7 +1,6 @@
 #include "app/lib/game_scene.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/scene/engine_components.h"
-#include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/body_car.h"
@@ -12,22 +11,16 @@ using namespace curbside;
 
 namespace {
 struct GameSceneTest : GameFixture {
-  std::unique_ptr<engine::PhysicsScene> physics;
   GameSceneObjects objects;
   void Build(int level, bool autoplay) {
     engine::RegisterEngineComponents();
-    GameInput() = engine::Input();
-    physics = std::make_unique<engine::PhysicsScene>(scene());
+    world->GetInput() = engine::Input();
+    world->EnablePhysics();
     objects = BuildGameScene(scene(), {autoplay, level});
-  }
-  void TearDown() override {
-    world.reset();
-    physics.reset();
-    GameFixture::TearDown();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      GameInput().BeginFrame();
+      world->GetInput().BeginFrame();
       world->Step(1.0 / 60.0);
     }
   }

@@ -32,7 +32,6 @@ struct GameRun {
   }
   ~GameRun() {
     session.Quit();
-    engine::EventBus::Global().Clear();
     Game::ResetForTests();
   }
 };
@@ -79,7 +78,6 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   session.Quit();
   nlohmann::json save = nlohmann::json::parse(std::ifstream(dir / "save.json"));
   EXPECT_EQ(save["UserDataSave"].value("currentLevel", 0), 2) << save.dump();
-  engine::EventBus::Global().Clear();
   Game::ResetForTests();
 }
 

@@ -15,17 +15,13 @@ struct SdkEndToEnd : SdkFixture {
     ASSERT_NE(TavrixSDK::CreateInScene(scene()), nullptr);
     world->StepFrames(600);
   }
-  void TearDown() override {
-    curbside::GameUserData::SetRemoteBoolSource(nullptr);
-    SdkFixture::TearDown();
-  }
 };
 
 }  // namespace
 
 TEST_F(SdkEndToEnd, TwoRunsWithAChangedRemoteConfigFile) {
   // The app's wiring of the game's remote-values seam.
-  curbside::GameUserData::SetRemoteBoolSource(&RemoteConfigManager::GetBoolean);
+  curbside::GameUserData(*world).SetRemoteBoolSource(&RemoteConfigManager::GetBoolean);
   WriteFile("remote_config.json", R"({"app_perspective_mode": false, "ad_inters_step": "3", "ad_inters_active": "off"})");
   Run600Frames();
 
@@ -37,7 +33,7 @@ TEST_F(SdkEndToEnd, TwoRunsWithAChangedRemoteConfigFile) {
             (std::vector<std::string>{"first_open_date", "first_open_version", "session_count"}));
   EXPECT_EQ(RemoteConfigManager::IsInitialized, std::optional<bool>(true));
   EXPECT_EQ(AnalyticsManager::IsInitialized, std::optional<bool>(true));
-  EXPECT_FALSE(curbside::GameUserData::IsPerspectiveModeActive());
+  EXPECT_FALSE(curbside::GameUserData(*world).IsPerspectiveModeActive());
   EXPECT_EQ(RemoteConfigManager::GetLong("ad_inters_step", 0), 3);
   EXPECT_TRUE(DataSdkManager::IsRemoveInters());
   EXPECT_TRUE(DataSdkManager::IsFirstOpen());
@@ -61,8 +57,8 @@ TEST_F(SdkEndToEnd, TheEventLogOfARunIsTheSameEveryTime) {
   auto runOnce = [&](const std::filesystem::path& folder) {
     world.reset();
     TavrixSDK::ResetForTests();
-    engine::DataFolder::Open(folder);
     world = std::make_unique<engine::World>();
+    world->OpenData(folder);
     std::ofstream(folder / "remote_config.json") << R"({"ad_inters_step": "3"})";
     TavrixSDK::CreateInScene(scene());
     world->StepFrames(600);

@@ -1,11 +1,9 @@
 #pragma once
-// A world with a fresh data folder and clean global hubs: the starting point of game tests.
-#include "engine/events/event_bus.h"
-#include "engine/store/data_folder.h"
+// A fresh world with its own fresh data folder: the starting point of game tests.
 #include "engine/scene/world.h"
+#include "engine/store/data_folder.h"
 #include "game/core/game.h"
 #include "game/core/level_state_actions.h"
-#include "game/core/observer.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +15,32 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<engine::World> world;
 
   void SetUp() override {
-    engine::EventBus::Global().Clear();
-    curbside::Observer::Instance().Clear();
     curbside::Game::ResetForTests();
     curbside::LevelStateActions::SetCurrent(nullptr);
-    engine::DataFolder::Open(dir.path());
-    world = std::make_unique<engine::World>();
+    MakeWorld();
   }
   void TearDown() override {
     world.reset();
     curbside::Game::ResetForTests();
     curbside::LevelStateActions::SetCurrent(nullptr);
-    engine::EventBus::Global().Clear();
-    engine::DataFolder::Close();
   }
   engine::Scene& scene() { return world->GetScene(); }
+  // Replaces save.json on disk and reads the folder again, as a launch would.
   void WriteSave(const std::string& text) {
-    engine::DataFolder::Close();
+    world->CloseData();
     std::ofstream(dir / "save.json") << text;
-    engine::DataFolder::Open(dir.path());
+    world->OpenData(dir.path());
   }
-  // A new process: the data folder is read again from disk.
+  // A new process: a new world reads the data folder again from disk.
   void Relaunch() {
     world.reset();
     curbside::Game::ResetForTests();
-    engine::DataFolder::Open(dir.path());
+    MakeWorld();
+  }
+
+ private:
+  void MakeWorld() {
     world = std::make_unique<engine::World>();
+    world->OpenData(dir.path());
   }
 };

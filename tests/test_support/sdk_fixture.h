@@ -2,7 +2,6 @@
 // A world with a fresh data folder, a scripted device and clean SDK statics: the starting point of
 // SDK tests. Relaunch() is a new process on the same data folder.
 #include "engine/core/log.h"
-#include "engine/events/event_bus.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "sdk/core/device.h"
@@ -48,20 +47,21 @@ struct SdkFixture : ::testing::Test {
 
   void SetUp() override {
     Tavrix::TavrixSDK::ResetForTests();
-    engine::EventBus::Global().Clear();
     Tavrix::Device::Set(device);
-    engine::DataFolder::Open(dir.path());
-    world = std::make_unique<engine::World>();
+    MakeWorld();
   }
   void TearDown() override {
     world.reset();
     Tavrix::TavrixSDK::ResetForTests();
     Tavrix::Device::Set(nullptr);
-    engine::DataFolder::Close();
   }
 
   engine::Scene& scene() { return world->GetScene(); }
-  engine::Preferences& prefs() { return engine::DataFolder::Current().Prefs(); }
+  engine::Preferences& prefs() { return world->Data().Prefs(); }
+  void MakeWorld() {
+    world = std::make_unique<engine::World>();
+    world->OpenData(dir.path());
+  }
 
   // The shipped settings with the local back-ends answering quickly.
   static Tavrix::SdkSettings QuickSettings() {
@@ -85,11 +85,10 @@ struct SdkFixture : ::testing::Test {
   // Ends this "process" (the frame loop writes dirty preferences, as it does every frame) and
   // starts a new one on the same data folder.
   void Relaunch() {
-    engine::DataFolder::Current().Prefs().SaveIfDirty();
+    world->Data().Prefs().SaveIfDirty();
     world.reset();
     Tavrix::TavrixSDK::ResetForTests();
-    engine::DataFolder::Open(dir.path());
-    world = std::make_unique<engine::World>();
+    MakeWorld();
   }
 
   // Steps frames of 1/60 s until `done` holds; false if it never did within `maxFrames`.

@@ -139,19 +139,18 @@ TEST_F(SceneTest, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
 }
 
 TEST_F(SceneTest, BusListenersFollowTheActiveFlag) {
-  EventBus::Global().Clear();
   auto& obj = scene.CreateObject("hud");
   auto& l = obj.AddComponent<Listener>();
-  EventBus::Global().Raise(Heard{1});
+  world.Bus().Raise(Heard{1});
   obj.SetActive(false);
-  EventBus::Global().Raise(Heard{2});
+  world.Bus().Raise(Heard{2});
   obj.SetActive(true);
-  EventBus::Global().Raise(Heard{3});
+  world.Bus().Raise(Heard{3});
   EXPECT_EQ(l.heard, 2);
   scene.Destroy(obj);
   scene.FlushDestroyed();
-  EventBus::Global().Raise(Heard{4});
-  EXPECT_EQ(EventBus::Global().ListenerCount<Heard>(), 0);
+  world.Bus().Raise(Heard{4});
+  EXPECT_EQ(world.Bus().ListenerCount<Heard>(), 0);
 }
 
 TEST_F(SceneTest, TransformsComposeWithTheLeftHandedConvention) {

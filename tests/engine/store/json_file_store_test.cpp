@@ -126,8 +126,8 @@ TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
 
 TEST(Preferences, TypedReadsFallBackOnWrongTypes) {
   TempDir dir;
-  auto& folder = engine::DataFolder::Open(dir.path());
-  auto& p = folder.Prefs();
+  auto folder = engine::DataFolder::Open(dir.path());
+  auto& p = folder->Prefs();
   EXPECT_EQ(p.GetInt("missing", 7), 7);
   p.SetInt("n", 3);
   p.SetString("s", "hi");
@@ -139,7 +139,6 @@ TEST(Preferences, TypedReadsFallBackOnWrongTypes) {
   EXPECT_EQ(p.GetInt("s", 9), 9);
   EXPECT_TRUE(log.Contains("not an integer"));
   ASSERT_TRUE(p.SaveIfDirty());
-  auto& again = engine::DataFolder::Open(dir.path());
-  EXPECT_EQ(again.Prefs().GetInt("n"), 3);
-  engine::DataFolder::Close();
+  auto again = engine::DataFolder::Open(dir.path());
+  EXPECT_EQ(again->Prefs().GetInt("n"), 3);
 }

@@ -26,7 +26,7 @@ TEST_F(GameManagerTest, EntryActionRunsBeforeTheEventAndSameStateDoesNothing) {
   RecordingDirector director(log);
   LevelStateActions::SetCurrent(&director);
   auto& gm = MakeManager();
-  auto sub = engine::EventBus::Global().Subscribe<OnChangeStateGame>(
+  auto sub = world->Bus().Subscribe<OnChangeStateGame>(
       [&](const OnChangeStateGame& e) { log.push_back(std::string("event:") + std::string(ToString(e.gameState))); });
 
   gm.ChangeStateStart();  // already Start: nothing
@@ -74,10 +74,10 @@ TEST_F(GameManagerTest, MiniMapCameraFollowsTheEventOnlyWhileEnabled) {
   gm.miniMapCamera = &camera;
   obj.SetActive(true);
   EXPECT_FALSE(camera.ActiveSelf());  // hidden when the manager is enabled
-  engine::EventBus::Global().Raise(EnableMiniMapCamera{true});
+  world->Bus().Raise(EnableMiniMapCamera{true});
   EXPECT_TRUE(camera.ActiveSelf());
   obj.SetActive(false);
-  engine::EventBus::Global().Raise(EnableMiniMapCamera{false});
+  world->Bus().Raise(EnableMiniMapCamera{false});
   EXPECT_TRUE(camera.ActiveSelf());
 }
 
@@ -96,7 +96,7 @@ TEST_F(GameManagerTest, RateUsShowsAtExactScoresOnce) {
 
 TEST_F(GameManagerTest, RankingRowsTakeRankDataInOrder) {
   auto& gm = MakeManager();
-  engine::Random::Shared().Seed(3);
+  world->GetRandom().Seed(3);
   gm.namesData.names = {"a", "b", "c", "d", "e"};
   gm.rankDataWrapper.rankConfigs = {{1, 100, "x"}, {2, 90, "y"}, {3, 80, "z"}, {4, 70, "w"}};
   auto rows = gm.GetRandomNamesRanking(3);

@@ -152,22 +152,22 @@ TEST_F(PlayerDataTest, CarsAndPaints) {
 
 TEST_F(PlayerDataTest, PerspectivePreferenceTakesRemoteDefaultOnceThenTheStoredValue) {
   bool remote = true;
-  GameUserData::SetRemoteBoolSource([&](const std::string& key, bool def) { return key == "app_perspective_mode" ? remote : def; });
-  EXPECT_TRUE(GameUserData::IsPerspectiveModeActive());
+  GameUserData(*world).SetRemoteBoolSource([&](const std::string& key, bool def) { return key == "app_perspective_mode" ? remote : def; });
+  EXPECT_TRUE(GameUserData(*world).IsPerspectiveModeActive());
   remote = false;  // a later fetch says otherwise: the stored value wins
-  EXPECT_TRUE(GameUserData::IsPerspectiveModeActive());
-  GameUserData::SetIsPerspectiveModeActive(false);
-  EXPECT_FALSE(GameUserData::IsPerspectiveModeActive());
-  engine::DataFolder::Current().Prefs().SetInt("IsPerspectiveModeActive", 2);
-  EXPECT_FALSE(GameUserData::IsPerspectiveModeActive());
-  GameUserData::SetRemoteBoolSource(nullptr);
-  EXPECT_EQ(GameUserData::CountPlay(), 0);
-  GameUserData::SetCountPlay(3);
-  EXPECT_EQ(GameUserData::CountPlay(), 3);
+  EXPECT_TRUE(GameUserData(*world).IsPerspectiveModeActive());
+  GameUserData(*world).SetIsPerspectiveModeActive(false);
+  EXPECT_FALSE(GameUserData(*world).IsPerspectiveModeActive());
+  world->Data().Prefs().SetInt("IsPerspectiveModeActive", 2);
+  EXPECT_FALSE(GameUserData(*world).IsPerspectiveModeActive());
+  GameUserData(*world).SetRemoteBoolSource(nullptr);
+  EXPECT_EQ(GameUserData(*world).CountPlay(), 0);
+  GameUserData(*world).SetCountPlay(3);
+  EXPECT_EQ(GameUserData(*world).CountPlay(), 3);
 }
 
 TEST_F(PlayerDataTest, ObserverCallsInOrderAndLateListenersMissEarlierNews) {
-  auto& hub = Observer::Instance();
+  auto& hub = world->Service<Observer>();
   std::vector<std::string> texts;
   hub.Notify("MoneyChanged", 5);  // nobody yet
   auto a = hub.AddObserver("MoneyChanged", [&](const std::any& v) { texts.push_back("a" + std::to_string(std::any_cast<int>(v))); });

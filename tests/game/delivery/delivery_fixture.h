@@ -37,7 +37,7 @@ struct DeliveryFixture : LevelFixture {
     seat = &Child(carObject, "PassengerSeat", {0.4f, 0.5f, -0.5f}).AddComponent<curbside::GuestController>();
     car->guestController = seat;
     car->InstallDeliveryHooks();
-    statusSub = engine::EventBus::Global().Subscribe<curbside::OnGuestChangeStatus>(
+    statusSub = world->Bus().Subscribe<curbside::OnGuestChangeStatus>(
         [this](const curbside::OnGuestChangeStatus& e) { statuses.emplace_back(e.guestStatus, Now()); });
 
     test_templates::Segment pickUp;

@@ -183,7 +183,7 @@ TEST_F(GuestTest, TheSeatedPassengerLeansAgainstTheDrift) {
   for (Case c : {Case{StateDriftDirection::Left, -0.25f, false, true}, Case{StateDriftDirection::Right, 0.25f, true, false},
                  Case{StateDriftDirection::None, 0.0f, false, false}, Case{StateDriftDirection::Left, -0.25f, false, true}}) {
     SCOPED_TRACE(std::string(ToString(c.drift)));
-    engine::EventBus::Global().Raise(OnDriftCarDirection{c.drift});
+    world->Bus().Raise(OnDriftCarDirection{c.drift});
     EXPECT_EQ(seat->animator->GetBool(GuestController::TurnLeft), c.turnLeft);
     EXPECT_EQ(seat->animator->GetBool(GuestController::TurnRight), c.turnRight);
     world->StepFrames(3);
@@ -195,10 +195,10 @@ TEST_F(GuestTest, TheSeatedPassengerLeansAgainstTheDrift) {
     EXPECT_NEAR(model->transform().LocalPosition().x, c.localX, 1e-5f);
   }
   // A guest getting off hides the passenger; a continue with a passenger aboard brings it back.
-  engine::EventBus::Global().Raise(OnGuestChangeStatus{GuestStatus::GetOff, false});
+  world->Bus().Raise(OnGuestChangeStatus{GuestStatus::GetOff, false});
   EXPECT_FALSE(seat->IsShown());
   GuestMeetsCar();
-  engine::EventBus::Global().Raise(OnContinueGame{true, false});
+  world->Bus().Raise(OnContinueGame{true, false});
   EXPECT_TRUE(seat->IsShown());
   EXPECT_FALSE(seat->animator->GetBool(GuestController::TurnRight));
   world->StepFrames(7);
@@ -211,14 +211,14 @@ TEST_F(GuestTest, ACrashHidesThePassengerAndHandsItToTheRagdoll) {
   seat->throwRagdoll = [&](const PassengerThrow& t) { thrown.push_back(t); };
   OnCollisionWithObstacle crash{true, {}};
   crash.collision.relativeVelocity = {3, 0, -4};
-  engine::EventBus::Global().Raise(crash);  // nobody aboard
+  world->Bus().Raise(crash);  // nobody aboard
   EXPECT_TRUE(thrown.empty());
 
   HaltAt(PickUpStation(0));
   GuestMeetsCar();
   Seconds(0.6);
   ASSERT_TRUE(seat->IsShown());
-  engine::EventBus::Global().Raise(crash);
+  world->Bus().Raise(crash);
   EXPECT_FALSE(seat->IsShown());
   ASSERT_EQ(thrown.size(), 1u);
   EXPECT_EQ(thrown[0].impactVelocity, glm::vec3(3, 10, -4));
@@ -303,7 +303,7 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
     car->SetIsPause(true);
     rb->isKinematic = true;
     size_t mark = statuses.size();
-    engine::EventBus::Global().Raise(OnConfirmPickUpVipPassengerEvent{accept});
+    world->Bus().Raise(OnConfirmPickUpVipPassengerEvent{accept});
     EXPECT_FALSE(car->GetIsPause());
     EXPECT_FALSE(rb->isKinematic);
     if (accept) {

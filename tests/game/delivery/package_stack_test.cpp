@@ -117,7 +117,7 @@ TEST_F(PackageStackTest, TheStackTiltsInDriftsAndHoldsStillWhileTilted) {
   BuildParcelLevel(3);
   // An empty stack does not tilt.
   for (int i = 0; i < 20; ++i) {
-    engine::EventBus::Global().Raise(SteeringWheelEvent{StateDriftDirection::Right});
+    world->Bus().Raise(SteeringWheelEvent{StateDriftDirection::Right});
     world->StepFrames(1);
   }
   EXPECT_LT(AngleTo(stack->transform().LocalRotation(), glm::vec3(0)), 1e-3f);
@@ -133,7 +133,7 @@ TEST_F(PackageStackTest, TheStackTiltsInDriftsAndHoldsStillWhileTilted) {
     SCOPED_TRACE(std::string(ToString(c.drift)));
     // The car reports the drift every frame its body swings.
     for (int i = 0; i < 20; ++i) {
-      engine::EventBus::Global().Raise(SteeringWheelEvent{c.drift});
+      world->Bus().Raise(SteeringWheelEvent{c.drift});
       world->StepFrames(1);
     }
     EXPECT_LT(AngleTo(stack->transform().LocalRotation(), {0, 0, c.z}), 0.01f);
@@ -155,14 +155,14 @@ TEST_F(PackageStackTest, TheStackTiltsInDriftsAndHoldsStillWhileTilted) {
 TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
   BuildParcelLevel(5);
   // A crash with nothing aboard throws nothing.
-  engine::EventBus::Global().Raise(OnCollisionWithObstacle{true, {}});
+  world->Bus().Raise(OnCollisionWithObstacle{true, {}});
   EXPECT_EQ(ParcelsOut(), 5);  // the ground parcels
 
   Load();
   ASSERT_EQ(stack->LiveCount(), 5);
   ASSERT_TRUE(car->HasPackageInCar());
   std::vector<engine::Handle<engine::GameObject>> thrown = stack->_listMoney;
-  engine::EventBus::Global().Raise(OnCollisionWithObstacle{true, {}});
+  world->Bus().Raise(OnCollisionWithObstacle{true, {}});
   EXPECT_TRUE(stack->_listMoney.empty());
   EXPECT_EQ(stack->_moneyCount, 5);
   glm::vec3 holder = stack->transform().Position();
@@ -181,7 +181,7 @@ TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
   EXPECT_EQ(ParcelsOut(), 0);
   world->GetClock().SetTimeScale(1);
 
-  engine::EventBus::Global().Raise(OnContinueGame{false, true});
+  world->Bus().Raise(OnContinueGame{false, true});
   EXPECT_EQ(stack->LiveCount(), 5);
   EXPECT_EQ(stack->_moneyCount, 5);
   world->StepFrames(3);
@@ -189,7 +189,7 @@ TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
     ExpectNear(Stacked(k)->transform().Position(), stack->transform().Position() + glm::vec3(0, 0.4f * k, 0), 1e-3f);
 
   // A continue without parcels aboard adds none; a reset clears the stack.
-  engine::EventBus::Global().Raise(OnContinueGame{true, false});
+  world->Bus().Raise(OnContinueGame{true, false});
   EXPECT_EQ(stack->LiveCount(), 5);
   car->ResetPackage();
   EXPECT_EQ(stack->LiveCount(), 0);

@@ -19,7 +19,7 @@ struct LevelFixture : GameFixture {
 
   void SetUp() override {
     GameFixture::SetUp();
-    engine::Random::Shared().Seed(7);
+    world->GetRandom().Seed(7);
     curbside::RegisterLevelComponents();
     gm = &scene().CreateObject("GameManager").AddComponent<curbside::GameManager>();
     car = &scene().CreateObject("Car").AddComponent<curbside::CarController>();

@@ -61,7 +61,7 @@ TEST_F(OutcomeTest, NextLevelAdvancesSavesAndJumpsBackAfterTheLast) {
     int from;
     int lo, hi;  // the new level lies in [lo, hi]
   };
-  engine::Random::Shared().Seed(99);
+  world->GetRandom().Seed(99);
   for (Case c : {Case{1, 2, 2}, Case{9, 10, 10}, Case{39, 40, 40}, Case{40, 11, 39}, Case{40, 11, 39}}) {
     ASSERT_TRUE(Build(c.from - 1));
     screens.calls.clear();
@@ -85,7 +85,7 @@ TEST_F(OutcomeTest, RestartRebuildsTheSameLevelRaisesRestartTwiceAndSavesNothing
   ASSERT_TRUE(Build(4));
   gm->ChangeStateRun();
   int restarts = 0;
-  auto sub = engine::EventBus::Global().Subscribe<OnRestartGame>([&](const OnRestartGame&) { ++restarts; });
+  auto sub = world->Bus().Subscribe<OnRestartGame>([&](const OnRestartGame&) { ++restarts; });
   level->Restart();
   EXPECT_EQ(restarts, 2);
   EXPECT_EQ(gm->GetPlayerData().currentLevel, 5);
@@ -103,7 +103,7 @@ TEST_F(OutcomeTest, ACheckpointIndicatorCountsOnceSpinsEveryPassAndShrinksAway) 
   pi.isRedIndicator = false;
   pi.checkPointMove = &spinner;
   int banners = 0;
-  auto sub = engine::EventBus::Global().Subscribe<OnCheckPointEvent>([&](const OnCheckPointEvent&) { ++banners; });
+  auto sub = world->Bus().Subscribe<OnCheckPointEvent>([&](const OnCheckPointEvent&) { ++banners; });
   world->StepSeconds(0.5);
   EXPECT_GT(indicator.transform().LocalPosition().y, 0.1f);  // bobbing
   gm->GetPlayerData().currentCheckpoint = -1;

@@ -93,7 +93,7 @@ TEST_F(SegmentControl, SetCityInRangeShowsOneSetDrawnAtRandom) {
   Make(1, false);
   m->CityDeco = Sets(4);
   std::vector<int> seen(4, 0);
-  engine::Random::Shared().Seed(3);
+  world.GetRandom().Seed(3);
   for (int round = 0; round < 60; ++round) {
     m->SetCity(round % 4);
     int active = 0;

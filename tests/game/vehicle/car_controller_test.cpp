@@ -1,6 +1,5 @@
 #include "engine/core/log.h"
 #include "game/core/game_events.h"
-#include "game/core/game_input.h"
 #include "game/core/game_manager.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
@@ -17,7 +16,7 @@ struct CarTest : GameFixture {
 
   void SetUp() override {
     GameFixture::SetUp();
-    GameInput() = engine::Input();
+    world->GetInput() = engine::Input();
     scene().CreateObject("GameManager").AddComponent<GameManager>();
     auto& obj = scene().CreateObject("Car");
     rb = &obj.AddComponent<engine::Rigidbody>();
@@ -25,12 +24,12 @@ struct CarTest : GameFixture {
     car = &obj.AddComponent<CarController>();
     car->rb = rb;
     car->tranCar = &body->transform();
-    driftSub = engine::EventBus::Global().Subscribe<OnDriftCarDirection>([this](const OnDriftCarDirection& e) { drifts.push_back(e); });
+    driftSub = world->Bus().Subscribe<OnDriftCarDirection>([this](const OnDriftCarDirection& e) { drifts.push_back(e); });
   }
   // Input is fed between frames and aged after the game has read it, as the window loop does.
   void Frame() {
     world->Step(1.0 / 60.0);
-    GameInput().BeginFrame();
+    world->GetInput().BeginFrame();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
@@ -48,7 +47,7 @@ TEST_F(CarTest, HoldAcceleratesReleaseSlowsAndTheFirstTouchStartsTheLevel) {
   Frames(2);
   EXPECT_FALSE(car->GetIsStart());
   EXPECT_EQ(car->GetSpeed(), 0);
-  GameInput().PressAt({100, 100});
+  world->GetInput().PressAt({100, 100});
   Frame();
   EXPECT_TRUE(car->GetIsStart());
   EXPECT_EQ(GameManager::Instance()->GetCurrentGameState(), GameStates::Run);
@@ -60,7 +59,7 @@ TEST_F(CarTest, HoldAcceleratesReleaseSlowsAndTheFirstTouchStartsTheLevel) {
   Frames(240);
   EXPECT_NEAR(car->GetSpeed(), car->maxSpeed, 1.0f);  // stops growing at the top speed
   EXPECT_GT(car->transform().Position().z, 20.0f);
-  GameInput().Release();
+  world->GetInput().Release();
   Frame();
   EXPECT_LT(car->GetSpeed(), car->maxSpeed);
   EXPECT_TRUE(car->IsBraking());  // released at speed on a straight: brake marks
@@ -72,8 +71,8 @@ TEST_F(CarTest, HoldAcceleratesReleaseSlowsAndTheFirstTouchStartsTheLevel) {
 
 TEST_F(CarTest, ATouchOverTheUiNeitherAcceleratesNorStarts) {
   car->SetLineMove(Straight(100), {}, 0, false, false, 0);
-  GameInput().SetOverUiQuery([](glm::vec2 p) { return p.y < 50; });
-  GameInput().PressAt({10, 10});
+  world->GetInput().SetOverUiQuery([](glm::vec2 p) { return p.y < 50; });
+  world->GetInput().PressAt({10, 10});
   Frames(10);
   EXPECT_FALSE(car->GetIsStart());
   EXPECT_EQ(car->GetSpeed(), 0);
@@ -89,10 +88,10 @@ TEST_F(CarTest, ARightHandBendDriftsRightAndTheCarComesOutFacingEast) {
   }
   for (int x = 11; x <= 80; ++x) pts.push_back({float(x), 0, 70});
   car->SetLineMove(pts, {60, 75}, 0, false, false, 0);
-  GameInput().PressAt({1, 1});
+  world->GetInput().PressAt({1, 1});
   float maxYaw = 0;
   int steeringEvents = 0;
-  auto sub = engine::EventBus::Global().Subscribe<SteeringWheelEvent>([&](const SteeringWheelEvent& e) {
+  auto sub = world->Bus().Subscribe<SteeringWheelEvent>([&](const SteeringWheelEvent& e) {
     steeringEvents += e.direction == StateDriftDirection::Right;
   });
   for (int i = 0; i < 900 && car->CurrentPointIndex() < 120; ++i) {
@@ -140,7 +139,7 @@ TEST_F(CarTest, SlowDownHoldsSpeedAndStopHaltsAtTheStation) {
   slow.SetTag("SlowDown");
   auto& stop = scene().CreateObject("Stop");
   stop.SetTag("Stop");
-  GameInput().PressAt({1, 1});
+  world->GetInput().PressAt({1, 1});
   Frames(30);
   car->moveSpeed = 12;
   car->OnTriggerEnter(slow);
@@ -167,7 +166,7 @@ TEST_F(CarTest, SlowDownHoldsSpeedAndStopHaltsAtTheStation) {
 
 TEST_F(CarTest, ReachingTheLastPointPausesAndEndsTheDrift) {
   car->SetLineMove(Straight(30), {}, 0, false, false, 0);
-  GameInput().PressAt({1, 1});
+  world->GetInput().PressAt({1, 1});
   Frames(600);
   EXPECT_EQ(car->CurrentPointIndex(), 30);
   EXPECT_TRUE(car->GetIsPause());
@@ -194,9 +193,9 @@ TEST_F(CarTest, DegenerateRoutesDoNotReadPastTheirLists) {
   };
   for (auto& c : cases) {
     car->SetLineMove(c.line, c.turns, 0, false, false, 0);
-    GameInput().PressAt({1, 1});
+    world->GetInput().PressAt({1, 1});
     Frames(200);
-    GameInput().Release();
+    world->GetInput().Release();
     Frame();
   }
   SUCCEED();

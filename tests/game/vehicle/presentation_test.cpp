@@ -28,22 +28,22 @@ TEST_F(PresentationTest, DriftsTurnCameraAndHandlebarUntilACrashTakesTheHandleba
   wheel.steeringWheelTransform = {&bar.transform()};
   wheel.steeringMotor = &bar.transform();
 
-  engine::EventBus::Global().Raise(SteeringWheelEvent{StateDriftDirection::Left});
+  world->Bus().Raise(SteeringWheelEvent{StateDriftDirection::Left});
   world->StepSeconds(0.35);
   EXPECT_NEAR(Signed(cam.transform().LocalEulerAngles().y), -8, 0.05);
   EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles().z), 15, 0.05);
 
   engine::Collision hit;
   hit.contacts = {{{0, 2, 5}, {0, 0, -1}, 0}, {{1, 0.2f, 5}, {0, 0, -1}, 0}};
-  engine::EventBus::Global().Raise(OnCollisionWithObstacle{true, hit});
+  world->Bus().Raise(OnCollisionWithObstacle{true, hit});
   world->StepSeconds(0.6);
   glm::vec3 crashed = bar.transform().LocalEulerAngles();
-  engine::EventBus::Global().Raise(SteeringWheelEvent{StateDriftDirection::Right});
+  world->Bus().Raise(SteeringWheelEvent{StateDriftDirection::Right});
   world->StepSeconds(0.35);
   EXPECT_NEAR(Signed(cam.transform().LocalEulerAngles().y), 8, 0.05);  // the camera still follows
   EXPECT_EQ(bar.transform().LocalEulerAngles(), crashed);            // the handlebar does not
 
-  engine::EventBus::Global().Raise(OnContinueGame{false, false});
+  world->Bus().Raise(OnContinueGame{false, false});
   world->StepSeconds(0.35);
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles()[axis]), 0, 0.05);
   EXPECT_FALSE(wheel._isCrash);
