@@ -74,7 +74,7 @@ int RunBench(AppOptions options) {
       std::vector<double> builds;
       int slowest = 0;
       double slowestUs = -1;
-      if (auto* level = LevelController::Instance()) {
+      if (auto* level = session.World().Get<LevelController>()) {
         for (int index = 0; index < level->levelDatas.Count(); ++index) {
           auto start = Clock::now();
           bool built = level->GenerateSegment(index);

@@ -38,7 +38,7 @@ class ViewSwitch : public engine::Component {
 
  protected:
   void LateUpdate() override {
-    auto* car = CarController::Instance();
+    auto* car = GetWorld().Get<CarController>();
     bool fps = car && car->fpsCameraEnabled;
     if (chase) chase->SetEnabled(!fps);
     if (firstPerson) firstPerson->SetEnabled(fps);
@@ -52,8 +52,8 @@ class StartView : public engine::Component {
   void Start() override {
     if (!GameUserData(GetWorld()).IsPerspectiveModeActive()) return;
     Invoke(
-        [] {
-          if (auto* car = CarController::Instance(); car && !car->fpsCameraEnabled) car->TogglePerspective();
+        [this] {
+          if (auto* car = GetWorld().Get<CarController>(); car && !car->fpsCameraEnabled) car->TogglePerspective();
         },
         1.0);
   }
@@ -179,11 +179,11 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   out.level = &level;
   car.delivery.getBrakeMark = [&level] { return level.GetObjBrakeMark(); };
   car.delivery.returnBrakeMark = [&level](engine::GameObject& mark) { level.ReturnObjBrake(mark); };
-  car.currentReward = [&level, &random = scene.GetWorld().GetRandom()] {
-    auto* gm = GameManager::Instance();
-    return gm ? DeliveryReward(level.dataMap, gm->GetPlayerData().currentLevel, random) : 0;
+  car.currentReward = [&level, &world = scene.GetWorld()] {
+    auto* gm = world.Get<GameManager>();
+    return gm ? DeliveryReward(level.dataMap, gm->GetPlayerData().currentLevel, world.GetRandom()) : 0;
   };
-  car.addToTotalReward = [](int reward) { LevelScreens::Current().totalReward += reward; };
+  car.addToTotalReward = [&world = scene.GetWorld()](int reward) { world.Service<LevelScreens>().totalReward += reward; };
   {
     auto& popup = Child(scene, carObject, "PopupMoney", {0, 3.2f, 0});
     popup.AddComponent<engine::WorldLabel>();

@@ -82,29 +82,29 @@ void GameSession::Step(double dt) {
 }
 
 void GameSession::ChangeView() {
-  auto* car = CarController::Instance();
+  auto* car = _world->Get<CarController>();
   if (!car) return;
   car->TogglePerspective();
   GameUserData(*_world).SetIsPerspectiveModeActive(car->fpsCameraEnabled);
 }
 
 bool GameSession::FirstPersonView() const {
-  auto* car = CarController::Instance();
+  auto* car = _world->Get<CarController>();
   return car && car->fpsCameraEnabled;
 }
 
 bool GameSession::AtLevelEnd() const {
-  auto* gm = GameManager::Instance();
+  auto* gm = _world->Get<GameManager>();
   return gm && gm->GetCurrentGameState() == GameStates::End;
 }
 
 void GameSession::NextLevel() {
   if (!AtLevelEnd()) return;
-  if (auto* level = LevelController::Instance()) level->NextLevel();
+  if (auto* level = _world->Get<LevelController>()) level->NextLevel();
 }
 
 std::string GameSession::LevelTotalText() const {
-  return fmt::format("Earned +{}", LevelScreens::Current().totalReward);
+  return fmt::format("Earned +{}", _world->Service<LevelScreens>().totalReward);
 }
 
 void GameSession::Pause(bool paused) {
@@ -132,18 +132,18 @@ void GameSession::Quit() {
 }
 
 std::string GameSession::ErrorText() const {
-  auto* level = LevelController::Instance();
+  auto* level = _world->Get<LevelController>();
   return level ? level->LastError() : std::string();
 }
 
 std::string GameSession::StatusLine() const {
-  auto* gm = GameManager::Instance();
+  auto* gm = _world->Get<GameManager>();
   if (!gm) return "Curbside";
 
   std::string line = fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel,
                                  ToString(gm->GetCurrentGameState()), gm->GetPlayerData().money);
   // What this level has earned so far; it reaches the balance when the level is won.
-  if (int total = LevelScreens::Current().totalReward; total > 0) line += fmt::format("  (+{})", total);
+  if (int total = _world->Service<LevelScreens>().totalReward; total > 0) line += fmt::format("  (+{})", total);
   return line;
 }
 

@@ -1,36 +1,28 @@
 #include "game/core/game.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 
 namespace curbside {
 
-std::shared_ptr<GameData> Game::Data;
-std::shared_ptr<GameConfig> Game::Config;
-std::shared_ptr<GameAsset> Game::Asset;
-bool Game::IsLaunched = false;
-
-void Game::Launch() {
-  if (IsLaunched) return;
-  auto& scene = engine::Scene::Current();
+Game& Game::Launch(engine::World& world) {
+  if (auto* launched = world.Get<Game>()) return *launched;
+  auto& scene = world.GetScene();
   scene.GetClock().SetTargetFrameRate(60);
   scene.GetClock().SetSleepTimeout(-1);
   auto& launcher = scene.CreateObject("GameLauncher");
-  launcher.AddComponent<Game>();
-  Data = std::make_shared<GameData>();
-  Config = std::make_shared<GameConfig>();
-  Asset = std::make_shared<GameAsset>();
+  auto& game = launcher.AddComponent<Game>();
+  game.Data = std::make_shared<GameData>();
+  game.Config = std::make_shared<GameConfig>();
+  game.Asset = std::make_shared<GameAsset>();
   scene.DontDestroyOnLoad(launcher);
-  IsLaunched = true;
+  return game;
 }
 
-void Game::ResetForTests() {
-  IsLaunched = false;
-  Data.reset();
-  Config.reset();
-  Asset.reset();
-}
+bool Game::IsLaunched(const engine::World& world) { return world.Get<Game>() != nullptr; }
+
+void Game::Awake() { GetWorld().Register(this); }
 
 void Game::OnApplicationPause(bool paused) {
   if (paused && Data) Data->SaveAll();
@@ -40,9 +32,7 @@ void Game::OnApplicationQuit() {
   if (Data) Data->SaveAll();
 }
 
-void Game::OnDestroy() {
-  // The launcher lives as long as the process; if its scene goes, so does the launch.
-  ResetForTests();
-}
+// If the launcher's scene goes, so does the launch.
+void Game::OnDestroy() { GetWorld().Unregister(this); }
 
 }  // namespace curbside

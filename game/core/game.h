@@ -1,5 +1,5 @@
 #pragma once
-// The global launcher: created once when the game scene's GameManager wakes, kept through scene
+// The world's launcher: created once when the game scene's GameManager wakes, kept through scene
 // loads, and the place where the application's pause and quit reach the save hook.
 #include "engine/scene/component.h"
 
@@ -53,18 +53,18 @@ class GameAsset {
 
 class Game : public engine::Component {
  public:
-  static std::shared_ptr<GameData> Data;
-  static std::shared_ptr<GameConfig> Config;
-  static std::shared_ptr<GameAsset> Asset;
-  static bool IsLaunched;
+  std::shared_ptr<GameData> Data;
+  std::shared_ptr<GameConfig> Config;
+  std::shared_ptr<GameAsset> Asset;
 
-  // Once per process: 60 fps, the screen never sleeps, a "GameLauncher" object kept through scene
-  // loads. Later calls do nothing. Needs a current scene.
-  static void Launch();
-  // Forgets the launcher (tests and a torn-down scene).
-  static void ResetForTests();
+  // Once per world: 60 fps, the screen never sleeps, a "GameLauncher" object kept through scene
+  // loads. Later calls return the launcher made by the first.
+  static Game& Launch(engine::World& world);
+  // Whether `world` has been launched (its launcher is alive).
+  static bool IsLaunched(const engine::World& world);
 
  protected:
+  void Awake() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
   void OnDestroy() override;

@@ -15,20 +15,21 @@
 
 namespace curbside {
 namespace {
-GameManager* g_instance = nullptr;
 const char* kSaveKey = "UserDataSave";
 
 // Saves the record when the application pauses or quits, so cash earned since the last save
 // point survives the phone killing the app.
 class PlayerRecordSave : public DataSave {
  public:
+  explicit PlayerRecordSave(engine::World& world) : _world(world) {}
   void Save() override {
-    if (auto* gm = GameManager::Instance()) gm->SaveData();
+    if (auto* gm = _world.Get<GameManager>()) gm->SaveData();
   }
+
+ private:
+  engine::World& _world;
 };
 }  // namespace
-
-GameManager* GameManager::Instance() { return g_instance; }
 
 PlayerData GameManager::DefaultPlayerData() {
   PlayerData d;
@@ -41,10 +42,9 @@ PlayerData GameManager::DefaultPlayerData() {
 }
 
 void GameManager::Awake() {
-  g_instance = this;
   GetWorld().Register(this);
-  Game::Launch();
-  if (Game::Data) Game::Data->Register(std::make_shared<PlayerRecordSave>());
+  auto& game = Game::Launch(GetWorld());
+  if (game.Data) game.Data->Register(std::make_shared<PlayerRecordSave>(GetWorld()));
   LoadPlayerData();
   _state = GameStates::Start;
   ListenWhileActive<EnableMiniMapCamera>([this](const EnableMiniMapCamera& e) {
@@ -57,7 +57,6 @@ void GameManager::OnEnable() {
 }
 
 void GameManager::OnDestroy() {
-  if (g_instance == this) g_instance = nullptr;
   GetWorld().Unregister(this);
 }
 
@@ -106,7 +105,7 @@ void GameManager::ChangeState(GameStates newState) {
   int value = static_cast<int>(newState);
   if (value < 0 || value > 4) throw std::out_of_range("ChangeState: newState");
   _state = newState;
-  auto* director = LevelStateActions::Current();
+  auto* director = GetWorld().Get<LevelStateActions>();
   if (!director) {
     engine::Log::Warning("GameManager: no level director for the entry action of {}", ToString(newState));
   } else {

@@ -33,8 +33,6 @@ struct RankDataPlayer {
 
 class GameManager : public engine::Component {
  public:
-  static GameManager* Instance();
-
   static PlayerData DefaultPlayerData();
   PlayerData& GetPlayerData() { return playerDataVariable.Value(); }
   // Writes the record under "UserDataSave". False (logged) when the write failed; the previous

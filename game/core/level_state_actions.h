@@ -1,6 +1,6 @@
 #pragma once
 // The level director's entry actions, one per game state. GameManager runs them on the director
-// of the scene (LevelController registers itself as the current one).
+// registered in its world (LevelController registers itself as World::Register<LevelStateActions>).
 namespace curbside {
 
 class LevelStateActions {
@@ -10,9 +10,6 @@ class LevelStateActions {
   virtual void WinLevel() = 0;
   virtual void FailedLevel() = 0;
   virtual void ContinueLevel() = 0;
-
-  static LevelStateActions* Current();
-  static void SetCurrent(LevelStateActions* actions);
 };
 
 }  // namespace curbside

@@ -1,6 +1,7 @@
 #include "game/data/car_collections.h"
 
 #include "engine/resources/resources.h"
+#include "engine/scene/world.h"
 #include "game/data/data_fields.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ CarCollections CarCollections::FromJson(const nlohmann::json& json, const std::s
   return c;
 }
 
-bool CarCollections::Load(const std::string& path, std::vector<std::string>& errors) {
+bool CarCollections::Load(engine::World& world, const std::string& path, std::vector<std::string>& errors) {
   size_t before = errors.size();
   auto read = LoadDataFile<CarCollections>(path, errors);
   if (!read) return false;
@@ -29,7 +30,7 @@ bool CarCollections::Load(const std::string& path, std::vector<std::string>& err
     if (errors.size() == before) errors.push_back(ResourceFileLabel(path) + ": has no cars");
     return false;
   }
-  Publish(std::make_shared<const CarCollections>(std::move(loaded)));
+  world.Publish(std::make_shared<const CarCollections>(std::move(loaded)));
   return true;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // The cars the player can own, in authored order (the order inside each garage group), read from
-// "data/car_collections.json": { "listCars": [ CarItem, ... ] }. Reached through
-// CarCollections::Instance() once loaded. Main thread only.
+// "data/car_collections.json": { "listCars": [ CarItem, ... ] }. Published in a world by Load and
+// reached through world.Get<CarCollections>(). Main thread only.
 #include "game/data/car_item.h"
-#include "game/data/global_config.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace curbside {
 
-class CarCollections : public GlobalConfig<CarCollections> {
+class CarCollections {
  public:
   std::vector<CarItem> listCars;
 
@@ -20,9 +23,9 @@ class CarCollections : public GlobalConfig<CarCollections> {
 
   // Reads the tree; a bad entry is reported ("car_collections.json: car 3: ...") and skipped.
   static CarCollections FromJson(const nlohmann::json& json, const std::string& file, std::vector<std::string>& errors);
-  // Loads and publishes the catalogue; false (errors filled) when the file is missing, does not
+  // Loads the catalogue and publishes it in `world`; false (errors filled) when the file is missing, does not
   // parse or has no list, and the previous instance is kept.
-  static bool Load(const std::string& path, std::vector<std::string>& errors);
+  static bool Load(engine::World& world, const std::string& path, std::vector<std::string>& errors);
 };
 
 }  // namespace curbside

@@ -1,6 +1,7 @@
 #include "game/data/interior_collections.h"
 
 #include "engine/resources/resources.h"
+#include "engine/scene/world.h"
 #include "game/data/data_fields.h"
 
 #include <fmt/format.h>
@@ -20,13 +21,13 @@ InteriorCollections InteriorCollections::FromJson(const nlohmann::json& json, co
   return c;
 }
 
-bool InteriorCollections::Load(const std::string& path, std::vector<std::string>& errors) {
+bool InteriorCollections::Load(engine::World& world, const std::string& path, std::vector<std::string>& errors) {
   size_t before = errors.size();
   auto read = LoadDataFile<InteriorCollections>(path, errors);
   if (!read) return false;
   InteriorCollections loaded = std::move(*read);
   if (errors.size() != before && loaded.listInteriors.empty()) return false;
-  Publish(std::make_shared<const InteriorCollections>(std::move(loaded)));
+  world.Publish(std::make_shared<const InteriorCollections>(std::move(loaded)));
   return true;
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 // The garage interiors, read from "data/interior_collections.json":
-// { "listInteriors": [ InteriorItem, ... ] }. Reached through InteriorCollections::Instance().
+// { "listInteriors": [ InteriorItem, ... ] }. Published in a world by Load, reached through
+// world.Get<InteriorCollections>().
 // Main thread only.
-#include "game/data/global_config.h"
 #include "game/data/interior_item.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace curbside {
 
-class InteriorCollections : public GlobalConfig<InteriorCollections> {
+class InteriorCollections {
  public:
   std::vector<InteriorItem> listInteriors;
 
@@ -20,7 +24,9 @@ class InteriorCollections : public GlobalConfig<InteriorCollections> {
 
   static InteriorCollections FromJson(const nlohmann::json& json, const std::string& file,
                                       std::vector<std::string>& errors);
-  static bool Load(const std::string& path, std::vector<std::string>& errors);
+  // Loads the catalogue and publishes it in `world`; false (errors filled) when it cannot be read,
+  // and the previous one is kept.
+  static bool Load(engine::World& world, const std::string& path, std::vector<std::string>& errors);
 };
 
 }  // namespace curbside

@@ -99,7 +99,7 @@ glm::quat Guest::LookAcross(glm::vec3 target) const {
 
 void Guest::Update() {
   if (!isForward) return;
-  auto* car = CarController::Instance();
+  auto* car = GetWorld().Get<CarController>();
   if (!car) return;
   float t = std::min(1.0f, rotationSpeed * engine::Time::deltaTime());
   transform().SetRotation(glm::slerp(transform().Rotation(), LookAcross(car->transform().Position()), t));
@@ -111,7 +111,7 @@ void Guest::SetIsMoveTarget(bool move) {
     SetFlag(IsWalking, false);
     return;
   }
-  auto* car = CarController::Instance();
+  auto* car = GetWorld().Get<CarController>();
   if (!car) {
     engine::Log::Error("Guest {}: no car to walk to", gameObject().Name());
     return;
@@ -142,7 +142,7 @@ engine::Routine Guest::MoveToCar(glm::vec3 target) {
 
 void Guest::MoveToEnd() {
   // Checked before anything changes, so a level without a guest stop fails the drop-off plainly.
-  auto* level = LevelController::Instance();
+  auto* level = GetWorld().Get<LevelController>();
   if (!level || !level->GetTranStopGuest()) throw std::runtime_error("no guest stop to walk to");
   SetGuestStatus(GuestStatus::Walking);
   StartRoutine(WalkToStop(kWalkAwaySeconds), "Guest.WalkToStop");
@@ -150,12 +150,12 @@ void Guest::MoveToEnd() {
 
 engine::Routine Guest::WalkToStop(double duration) {
   SetFlag(IsWalking, true);
-  auto* level = LevelController::Instance();
+  auto* level = GetWorld().Get<LevelController>();
   engine::Transform* stop = level ? level->GetTranStopGuest() : nullptr;
   if (!stop) co_return;
   glm::vec3 target = stop->Position();
   transform().SetRotation(LookAcross(target));
-  if (auto* car = CarController::Instance()) car->MoveToEnd();
+  if (auto* car = GetWorld().Get<CarController>()) car->MoveToEnd();
   SetGuestStatus(GuestStatus::GetOff);
 
   glm::vec3 start = transform().Position();
@@ -173,7 +173,7 @@ engine::Routine Guest::WalkToStop(double duration) {
 
   // Watch the car go.
   for (;;) {
-    auto* car = CarController::Instance();
+    auto* car = GetWorld().Get<CarController>();
     if (!car) co_return;
     glm::quat look = LookAcross(car->transform().Position());
     if (AngleDegrees(transform().Rotation(), look) < 0.1f) {

@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_events.h"
 #include "game/delivery/guest.h"
@@ -13,8 +14,8 @@
 
 namespace curbside {
 namespace {
-bool CarHasPassenger() {
-  auto* car = CarController::Instance();
+bool CarHasPassenger(engine::World& world) {
+  auto* car = world.Get<CarController>();
   return car && car->HasPassengerInCar();
 }
 }  // namespace
@@ -62,7 +63,7 @@ void GuestController::Awake() {
     if (e.guestStatus == GuestStatus::GetOff) SetShown(false);
   });
   ListenWhileActive<OnCollisionWithObstacle>([this](const OnCollisionWithObstacle& e) {
-    if (!e.isCrash || !CarHasPassenger()) return;
+    if (!e.isCrash || !CarHasPassenger(GetWorld())) return;
     SetShown(false);
     if (!throwRagdoll) return;
     PassengerThrow t;
@@ -73,7 +74,7 @@ void GuestController::Awake() {
     throwRagdoll(t);
   });
   ListenWhileActive<OnContinueGame>([this](const OnContinueGame& e) {
-    if (!e.hasPassenger || !CarHasPassenger()) return;
+    if (!e.hasPassenger || !CarHasPassenger(GetWorld())) return;
     SetShown(true);
     ClearFlags();
     LeanTo(0);

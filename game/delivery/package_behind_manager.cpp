@@ -46,7 +46,7 @@ void ReturnParcel(engine::GameObject* o) {
 void PackageBehindManager::Awake() {
   _currentTransform = &transform();
   ListenWhileActive<OnCollisionWithObstacle>([this](const OnCollisionWithObstacle& e) {
-    auto* car = CarController::Instance();
+    auto* car = GetWorld().Get<CarController>();
     if (!e.isCrash || !car || !car->HasPackageInCar() || LiveCount() == 0) return;
     auto stack = std::move(_listMoney);
     _listMoney.clear();

@@ -20,8 +20,6 @@
 
 namespace curbside {
 namespace {
-LevelController* g_instance = nullptr;
-
 // Route points float this far above the road so the line is drawn over it (metres).
 constexpr float kRouteLift = 0.1f;
 constexpr double kInitDelay = 0.01;   // seconds from InitData to the build
@@ -38,12 +36,9 @@ void LogAll(const std::vector<std::string>& errors) {
 }
 }  // namespace
 
-LevelController* LevelController::Instance() { return g_instance; }
-
 void LevelController::Awake() {
-  g_instance = this;
   GetWorld().Register(this);
-  LevelStateActions::SetCurrent(this);
+  GetWorld().Register<LevelStateActions>(this);
   RegisterLevelComponents();
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
   if (!_transBrakeMarks) _transBrakeMarks = ChildNamed(gameObject(), "BrakeMarks");
@@ -60,9 +55,8 @@ void LevelController::Start() {
 }
 
 void LevelController::OnDestroy() {
-  if (g_instance == this) g_instance = nullptr;
   GetWorld().Unregister(this);
-  if (LevelStateActions::Current() == this) LevelStateActions::SetCurrent(nullptr);
+  GetWorld().Unregister<LevelStateActions>(this);
 }
 
 bool LevelController::LoadData() {
@@ -71,8 +65,9 @@ bool LevelController::LoadData() {
   auto segments = SegmentData::Load(segmentsPath, errors);
   if (auto cities = DataMap::Load(citiesPath, errors)) dataMap = std::move(*cities);
   if (auto shop = ShopScriptable::Load(shopPath, errors)) shopData = std::move(*shop);
-  if (!CarCollections::Instance()) CarCollections::Load("data/car_collections", errors);
-  if (!InteriorCollections::Instance()) InteriorCollections::Load("data/interior_collections", errors);
+  auto& world = GetWorld();
+  if (!world.Get<CarCollections>()) CarCollections::Load(world, "data/car_collections", errors);
+  if (!world.Get<InteriorCollections>()) InteriorCollections::Load(world, "data/interior_collections", errors);
   if (segments) segmentData = std::move(*segments);
   if (levels) {
     if (segments) CheckLevels(*levels, segmentData, ResourceFileLabel(levelsPath), errors);
@@ -91,7 +86,7 @@ void LevelController::InitData() {
 }
 
 void LevelController::BuildCurrentLevel() {
-  auto* gm = GameManager::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
   int level = gm ? gm->GetPlayerData().currentLevel : 1;
   auto fallBack = [&] {
     if (gm) gm->GetPlayerData().currentLevel = 1;
@@ -297,19 +292,19 @@ void LevelController::ResetMap() {
 }
 
 bool LevelController::IsBonusMap() const {
-  if (auto* gm = GameManager::Instance()) return gm->GetPlayerData().currentLevel % 10 == 0;
+  if (auto* gm = GetWorld().Get<GameManager>()) return gm->GetPlayerData().currentLevel % 10 == 0;
   return _builtLevel >= 0 && (_builtLevel + 1) % 10 == 0;
 }
 
 int LevelController::CurrentCityIndex() const {
-  auto* gm = GameManager::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
   int level = gm ? gm->GetPlayerData().currentLevel : _builtLevel + 1;
   return dataMap.CityIndexForLevel(level);
 }
 
 CarController* LevelController::GetCar() const {
   if (auto* car = _car.Get()) return car;
-  return CarController::Instance();
+  return GetWorld().Get<CarController>();
 }
 
 void LevelController::SetCar(CarController* car) { _car = car ? car->HandleAs<CarController>() : engine::Handle<CarController>(); }

@@ -35,8 +35,6 @@ class Polyline;
 
 class LevelController : public engine::Component, public LevelStateActions {
  public:
-  static LevelController* Instance();
-
   // Resource paths of the shipped data.
   std::string levelsPath = "levels/levels";
   std::string segmentsPath = "levels/segments";

@@ -30,18 +30,18 @@ void ForSpawners(std::vector<engine::Handle<engine::Component>>& list, bool star
 }
 }  // namespace
 
-void LevelController::PlayLevel() { LevelScreens::Current().PlayLevel(); }
+void LevelController::PlayLevel() { GetWorld().Service<LevelScreens>().PlayLevel(); }
 
-void LevelController::CheckpointReached() { LevelScreens::Current().CheckpointReached(); }
+void LevelController::CheckpointReached() { GetWorld().Service<LevelScreens>().CheckpointReached(); }
 
 void LevelController::WinLevel() {
-  if (IsBonusMap()) LevelScreens::Current().WinLevelBonus();
-  else LevelScreens::Current().WinLevel();
+  if (IsBonusMap()) GetWorld().Service<LevelScreens>().WinLevelBonus();
+  else GetWorld().Service<LevelScreens>().WinLevel();
 }
 
-void LevelController::FailedLevel() { LevelScreens::Current().FailedLevel(false); }
+void LevelController::FailedLevel() { GetWorld().Service<LevelScreens>().FailedLevel(false); }
 
-void LevelController::ContinueLevel() { LevelScreens::Current().ContinueLevel(); }
+void LevelController::ContinueLevel() { GetWorld().Service<LevelScreens>().ContinueLevel(); }
 
 void LevelController::ContinuesGame() {
   if (auto* car = GetCar()) car->ContinuesGame();
@@ -68,8 +68,8 @@ void LevelController::NextLevel() {
   ResetEnemy();
   ResetMap();
   ResetBonusLevel();
-  LevelScreens::Current().totalReward = 0;
-  auto* gm = GameManager::Instance();
+  GetWorld().Service<LevelScreens>().totalReward = 0;
+  auto* gm = GetWorld().Get<GameManager>();
   if (!gm) {
     engine::Log::Error("NextLevel: no GameManager");
     return;
@@ -84,7 +84,7 @@ void LevelController::NextLevel() {
   auto* car = GetCar();
   if (car && car->rb) car->rb->isKinematic = true;
   if (car) car->AutoTogglePerspective(GameUserData(GetWorld()).IsPerspectiveModeActive());
-  if (next % 10 == 0) LevelScreens::Current().GetBonusLevel();
+  if (next % 10 == 0) GetWorld().Service<LevelScreens>().GetBonusLevel();
   gm->SaveData();
 }
 
@@ -103,11 +103,11 @@ void LevelController::Restart() {
     car->ResetDriver();
   }
   GetWorld().Bus().Raise(OnRestartGame{});
-  auto* gm = GameManager::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
   if (!gm) return;
   GenerateSegment(gm->GetPlayerData().currentLevel - 1);
   gm->ChangeStateStart();
-  if (IsBonusMap()) LevelScreens::Current().GetBonusLevel();
+  if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
 }
 
 }  // namespace curbside

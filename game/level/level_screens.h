@@ -1,8 +1,9 @@
 #pragma once
 // What the level director asks of the game's screens: the HUD's level start and checkpoint
 // counter, the win and lose screens and the continue offer, and the level's cash total that the
-// HUD keeps. The screens register themselves as the current one; without them a level plays on
-// with nothing shown, and whoever stands in for the player (the bot, a test) presses their buttons
+// HUD keeps. The screens register themselves in the world (Register<LevelScreens>); without them
+// the world's own stand-in (World::Service<LevelScreens>) answers and a level plays on with nothing
+// shown, and whoever stands in for the player (the bot, a test) presses their buttons
 // through the same LevelController operations the buttons call.
 namespace curbside {
 
@@ -20,10 +21,6 @@ class LevelScreens {
 
   // Cash earned in the level so far; paid out by the win screen.
   int totalReward = 0;
-
-  static LevelScreens& Current();
-  // Null restores the empty stand-in.
-  static void SetCurrent(LevelScreens* screens);
 };
 
 }  // namespace curbside

@@ -47,19 +47,19 @@ void PickUpIndicator::EffectEnd() {
   using engine::Tweens;
   _moveSequence.Kill();
   transform().SetLocalPosition({0, 1.71f, 0});
-  auto* gm = GameManager::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
   if (!isRedIndicator) {
     if (!_hasCrossed) {
       if (gm) gm->GetPlayerData().currentCheckpoint += 1;
-      if (auto* level = LevelController::Instance()) level->CheckpointReached();
-      LevelScreens::Current().UpdateCheckpoint();
+      if (auto* level = GetWorld().Get<LevelController>()) level->CheckpointReached();
+      GetWorld().Service<LevelScreens>().UpdateCheckpoint();
       _hasCrossed = true;
     }
     GetWorld().Bus().Raise(OnCheckPointEvent{});
     if (checkPointMove) RotateObjectTo540Degrees(*checkPointMove);
   } else if (!_hasCrossed) {
     if (gm) gm->GetPlayerData().currentCheckpoint += 1;
-    LevelScreens::Current().UpdateCheckpoint();
+    GetWorld().Service<LevelScreens>().UpdateCheckpoint();
     _hasCrossed = true;
   }
   _mySequence.Kill();

@@ -16,16 +16,16 @@ constexpr glm::vec2 kTouchPoint{360, 900};
 }
 
 void AutoPilot::Update() {
-  auto* car = CarController::Instance();
+  auto* car = GetWorld().Get<CarController>();
   auto& input = GetWorld().GetInput();
   if (!car) return;
   // The level is won: press the win screen's next button after a moment, as a player would.
-  auto* gm = GameManager::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
   if (gm && gm->GetCurrentGameState() == GameStates::End) {
     if (_endSince < 0) _endSince = engine::Time::time();
     if (engine::Time::time() - _endSince >= nextLevelDelay) {
       _endSince = -1;
-      if (auto* level = LevelController::Instance()) level->NextLevel();
+      if (auto* level = GetWorld().Get<LevelController>()) level->NextLevel();
     }
     return;
   }

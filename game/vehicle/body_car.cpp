@@ -6,6 +6,7 @@
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
 #include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/data/car_collections.h"
@@ -40,8 +41,8 @@ void BodyCar::Awake() {
 void BodyCar::Start() { _carController = gameObject().GetComponentInParent<CarController>(); }
 
 void BodyCar::GetDefaultSkin() {
-  auto* gm = GameManager::Instance();
-  auto* cars = CarCollections::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
+  auto* cars = GetWorld().Get<CarCollections>();
   if (!gm || !cars) return;
   auto& data = gm->GetPlayerData();
   if (!data.equippedSkin || data.equippedSkin->empty()) data.equippedSkin = data.defaultCarId;
@@ -101,8 +102,8 @@ void BodyCar::LoadSkin(const CarItem& newModel) {
 }
 
 void BodyCar::ApplyPaint(engine::GameObject& model, const std::string& carId) {
-  auto* gm = GameManager::Instance();
-  auto* level = LevelController::Instance();
+  auto* gm = GetWorld().Get<GameManager>();
+  auto* level = GetWorld().Get<LevelController>();
   if (!gm || !level) return;
   const auto& owned = gm->GetPlayerData().listCarPurchased;
   auto it = std::find_if(owned.begin(), owned.end(), [&](const CarPurchaseData& c) { return c.carId == carId; });

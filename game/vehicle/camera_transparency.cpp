@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world.h"
 #include "game/vehicle/car_controller.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ std::vector<engine::Handle<engine::GameObject>>& CheckNotification::MyList() {
 }
 
 namespace {
-bool Watching(engine::GameObject& other) {
-  auto* car = CarController::Instance();
+bool Watching(engine::World& world, engine::GameObject& other) {
+  auto* car = world.Get<CarController>();
   return car && car->fpsCameraEnabled && (other.CompareTag("EnemyCar") || other.CompareTag("EnemyTrain"));
 }
 bool InAnyList(engine::GameObject& o) {
@@ -88,19 +89,19 @@ void CheckNotification::OffNotification(engine::GameObject& car) {
 }
 
 void CheckNotification::OnTriggerEnter(engine::GameObject& other) {
-  if (!Watching(other)) return;
+  if (!Watching(GetWorld(), other)) return;
   _startCheck = other.transform().Position();
 }
 
 void CheckNotification::OnTriggerStay(engine::GameObject& other) {
-  if (!Watching(other)) return;
-  auto* car = CarController::Instance();
+  if (!Watching(GetWorld(), other)) return;
+  auto* car = GetWorld().Get<CarController>();
   glm::vec3 at = car->transform().Position();
   if (glm::distance(at, _startCheck) - glm::distance(at, other.transform().Position()) > 0.5f) OpenNotification(other);
 }
 
 void CheckNotification::OnTriggerExit(engine::GameObject& other) {
-  if (!Watching(other)) return;
+  if (!Watching(GetWorld(), other)) return;
   if (InAnyList(other)) OffNotification(other);
 }
 

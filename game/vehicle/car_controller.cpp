@@ -23,8 +23,6 @@
 
 namespace curbside {
 namespace {
-CarController* g_instance = nullptr;
-
 glm::vec3 SafeNormalize(glm::vec3 v) {
   float len = glm::length(v);
   return len < 1e-5f ? glm::vec3(0) : v / len;
@@ -64,10 +62,7 @@ CarTuning CarTuning::Load() {
   return t;
 }
 
-CarController* CarController::Instance() { return g_instance; }
-
 void CarController::Awake() {
-  g_instance = this;
   GetWorld().Register(this);
   auto t = CarTuning::Load();
   maxSpeed = t.maxSpeed;
@@ -88,7 +83,6 @@ void CarController::Awake() {
 void CarController::Start() { _startBoostMultiplier = boostMultiplier; }
 
 void CarController::OnDestroy() {
-  if (g_instance == this) g_instance = nullptr;
   GetWorld().Unregister(this);
 }
 
@@ -185,7 +179,7 @@ void CarController::CheckTouch() {
   }
   if (_isBoosting && !_isStart) {
     _isStart = true;
-    if (auto* gm = GameManager::Instance()) gm->ChangeStateRun();
+    if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateRun();
   }
 }
 
@@ -497,7 +491,7 @@ engine::Routine CarController::ShowPayout(int amount) {
 
 void CarController::FinishLevel() {
   _isMoveEnd = true;
-  if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
+  if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateEnd();
   GetWorld().Bus().Raise(OnContinueGame{false, false});
 }
 
@@ -505,7 +499,7 @@ engine::Routine CarController::DelayEndBonusLevel() {
   co_await ShowPayout(_totalRewardBonus);
   _isMoveEnd = true;
   if (addToTotalReward) addToTotalReward(_totalRewardBonus);
-  if (auto* gm = GameManager::Instance()) gm->ChangeStateEnd();
+  if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateEnd();
   _isWaving = false;
   CheckCameraMode();
 }

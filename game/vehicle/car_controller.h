@@ -52,7 +52,6 @@ class CarController : public engine::Component {
  public:
   using StateDriftDirection = curbside::StateDriftDirection;
 
-  static CarController* Instance();
 
   // A new route: `line` in world space, `routes` the route indices of its turn points.
   // `isKey` is accepted for the level director's call and ignored.

@@ -25,8 +25,8 @@ Guest* GuestOn(const engine::Handle<engine::GameObject>& h) {
   return o ? o->GetComponent<Guest>() : nullptr;
 }
 
-Guest* CurrentGuest() {
-  auto* level = LevelController::Instance();
+Guest* CurrentGuest(engine::World& world) {
+  auto* level = world.Get<LevelController>();
   return level ? GuestOn(level->guest) : nullptr;
 }
 }  // namespace
@@ -35,7 +35,7 @@ void CarController::InstallDeliveryHooks() {
   if (_deliveryHooksInstalled) return;
   _deliveryHooksInstalled = true;
   delivery.placeGuestInCar = [this] {
-    Guest* g = CurrentGuest();
+    Guest* g = CurrentGuest(GetWorld());
     if (!g) {
       engine::Log::Error("PlaceGuestInCar: no guest waits at this stop");
       return;
@@ -51,23 +51,23 @@ void CarController::InstallDeliveryHooks() {
     return true;
   };
   delivery.dropOff = [this] { DropOffAtStop(); };
-  delivery.setGuestWaving = [](bool waving) {
-    if (Guest* g = CurrentGuest()) g->SetForwardCar(waving);
+  delivery.setGuestWaving = [this](bool waving) {
+    if (Guest* g = CurrentGuest(GetWorld())) g->SetForwardCar(waving);
   };
-  delivery.nextGuest = [] {
-    if (auto* level = LevelController::Instance()) level->NextGuest();
+  delivery.nextGuest = [this] {
+    if (auto* level = GetWorld().Get<LevelController>()) level->NextGuest();
   };
-  delivery.nextPackage = [] {
-    if (auto* level = LevelController::Instance()) level->NextPackage();
+  delivery.nextPackage = [this] {
+    if (auto* level = GetWorld().Get<LevelController>()) level->NextPackage();
   };
   ListenWhileActive<OnGuestChangeStatus>([this](const OnGuestChangeStatus& e) {
-    auto* level = LevelController::Instance();
+    auto* level = GetWorld().Get<LevelController>();
     if (e.guestStatus != GuestStatus::InCar || e.isVip || !level || !level->HasVipGuest()) return;
     if (getExtraPassenger) getExtraPassenger();
     else engine::Log::Warning("CarController: a VIP guest waits but nothing offers the extra passenger");
   });
   ListenWhileActive<OnConfirmPickUpVipPassengerEvent>([this](const OnConfirmPickUpVipPassengerEvent& e) {
-    auto* level = LevelController::Instance();
+    auto* level = GetWorld().Get<LevelController>();
     if (e.pickUpVipGuest) {
       if (Guest* vip = level ? GuestOn(level->vipGuest) : nullptr) vip->SetIsMoveTarget(true);
     } else {
@@ -80,7 +80,7 @@ void CarController::InstallDeliveryHooks() {
 }
 
 void CarController::PlaceGuestInCar() {
-  Guest* g = CurrentGuest();
+  Guest* g = CurrentGuest(GetWorld());
   std::string name = g ? GuestController::TemplateNameOf(g->gameObject().Name()) : std::string();
   StartRoutine(PlaceGuestInCarRoutine(std::move(name)), "PlaceGuestInCar");
 }
@@ -97,7 +97,7 @@ engine::Routine CarController::PlaceGuestInCarRoutine(std::string guestName) {
 }
 
 engine::Transform* CarController::CheckOutPointGuest() const {
-  auto* level = LevelController::Instance();
+  auto* level = GetWorld().Get<LevelController>();
   engine::Transform* stop = level ? level->GetTranStopGuest() : nullptr;
   if (!stop || !outPointLeft || !outPointRight) return outPointLeft ? outPointLeft : outPointRight;
   glm::vec3 s = stop->Position();
@@ -106,7 +106,7 @@ engine::Transform* CarController::CheckOutPointGuest() const {
 }
 
 void CarController::DropOffAtStop() {
-  auto* level = LevelController::Instance();
+  auto* level = GetWorld().Get<LevelController>();
   if (!level) throw std::runtime_error("no level director");
   engine::Transform* exit = CheckOutPointGuest();
   if (level->GetCountPackage() > 0 && _hasPackageInCar) {
@@ -126,7 +126,7 @@ engine::Routine CarController::DropOffGuestRoutine(int delayTime, int guestIndex
   if (delayTime > 0) co_await engine::WaitSeconds{delayTime / 1000.0};
   bool walking = false;
   try {
-    auto* level = LevelController::Instance();
+    auto* level = GetWorld().Get<LevelController>();
     if (!level) throw std::runtime_error("no level director");
     if (!dropOffPosition) throw std::runtime_error("the car has no exit point");
     Guest* g = level->RespawnGuest(guestIndex, dropOffPosition->Position());
@@ -152,7 +152,7 @@ engine::Routine CarController::PlaceBoxInCarRoutine(glm::vec3 startPosition) {
       if (packageBehindManager) packageBehindManager->IncreasePackage(startPosition, i);
       GetWorld().Bus().Note("PackageLoaded", {{"index", i}, {"of", _countPackageMax}});
       // The parcel on the ground vanishes as its copy flies; one already gone is left alone.
-      auto* level = LevelController::Instance();
+      auto* level = GetWorld().Get<LevelController>();
       if (level && static_cast<size_t>(i) < level->listBoxPackage.size())
         if (auto* o = level->listBoxPackage[static_cast<size_t>(i)].Get())
           if (auto* box = o->GetComponent<BoxPackageItem>()) box->OnDespawn();
@@ -167,7 +167,7 @@ engine::Routine CarController::PlaceBoxInCarRoutine(glm::vec3 startPosition) {
 }
 
 void CarController::DropBoxPackage(int delayTime, int numberPackage) {
-  auto* level = LevelController::Instance();
+  auto* level = GetWorld().Get<LevelController>();
   if (level) level->ClearPackageOnCar(numberPackage, level->tranStopPackage.Get());
   countPackagerCur += numberPackage;
   GetWorld().Bus().Note("PackageUnloaded",

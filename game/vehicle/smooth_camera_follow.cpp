@@ -6,20 +6,12 @@
 #include "engine/scene/time.h"
 
 namespace curbside {
-namespace {
-SmoothCameraFollow* g_instance = nullptr;
-}
-
-SmoothCameraFollow* SmoothCameraFollow::Instance() { return g_instance; }
-
 void SmoothCameraFollow::Awake() {
-  g_instance = this;
   GetWorld().Register(this);
   if (target) _offset = transform().Position() - target->Position();
 }
 
 void SmoothCameraFollow::OnDestroy() {
-  if (g_instance == this) g_instance = nullptr;
   GetWorld().Unregister(this);
 }
 

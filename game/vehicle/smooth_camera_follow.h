@@ -19,7 +19,6 @@ class SmoothCameraFollow : public engine::Component {
   void SetPause(bool value) { isPause = value; }
   glm::vec3 Offset() const { return _offset; }
 
-  static SmoothCameraFollow* Instance();
 
  protected:
   void Awake() override;

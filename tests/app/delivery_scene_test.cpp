@@ -214,7 +214,7 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   auto* car = objects.car;
   ASSERT_NE(car->animPopup, nullptr);
   ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120));
-  int before = LevelScreens::Current().totalReward;
+  int before = world->Service<LevelScreens>().totalReward;
   ASSERT_TRUE(RunUntil([&] { return car->countPackagerCur > 0; }, 120));
   ASSERT_TRUE(RunUntil([&] { return car->animPopup->IsShown(); }, 1));
   auto* burst = scene().Find("MoneyBurst");
@@ -228,7 +228,7 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   EXPECT_GT(amount, 0);
 
   ASSERT_TRUE(RunUntil([&] { return !car->animPopup->IsShown(); }, 2));
-  EXPECT_EQ(LevelScreens::Current().totalReward, before + amount);
+  EXPECT_EQ(world->Service<LevelScreens>().totalReward, before + amount);
   RunUntil([] { return false; }, 0.5);
   EXPECT_EQ(scene().Find("MoneyBurst"), nullptr) << "the burst cleans itself up";
 }

@@ -30,10 +30,7 @@ struct GameRun {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) session.Step(1.0 / 60.0);
   }
-  ~GameRun() {
-    session.Quit();
-    Game::ResetForTests();
-  }
+  ~GameRun() { session.Quit(); }
 };
 }  // namespace
 
@@ -78,7 +75,6 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   session.Quit();
   nlohmann::json save = nlohmann::json::parse(std::ifstream(dir / "save.json"));
   EXPECT_EQ(save["UserDataSave"].value("currentLevel", 0), 2) << save.dump();
-  Game::ResetForTests();
 }
 
 // Leaving the window saves the player record at once (a phone may kill a backgrounded game

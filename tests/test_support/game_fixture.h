@@ -2,8 +2,6 @@
 // A fresh world with its own fresh data folder: the starting point of game tests.
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
-#include "game/core/game.h"
-#include "game/core/level_state_actions.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +12,8 @@ struct GameFixture : ::testing::Test {
   TempDir dir;
   std::unique_ptr<engine::World> world;
 
-  void SetUp() override {
-    curbside::Game::ResetForTests();
-    curbside::LevelStateActions::SetCurrent(nullptr);
-    MakeWorld();
-  }
-  void TearDown() override {
-    world.reset();
-    curbside::Game::ResetForTests();
-    curbside::LevelStateActions::SetCurrent(nullptr);
-  }
+  void SetUp() override { MakeWorld(); }
+  void TearDown() override { world.reset(); }
   engine::Scene& scene() { return world->GetScene(); }
   // Replaces save.json on disk and reads the folder again, as a launch would.
   void WriteSave(const std::string& text) {
@@ -34,7 +24,6 @@ struct GameFixture : ::testing::Test {
   // A new process: a new world reads the data folder again from disk.
   void Relaunch() {
     world.reset();
-    curbside::Game::ResetForTests();
     MakeWorld();
   }
 

@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/core/game.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/core/level_state_actions.h"
 #include "test_support/game_fixture.h"
 
 using namespace curbside;
@@ -24,7 +26,7 @@ struct GameManagerTest : GameFixture {
 TEST_F(GameManagerTest, EntryActionRunsBeforeTheEventAndSameStateDoesNothing) {
   std::vector<std::string> log;
   RecordingDirector director(log);
-  LevelStateActions::SetCurrent(&director);
+  world->Register<LevelStateActions>(&director);
   auto& gm = MakeManager();
   auto sub = world->Bus().Subscribe<OnChangeStateGame>(
       [&](const OnChangeStateGame& e) { log.push_back(std::string("event:") + std::string(ToString(e.gameState))); });
@@ -55,11 +57,11 @@ TEST_F(GameManagerTest, EntryActionRunsBeforeTheEventAndSameStateDoesNothing) {
 
 TEST_F(GameManagerTest, LaunchingTwiceMakesOneLauncherThatSurvivesSceneLoads) {
   MakeManager();
-  Game::Launch();
+  Game::Launch(*world);
   int launchers = 0;
   for (auto* r : scene().Roots()) launchers += r->Name() == "GameLauncher";
   EXPECT_EQ(launchers, 1);
-  EXPECT_TRUE(Game::IsLaunched);
+  EXPECT_TRUE(Game::IsLaunched(*world));
   EXPECT_EQ(scene().GetClock().TargetFrameRate(), 60);
   EXPECT_EQ(scene().GetClock().SleepTimeout(), -1);
   scene().Unload();

@@ -23,15 +23,8 @@ CarItem Car(const std::string& id, const std::string& name) {
 }
 
 struct ShippedCatalogues : ::testing::Test {
+  engine::World world;
   std::vector<std::string> errors;
-  void SetUp() override {
-    CarCollections::ResetForTests();
-    InteriorCollections::ResetForTests();
-  }
-  void TearDown() override {
-    CarCollections::ResetForTests();
-    InteriorCollections::ResetForTests();
-  }
 };
 }  // namespace
 
@@ -131,9 +124,9 @@ TEST(InteriorCatalogue, ModelOfTheFirstMatchingInterior) {
 }
 
 TEST_F(ShippedCatalogues, CarsFillTheGaragePagesAndEachHasAPriceAndAModel) {
-  ASSERT_TRUE(CarCollections::Load("data/car_collections", errors)) << errors.front();
+  ASSERT_TRUE(CarCollections::Load(world, "data/car_collections", errors)) << errors.front();
   EXPECT_TRUE(errors.empty());
-  const CarCollections* cars = CarCollections::Instance();
+  const CarCollections* cars = world.Get<CarCollections>();
   ASSERT_NE(cars, nullptr);
   ASSERT_NE(cars->GetCarItem("car_0"), nullptr);
   std::vector<std::string> shopErrors;
@@ -172,8 +165,8 @@ TEST_F(ShippedCatalogues, CarsFillTheGaragePagesAndEachHasAPriceAndAModel) {
 }
 
 TEST_F(ShippedCatalogues, InteriorsLoadWithModels) {
-  ASSERT_TRUE(InteriorCollections::Load("data/interior_collections", errors));
-  const InteriorCollections* interiors = InteriorCollections::Instance();
+  ASSERT_TRUE(InteriorCollections::Load(world, "data/interior_collections", errors));
+  const InteriorCollections* interiors = world.Get<InteriorCollections>();
   ASSERT_NE(interiors, nullptr);
   ASSERT_FALSE(interiors->listInteriors.empty());
   for (auto& item : interiors->listInteriors) {
@@ -184,10 +177,10 @@ TEST_F(ShippedCatalogues, InteriorsLoadWithModels) {
 }
 
 TEST_F(ShippedCatalogues, AFailedLoadKeepsThePreviousCatalogue) {
-  ASSERT_TRUE(CarCollections::Load("data/car_collections", errors));
-  const CarCollections* before = CarCollections::Instance();
-  EXPECT_FALSE(CarCollections::Load("data/no_such_catalogue", errors));
-  EXPECT_EQ(CarCollections::Instance(), before);
+  ASSERT_TRUE(CarCollections::Load(world, "data/car_collections", errors));
+  const CarCollections* before = world.Get<CarCollections>();
+  EXPECT_FALSE(CarCollections::Load(world, "data/no_such_catalogue", errors));
+  EXPECT_EQ(world.Get<CarCollections>(), before);
   EXPECT_EQ(errors.back(), "no_such_catalogue.json: missing or not valid JSON");
 }
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 struct PlayerDataTest : GameFixture {
   GameManager& Manager() {
-    if (auto* gm = GameManager::Instance()) return *gm;
+    if (auto* gm = world->Get<GameManager>()) return *gm;
     return scene().CreateObject("GameManager").AddComponent<GameManager>();
   }
   std::vector<fs::path> AsideFiles() {

@@ -26,12 +26,8 @@ struct OutcomeTest : LevelFixture {
   void SetUp() override {
     LevelFixture::SetUp();
     engine::TweenManager::Of(scene());
-    LevelScreens::SetCurrent(&screens);
+    world->Register<LevelScreens>(&screens);
     MakeShippedDirector();
-  }
-  void TearDown() override {
-    LevelScreens::SetCurrent(nullptr);
-    LevelFixture::TearDown();
   }
   int SavedLevel() {
     std::ifstream in(dir / "save.json");

@@ -50,7 +50,7 @@ TEST_F(CarTest, HoldAcceleratesReleaseSlowsAndTheFirstTouchStartsTheLevel) {
   world->GetInput().PressAt({100, 100});
   Frame();
   EXPECT_TRUE(car->GetIsStart());
-  EXPECT_EQ(GameManager::Instance()->GetCurrentGameState(), GameStates::Run);
+  EXPECT_EQ(world->Get<GameManager>()->GetCurrentGameState(), GameStates::Run);
   EXPECT_FALSE(rb->isKinematic);
   EXPECT_GT(car->GetSpeed(), car->startSpeed);  // jumps to the start speed, then grows
   float prev = car->GetSpeed();
