@@ -35,7 +35,7 @@ void BM_ThousandSequencesPerFrame(benchmark::State& state) {
   Scene& scene = world.GetScene();
   for (int i = 0; i < 1000; ++i) {
     auto& o = scene.CreateObject("indicator");
-    Tweens::CreateSequence()
+    Tweens::CreateSequence(scene)
         .Append(Tweens::LocalMoveY(o, 1, 0.5f).SetEase(Ease::OutQuad).SetRelative())
         .Append(Tweens::LocalMoveY(o, -1, 0.5f).SetEase(Ease::InQuad).SetRelative())
         .SetLoops(-1);

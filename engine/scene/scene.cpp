@@ -6,13 +6,7 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
-Scene* g_current = nullptr;
-}
-
-Scene::Scene(Clock& clock) : _clock(clock), _routines(clock) {
-  if (!g_current) g_current = this;
-}
+Scene::Scene(Clock& clock) : _clock(clock), _routines(clock) {}
 
 Scene::~Scene() {
   _routines.StopAll();
@@ -33,14 +27,7 @@ Scene::~Scene() {
     o->_transform._parent = nullptr;
   }
   _objects.clear();
-  if (g_current == this) g_current = nullptr;
 }
-
-Scene& Scene::Current() {
-  if (!g_current) throw std::logic_error("Scene::Current with no scene");
-  return *g_current;
-}
-bool Scene::HasCurrent() { return g_current != nullptr; }
 
 World& Scene::GetWorld() const {
   if (!_world) throw std::logic_error("Scene::GetWorld on a scene outside a World");

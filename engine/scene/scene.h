@@ -23,10 +23,6 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // The scene of the running World (see World). Gameplay reaches time and routines through it.
-  static Scene& Current();
-  static bool HasCurrent();
-
   GameObject& CreateObject(const std::string& name, Transform* parent = nullptr);
   // Deferred: the object and its children are inactive at once and removed at the end of the frame.
   void Destroy(GameObject& object);

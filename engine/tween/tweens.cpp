@@ -216,33 +216,33 @@ Tween Tweens::MovePath(GameObject& target, std::vector<glm::vec3> points, float 
   return Adopt(target.GetScene(), c, seconds, &target);
 }
 
-Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float to, float seconds) {
-  return Adopt(Scene::Current(), MakeValue<float>(std::move(get), std::move(set), to), seconds, nullptr);
+Tween Tweens::To(Scene& scene, std::function<float()> get, std::function<void(float)> set, float to, float seconds) {
+  return Adopt(scene, MakeValue<float>(std::move(get), std::move(set), to), seconds, nullptr);
 }
 
-Tween Tweens::To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float seconds) {
-  return Adopt(Scene::Current(), MakeValue<glm::vec3>(std::move(get), std::move(set), to), seconds, nullptr);
+Tween Tweens::To(Scene& scene, std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float seconds) {
+  return Adopt(scene, MakeValue<glm::vec3>(std::move(get), std::move(set), to), seconds, nullptr);
 }
 
-Tween Tweens::To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float seconds) {
-  return Adopt(Scene::Current(), MakeValue<glm::vec4>(std::move(get), std::move(set), to), seconds, nullptr);
+Tween Tweens::To(Scene& scene, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float seconds) {
+  return Adopt(scene, MakeValue<glm::vec4>(std::move(get), std::move(set), to), seconds, nullptr);
 }
 
-Tween Tweens::Float(float from, float to, float seconds, std::function<void(float)> set) {
+Tween Tweens::Float(Scene& scene, float from, float to, float seconds, std::function<void(float)> set) {
   auto c = MakeValue<float>({}, std::move(set), to);
   c->from = from;
   c->hasFrom = true;
-  return Adopt(Scene::Current(), c, seconds, nullptr);
+  return Adopt(scene, c, seconds, nullptr);
 }
 
-Tween Tweens::Vector(glm::vec3 from, glm::vec3 to, float seconds, std::function<void(glm::vec3)> set) {
+Tween Tweens::Vector(Scene& scene, glm::vec3 from, glm::vec3 to, float seconds, std::function<void(glm::vec3)> set) {
   auto c = MakeValue<glm::vec3>({}, std::move(set), to);
   c->from = from;
   c->hasFrom = true;
-  return Adopt(Scene::Current(), c, seconds, nullptr);
+  return Adopt(scene, c, seconds, nullptr);
 }
 
-Tween Tweens::Int(int from, int to, float seconds, std::function<void(int)> set) {
+Tween Tweens::Int(Scene& scene, int from, int to, float seconds, std::function<void(int)> set) {
   auto c = MakeValue<float>({},
                             [set = std::move(set), last = std::optional<int>()](float v) mutable {
                               int r = static_cast<int>(std::lround(v));
@@ -253,11 +253,11 @@ Tween Tweens::Int(int from, int to, float seconds, std::function<void(int)> set)
                             static_cast<float>(to));
   c->from = static_cast<float>(from);
   c->hasFrom = true;
-  return Adopt(Scene::Current(), c, seconds, nullptr);
+  return Adopt(scene, c, seconds, nullptr);
 }
 
-Tween Tweens::Alpha(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float alpha, float seconds) {
-  if (!get || !set) return Adopt(Scene::Current(), MakeValue<float>({}, {}, alpha), seconds, nullptr);
+Tween Tweens::Alpha(Scene& scene, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float alpha, float seconds) {
+  if (!get || !set) return Adopt(scene, MakeValue<float>({}, {}, alpha), seconds, nullptr);
   auto c = MakeValue<float>([get] { return get().a; },
                             [get, set](float a) {
                               glm::vec4 colour = get();
@@ -265,19 +265,19 @@ Tween Tweens::Alpha(std::function<glm::vec4()> get, std::function<void(glm::vec4
                               set(colour);
                             },
                             alpha);
-  return Adopt(Scene::Current(), c, seconds, nullptr);
+  return Adopt(scene, c, seconds, nullptr);
 }
 
-Tween Tweens::DelayedCall(double seconds, std::function<void()> action) {
+Tween Tweens::DelayedCall(Scene& scene, double seconds, std::function<void()> action) {
   auto c = std::make_shared<CallTween>();
   c->ease = Ease::Linear;
   c->onComplete = std::move(action);
-  return Adopt(Scene::Current(), c, seconds, nullptr);
+  return Adopt(scene, c, seconds, nullptr);
 }
 
-Sequence Tweens::CreateSequence() {
+Sequence Tweens::CreateSequence(Scene& scene) {
   auto c = std::make_shared<detail::SequenceCore>();
-  TweenManager::Of(Scene::Current()).Add(c);
+  TweenManager::Of(scene).Add(c);
   return Sequence(c);
 }
 
@@ -291,9 +291,8 @@ bool Tweens::IsTweening(const GameObject& target) {
   return m && m->IsTweening(target);
 }
 
-int Tweens::KillAll(bool complete) {
-  if (!Scene::HasCurrent()) return 0;
-  auto* m = TweenManager::Find(Scene::Current());
+int Tweens::KillAll(Scene& scene, bool complete) {
+  auto* m = TweenManager::Find(scene);
   return m ? m->KillAll(complete) : 0;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Making tweens. Transform tweens run in the target's scene and stop by themselves when the
-// target is destroyed or returned to a pool; setter tweens run in the current scene
-// (Scene::Current) and should be tied to what their setter touches with SetLink. Every tween
-// takes its start value when it starts (after its delay, or when its sequence reaches it), not
-// when it is made. Default ease: OutQuad. Durations are seconds. Main thread only.
+// target is destroyed or returned to a pool; setter tweens run in the scene they are given and
+// should be tied to what their setter touches with SetLink. Every tween takes its start value when
+// it starts (after its delay, or when its sequence reaches it), not when it is made. Default ease: OutQuad. Durations are seconds. Main thread only.
 #include "engine/path/path.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
@@ -52,26 +51,29 @@ class Tweens {
   static Tween MovePath(GameObject& target, std::vector<glm::vec3> points, float seconds, PathOptions options = {});
 
   // Setter tweens: the getter gives the start value when the tween starts.
-  static Tween To(std::function<float()> get, std::function<void(float)> set, float to, float seconds);
-  static Tween To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float seconds);
-  static Tween To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float seconds);
+  static Tween To(Scene& scene, std::function<float()> get, std::function<void(float)> set, float to,
+                  float seconds);
+  static Tween To(Scene& scene, std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
+                  float seconds);
+  static Tween To(Scene& scene, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to,
+                  float seconds);
   // From a given start value.
-  static Tween Float(float from, float to, float seconds, std::function<void(float)> set);
-  static Tween Vector(glm::vec3 from, glm::vec3 to, float seconds, std::function<void(glm::vec3)> set);
+  static Tween Float(Scene& scene, float from, float to, float seconds, std::function<void(float)> set);
+  static Tween Vector(Scene& scene, glm::vec3 from, glm::vec3 to, float seconds, std::function<void(glm::vec3)> set);
   // Whole numbers for counters: the setter sees the value rounded, and only when it changes.
-  static Tween Int(int from, int to, float seconds, std::function<void(int)> set);
+  static Tween Int(Scene& scene, int from, int to, float seconds, std::function<void(int)> set);
   // The alpha of a colour; the other channels are read fresh each frame and left alone.
-  static Tween Alpha(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float alpha, float seconds);
+  static Tween Alpha(Scene& scene, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float alpha, float seconds);
   // Calls `action` once after `seconds` (a tween with no value; Kill cancels it).
-  static Tween DelayedCall(double seconds, std::function<void()> action);
+  static Tween DelayedCall(Scene& scene, double seconds, std::function<void()> action);
 
-  static Sequence CreateSequence();
+  static Sequence CreateSequence(Scene& scene);
 
   // In the object's scene: kills every tween of the object (sequences with a step on it too).
   static int Kill(const GameObject& target, bool complete = false);
   static bool IsTweening(const GameObject& target);
-  // In the current scene.
-  static int KillAll(bool complete = false);
+  // Every tween of `scene`.
+  static int KillAll(Scene& scene, bool complete = false);
 
  private:
   static Tween Adopt(Scene& scene, std::shared_ptr<detail::TweenCore> core, double seconds, GameObject* target);

@@ -4,7 +4,6 @@
 #include "engine/pool/pool_member.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/time.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/delivery/person_animator.h"
@@ -101,7 +100,7 @@ void Guest::Update() {
   if (!isForward) return;
   auto* car = GetWorld().Get<CarController>();
   if (!car) return;
-  float t = std::min(1.0f, rotationSpeed * engine::Time::deltaTime());
+  float t = std::min(1.0f, rotationSpeed * static_cast<float>(GetWorld().GetClock().DeltaTime()));
   transform().SetRotation(glm::slerp(transform().Rotation(), LookAcross(car->transform().Position()), t));
 }
 
@@ -126,10 +125,10 @@ void Guest::SetIsMoveTarget(bool move) {
 
 engine::Routine Guest::MoveToCar(glm::vec3 target) {
   glm::vec3 start = transform().Position();
-  double began = engine::Time::time();
+  double began = GetWorld().GetClock().Time();
   for (;;) {
     co_await engine::WaitFrames{1};
-    double elapsed = engine::Time::time() - began + kTimeSlack;
+    double elapsed = GetWorld().GetClock().Time() - began + kTimeSlack;
     float f = static_cast<float>(std::clamp(elapsed / kBoardSeconds, 0.0, 1.0));
     transform().SetPosition(glm::mix(start, target, f));
     if (elapsed >= kBoardSeconds) break;
@@ -159,10 +158,10 @@ engine::Routine Guest::WalkToStop(double duration) {
   SetGuestStatus(GuestStatus::GetOff);
 
   glm::vec3 start = transform().Position();
-  double began = engine::Time::time();
+  double began = GetWorld().GetClock().Time();
   for (;;) {
     co_await engine::WaitFrames{1};
-    double elapsed = engine::Time::time() - began + kTimeSlack;
+    double elapsed = GetWorld().GetClock().Time() - began + kTimeSlack;
     float f = static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0));
     transform().SetPosition(glm::mix(start, target, f));
     if (elapsed >= duration) break;
@@ -180,7 +179,7 @@ engine::Routine Guest::WalkToStop(double duration) {
       transform().SetRotation(look);
       co_return;
     }
-    float t = std::min(1.0f, rotationSpeed * engine::Time::deltaTime());
+    float t = std::min(1.0f, rotationSpeed * static_cast<float>(GetWorld().GetClock().DeltaTime()));
     transform().SetRotation(glm::slerp(transform().Rotation(), look, t));
     co_await engine::WaitFrames{1};
   }

@@ -6,7 +6,6 @@
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/time.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_events.h"
@@ -106,7 +105,7 @@ void PackageBehindManager::Tilt(glm::vec3 offset) {
 
 void PackageBehindManager::FixedUpdate() {
   if (_isRotate || _listMoney.empty()) return;
-  float dt = engine::Time::deltaTime();
+  float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
   glm::vec3 holder = transform().Position();
   glm::vec3 holderEuler = transform().EulerAngles();
   engine::GameObject* below = nullptr;
@@ -215,7 +214,7 @@ void PackageBehindManager::MakeBoxFly(engine::GameObject* box) {
       .SetEase(engine::Ease::OutQuad);
   engine::Tweens::Rotate(*box, spin, duration, engine::RotateMode::FastBeyond360).SetEase(engine::Ease::OutQuad);
   // Unscaled, so a slowed or paused game still clears the thrown parcels.
-  engine::Tweens::DelayedCall(duration, [parcel = box->GetHandle()] { ReturnParcel(parcel.Get()); })
+  engine::Tweens::DelayedCall(gameObject().GetScene(), duration, [parcel = box->GetHandle()] { ReturnParcel(parcel.Get()); })
       .SetUnscaled()
       .SetLink(*box);
 }

@@ -1,7 +1,7 @@
 #include "game/delivery/person_animator.h"
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -27,7 +27,7 @@ void PersonAnimator::ResetFlags() {
 }
 
 void PersonAnimator::Update() {
-  _time += engine::Time::deltaTime();
+  _time += static_cast<float>(GetWorld().GetClock().DeltaTime());
   const float pi2 = 6.2831853f;
   glm::quat armL{1, 0, 0, 0}, armR{1, 0, 0, 0}, legL{1, 0, 0, 0}, legR{1, 0, 0, 0};
   if (GetBool("isSitting")) {

@@ -32,7 +32,7 @@ void PickUpIndicator::EffectStart() {
   transform().SetLocalPosition(glm::vec3(0));
   _moveSequence.Kill();
   float restY = transform().Position().y;
-  _moveSequence = Tweens::CreateSequence();
+  _moveSequence = Tweens::CreateSequence(gameObject().GetScene());
   _moveSequence.Append(Tweens::MoveY(gameObject(), restY + 1.0f, upDuration).SetEase(engine::Ease::OutQuad));
   _moveSequence.Append(Tweens::MoveY(gameObject(), restY, downDuration).SetEase(engine::Ease::InQuad));
   _moveSequence.SetLoops(loopCount).SetLink(*this);
@@ -63,7 +63,7 @@ void PickUpIndicator::EffectEnd() {
     _hasCrossed = true;
   }
   _mySequence.Kill();
-  _mySequence = Tweens::CreateSequence();
+  _mySequence = Tweens::CreateSequence(gameObject().GetScene());
   _mySequence.Append(Tweens::LocalRotate(gameObject(), {0, _originalRotation.y + 360.0f, 0}, 0.5f,
                                          engine::RotateMode::FastBeyond360)
                          .SetEase(engine::Ease::Linear));

@@ -1,7 +1,6 @@
 #include "game/vehicle/auto_pilot.h"
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/time.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
@@ -22,8 +21,8 @@ void AutoPilot::Update() {
   // The level is won: press the win screen's next button after a moment, as a player would.
   auto* gm = GetWorld().Get<GameManager>();
   if (gm && gm->GetCurrentGameState() == GameStates::End) {
-    if (_endSince < 0) _endSince = engine::Time::time();
-    if (engine::Time::time() - _endSince >= nextLevelDelay) {
+    if (_endSince < 0) _endSince = GetWorld().GetClock().Time();
+    if (GetWorld().GetClock().Time() - _endSince >= nextLevelDelay) {
       _endSince = -1;
       if (auto* level = GetWorld().Get<LevelController>()) level->NextLevel();
     }

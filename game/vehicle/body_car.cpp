@@ -5,7 +5,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
-#include "engine/scene/time.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
@@ -127,7 +126,7 @@ void BodyCar::AutoUpdateScale(bool isAuto) { UpdateScale(isAuto ? _secondScale :
 
 void BodyCar::Update() {
   if (!_carController) return;
-  float turn = engine::Time::deltaTime() * _carController->GetSpeed() * 30.0f;
+  float turn = static_cast<float>(GetWorld().GetClock().DeltaTime()) * _carController->GetSpeed() * 30.0f;
   for (auto* w : listWheels)
     w->SetLocalRotation(w->LocalRotation() * glm::angleAxis(glm::radians(turn), glm::vec3(1, 0, 0)));
 }

@@ -2,7 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 
 namespace curbside {
 
@@ -76,7 +76,7 @@ engine::Routine BrakeMark::FadeOut(double hold, double fade) {
       shapes.push_back(s);
       before.push_back(s->color);
     }
-  for (double t = 0; t < fade; t += engine::Time::deltaTime()) {
+  for (double t = 0; t < fade; t += static_cast<float>(GetWorld().GetClock().DeltaTime())) {
     float alpha = static_cast<float>(1.0 - t / fade);
     for (size_t i = 0; i < shapes.size(); ++i) shapes[i]->color.a = before[i].a * alpha;
     co_await engine::WaitFrames{1};

@@ -6,7 +6,6 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/time.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
@@ -187,7 +186,7 @@ void CarController::Update() {
   CheckTouch();
   int count = static_cast<int>(lineRenderer.size());
   if (count < 2 || listIdMove.empty()) return;
-  float dt = engine::Time::deltaTime();
+  float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
 
   glm::vec3 legStart, target;
   if (_currentPointIndex < count - 1) {
@@ -345,7 +344,7 @@ void CarController::DriftCar() {
     tranCar->SetLocalRotation(_currentTargetRotation);
     return;
   }
-  float dt = engine::Time::deltaTime();
+  float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
   bool toStraight = _currentTargetRotation == _targetRotation3;
   float t = dt * moveSpeed / 24.0f + rotationSpeedDrift * dt * (toStraight ? 2.0f : 1.0f);
   tranCar->SetLocalRotation(glm::slerp(local, _currentTargetRotation, std::min(1.0f, t)));

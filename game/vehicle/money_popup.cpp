@@ -47,7 +47,7 @@ void MoneyPopup::Show(int amount) {
   textMoney->size = 0;
   textMoney->SetEnabled(true);
   auto* label = textMoney;
-  _tween = engine::Tweens::Float(0, kTextSize, 0.25f, [label](float s) { label->size = s; })
+  _tween = engine::Tweens::Float(gameObject().GetScene(), 0, kTextSize, 0.25f, [label](float s) { label->size = s; })
                .SetEase(engine::Ease::OutBack);
 }
 
@@ -55,7 +55,7 @@ void MoneyPopup::Close() {
   if (!textMoney) return;
   _tween.Kill();
   auto* label = textMoney;
-  _tween = engine::Tweens::Float(1, 0, 0.25f, [label](float a) { label->color.a = a; });
+  _tween = engine::Tweens::Float(gameObject().GetScene(), 1, 0, 0.25f, [label](float a) { label->color.a = a; });
 }
 
 void MoneyPopup::Hide() {

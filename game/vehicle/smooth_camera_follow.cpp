@@ -3,7 +3,6 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/smooth_damp.h"
-#include "engine/scene/time.h"
 
 namespace curbside {
 void SmoothCameraFollow::Awake() {
@@ -21,7 +20,7 @@ void SmoothCameraFollow::LateUpdate() {
   // and the turns ahead stay in view.
   glm::vec3 goal = target->Position() + (cameraMode == 1 ? firstPersonOffset : _offset);
   transform().SetPosition(engine::SmoothDamp(transform().Position(), goal, _currentVelocity, smoothTime,
-                                             engine::Time::deltaTime()));
+                                             static_cast<float>(GetWorld().GetClock().DeltaTime())));
 }
 
 void MiniMapFollow::LateUpdate() {

@@ -109,7 +109,7 @@ TEST_F(TweenTest, SequenceRunsStepsAndCallbackInOrderEvenInOneLongFrame) {
     obj.transform().SetLocalPosition({0, 0, 0});
     obj.transform().SetLocalScale({1, 1, 1});
     float yWhenScaleStarted = -1;
-    auto seq = Tweens::CreateSequence();
+    auto seq = Tweens::CreateSequence(scene);
     seq.Append(Tweens::LocalMoveY(obj, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("up")))
         .AppendCallback([&] {
           calls.push_back("mid");
@@ -139,7 +139,7 @@ TEST_F(TweenTest, SequenceRunsStepsAndCallbackInOrderEvenInOneLongFrame) {
 
 TEST_F(TweenTest, SequenceJoinInsertAndIntervalsPlaceSteps) {
   auto& other = scene.CreateObject("other");
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear))
       .Join(Tweens::LocalMoveX(other, 2, 0.5f).SetEase(Ease::Linear))  // starts with the move
       .AppendInterval(0.5)
@@ -204,7 +204,7 @@ TEST_F(TweenTest, EndlessYoyoKeepsGoingUntilKilled) {
 
 TEST_F(TweenTest, EndlessBobbingSequenceRestartsFromItsStart) {
   // Up in OutQuad, down in InQuad, forever: every loop starts again at the rest height.
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(Tweens::LocalMoveY(obj, 1, 0.5f).SetEase(Ease::OutQuad).SetRelative())
       .Append(Tweens::LocalMoveY(obj, -1, 0.5f).SetEase(Ease::InQuad).SetRelative())
       .SetLoops(-1);
@@ -258,11 +258,11 @@ TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatObjectOnly) {
   auto& other = scene.CreateObject("other");
   auto a = Tweens::LocalMoveX(obj, 1, 1).OnComplete(Record("a"));
   auto b = Tweens::Scale(obj, 2, 1);
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(Tweens::LocalMoveZ(other, 1, 0.2f)).Append(Tweens::LocalMoveY(obj, 1, 0.2f));
   auto o = Tweens::LocalMoveX(other, 1, 1);
   float alpha = 0;
-  auto linked = Tweens::Float(0, 1, 1, [&](float v) { alpha = v; }).SetLink(obj);
+  auto linked = Tweens::Float(scene, 0, 1, 1, [&](float v) { alpha = v; }).SetLink(obj);
   world.StepFrames(10);
   EXPECT_TRUE(Tweens::IsTweening(obj));
   EXPECT_EQ(Tweens::Kill(obj), 4);
@@ -308,13 +308,13 @@ TEST_F(TweenTest, DestroyedTargetStopsTheTweenWithoutTouchingIt) {
   int updates = 0;
   bool completed = false;
   auto t = Tweens::Move(*doomed, {10, 0, 0}, 1).OnUpdate([&] { ++updates; }).OnComplete([&] { completed = true; });
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(Tweens::Scale(*doomed, 3, 0.5f)).Append(Tweens::LocalMoveX(obj, 2, 0.5f)).OnComplete(Record("seq"));
   struct Box : Component {
     float v = 0;
   };
   auto& box = doomed->AddComponent<Box>();
-  auto linked = Tweens::Float(0, 1, 1, [&box](float v) { box.v = v; }).SetLink(box);
+  auto linked = Tweens::Float(scene, 0, 1, 1, [&box](float v) { box.v = v; }).SetLink(box);
   world.StepFrames(10);
   EXPECT_EQ(updates, 10);
   scene.Destroy(*doomed);
@@ -342,7 +342,7 @@ TEST_F(TweenTest, TargetFreedInsideItsOwnCallbackIsNotTouchedAfterwards) {
 }
 
 TEST_F(TweenTest, YoyoSequencePlaysBackAndRunsCallbacksGoingForward) {
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear)).AppendCallback(Record("end")).SetLoops(3, LoopType::Yoyo);
   world.StepFrames(90);
   EXPECT_NEAR(X(), 0.5f, 1e-4f);
@@ -370,7 +370,7 @@ TEST_F(TweenTest, GameTimeStopsWithTheTimeScaleUnscaledDoesNot) {
   Tweens::LocalMoveX(obj, 1, 1).SetEase(Ease::Linear);
   Tweens::LocalMoveX(other, 1, 1).SetEase(Ease::Linear).SetUnscaled();
   bool called = false;
-  Tweens::DelayedCall(0.5, [&] { called = true; }).SetUnscaled();
+  Tweens::DelayedCall(scene, 0.5, [&] { called = true; }).SetUnscaled();
   world.GetClock().SetTimeScale(0);
   world.StepFrames(30);
   EXPECT_EQ(X(), 0);
@@ -384,11 +384,11 @@ TEST_F(TweenTest, GameTimeStopsWithTheTimeScaleUnscaledDoesNot) {
 
 TEST_F(TweenTest, SetterTweensForNumbersCountersAndAlpha) {
   std::vector<int> seen;
-  Tweens::Int(0, 5, 0.5f, [&](int v) { seen.push_back(v); }).SetEase(Ease::Linear);
+  Tweens::Int(scene, 0, 5, 0.5f, [&](int v) { seen.push_back(v); }).SetEase(Ease::Linear);
   glm::vec4 colour{0.2f, 0.4f, 0.6f, 1};
-  Tweens::Alpha([&] { return colour; }, [&](glm::vec4 c) { colour = c; }, 0, 0.5f);
+  Tweens::Alpha(scene, [&] { return colour; }, [&](glm::vec4 c) { colour = c; }, 0, 0.5f);
   glm::vec3 v{0};
-  Tweens::To([&] { return v; }, [&](glm::vec3 n) { v = n; }, glm::vec3(1, 2, 3), 0.5f);
+  Tweens::To(scene, [&] { return v; }, [&](glm::vec3 n) { v = n; }, glm::vec3(1, 2, 3), 0.5f);
   world.StepFrames(30);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(colour, glm::vec4(0.2f, 0.4f, 0.6f, 0));
@@ -419,7 +419,7 @@ TEST_F(TweenTest, SequenceRefusesStepsThatAlreadyRan) {
   LogCapture log;
   auto running = Tweens::LocalMoveX(obj, 1, 1);
   world.StepFrames(2);
-  auto seq = Tweens::CreateSequence();
+  auto seq = Tweens::CreateSequence(scene);
   seq.Append(running);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "already run"));
   EXPECT_DOUBLE_EQ(seq.Duration(), 0);

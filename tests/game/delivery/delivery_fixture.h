@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/rigidbody.h"
-#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/delivery/delivery_components.h"
 #include "game/delivery/guest.h"
