@@ -205,7 +205,12 @@ void PackageBehindManager::MakeBoxFly(engine::GameObject* box) {
   if (!box) return;
   box->transform().SetParent(PoolCommon(), true);
   auto& r = GetWorld().GetRandom();
-  glm::vec3 direction = glm::normalize(glm::vec3(r.Range(-1.0f, 1.0f), r.Range(0.5f, 1.5f), r.Range(-1.0f, 1.0f)));
+  // Drawn one by one so every compiler draws them in the same order; last axis first, the order
+  // recorded seeded runs were made with.
+  float towardZ = r.Range(-1.0f, 1.0f);
+  float up = r.Range(0.5f, 1.5f);
+  float towardX = r.Range(-1.0f, 1.0f);
+  glm::vec3 direction = glm::normalize(glm::vec3(towardX, up, towardZ));
   float distance = r.Range(3.0f, 6.0f);
   float duration = r.Range(0.7f, 1.2f);
   glm::vec3 spin{static_cast<float>(r.Range(0, 360)), static_cast<float>(r.Range(0, 360)),

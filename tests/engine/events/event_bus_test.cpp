@@ -74,10 +74,15 @@ TEST(EventBus, TracerSeesNamedEventsWithFields) {
 
 TEST(EventBus, SubscriptionOutlivingTheBusIsHarmless) {
   Subscription s;
+  int heard = 0;
   {
     EventBus bus;
-    s = bus.Subscribe<Ping>([](const Ping&) {});
+    s = bus.Subscribe<Ping>([&](const Ping&) { ++heard; });
+    bus.Raise(Ping{1});
   }
+  EXPECT_TRUE(s.Active());  // it cannot know the bus went
   s.Reset();
-  SUCCEED();
+  EXPECT_FALSE(s.Active());
+  s.Reset();
+  EXPECT_EQ(heard, 1);
 }

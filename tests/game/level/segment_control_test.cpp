@@ -109,9 +109,13 @@ TEST_F(SegmentControl, SetCityInRangeShowsOneSetDrawnAtRandom) {
 
 TEST_F(SegmentControl, SetCityWithoutSetsDoesNothing) {
   Make(1, false);
+  int objects = world.GetScene().ObjectCount();
+  world.GetRandom().Seed(5);
   m->SetCity(0);
   m->SetCity(9);
-  SUCCEED();
+  EXPECT_TRUE(m->CityDeco.empty());
+  EXPECT_EQ(world.GetScene().ObjectCount(), objects);
+  EXPECT_EQ(world.GetRandom().NextU64(), engine::Random(5).NextU64());  // nothing was drawn
 }
 
 TEST_F(SegmentControl, ExitEndsVariantsAndMiniMap) {

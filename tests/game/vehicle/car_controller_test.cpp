@@ -4,6 +4,9 @@
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace curbside;
 
 namespace {
@@ -197,6 +200,9 @@ TEST_F(CarTest, DegenerateRoutesDoNotReadPastTheirLists) {
     Frames(200);
     world->GetInput().Release();
     Frame();
+    glm::vec3 at = car->transform().Position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << c.line.size();
+    EXPECT_LE(car->CurrentPointIndex(), std::max(0, static_cast<int>(c.line.size()) - 1)) << c.line.size();
   }
-  SUCCEED();
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "")) << "no route may fail loudly";
 }

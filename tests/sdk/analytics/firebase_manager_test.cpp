@@ -175,12 +175,15 @@ TEST_F(FirebaseTest, UnresolvedDependenciesLeaveEventsQueued) {
 }
 
 TEST_F(FirebaseTest, AnAnswerAfterTheManagerIsGoneIsSkipped) {
-  firebase->Initialize(nullptr);
+  firebase->LogEvent("queued", {}, false);
+  bool reported = false;
+  firebase->Initialize([&] { reported = true; });
   scene().Destroy(*object);
   world->StepFrames(1);
   service->Answer(DependencyStatus::Available);
-  world->StepFrames(1);  // nothing to run it on; no crash
-  SUCCEED();
+  world->StepFrames(1);  // nothing to run it on
+  EXPECT_FALSE(reported);
+  EXPECT_TRUE(service->events.empty());  // the gone manager's queue is not sent
 }
 
 TEST_F(FirebaseTest, InitializingAgainWarnsAndReportsAgain) {
