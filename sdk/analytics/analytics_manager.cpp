@@ -4,6 +4,7 @@
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/device.h"
 #include "sdk/core/sdk_utils.h"
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
 
 #include <fmt/format.h>
@@ -13,6 +14,11 @@
 
 namespace Tavrix {
 namespace {
+[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+  AnalyticsManager::IsInitialized.reset();
+  AnalyticsManager::OnInitialized.Clear();
+});
+
 
 bool DebugLog() { return DataSdkManager::Analytics::IsDebugLogEnabled(); }
 
@@ -176,11 +182,6 @@ void AnalyticsManager::LogAdRevenue(double revenue, const std::string& currency,
 void AnalyticsManager::SetFirebaseProperty(const std::string& key, const std::string& value) {
   auto* self = Live("property " + key);
   if (self && self->firebaseManager) self->firebaseManager->SetUserProperty(key, value);
-}
-
-void AnalyticsManager::ResetForTests() {
-  IsInitialized.reset();
-  OnInitialized.Clear();
 }
 
 }  // namespace Tavrix

@@ -54,8 +54,6 @@ class AnalyticsManager : public MonoSingleton<AnalyticsManager> {
   // The platform's low-memory notice (registered while this component lives).
   void OnLowMemory();
 
-  static void ResetForTests();
-
  protected:
   void OnSingletonAwake() override;
   void Start() override;

@@ -7,6 +7,7 @@
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/keys.h"
 #include "sdk/core/main_thread_executor.h"
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
 
 #include <fmt/format.h>
@@ -71,6 +72,12 @@ std::set<std::pair<std::string, std::string>>& Reported() {
   static std::set<std::pair<std::string, std::string>> reported;
   return reported;
 }
+
+[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+  RemoteConfigManager::IsInitialized.reset();
+  RemoteConfigManager::OnInitialized.Clear();
+  Reported().clear();
+});
 
 void ReportUnreadable(const std::string& key, const std::string& text, const char* kind, const std::string& used) {
   if (!Reported().insert({key, text}).second) return;
@@ -225,12 +232,6 @@ bool RemoteConfigManager::GetBoolean(const std::string& key, std::optional<bool>
   bool asFalse = NumberUtils::ConvertStringToBool(*text, false);
   if (asTrue != asFalse) ReportUnreadable(key, *text, "true or false", d ? "true" : "false");
   return NumberUtils::ConvertStringToBool(*text, d);
-}
-
-void RemoteConfigManager::ResetForTests() {
-  IsInitialized.reset();
-  OnInitialized.Clear();
-  Reported().clear();
 }
 
 }  // namespace Tavrix

@@ -52,7 +52,6 @@ class RemoteConfigManager : public MonoSingleton<RemoteConfigManager> {
   // read as that type are left out (logged).
   static std::map<std::string, RemoteValue> BuildDefaults(const RemoteConfigDefaultSettings& settings);
 
-  static void ResetForTests();
 
  protected:
   void OnSingletonAwake() override;

@@ -1,5 +1,6 @@
 #include "sdk/core/backend_clock.h"
 
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/service_thread.h"
 #include "sdk/core/tavrix_logger.h"
 
@@ -37,6 +38,17 @@ State& S() {
   static State state;
   return state;
 }
+
+// A new process (see ResetSdkStatics): nothing pending, the time back at 0.
+[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+  std::vector<Pending> dropped;
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  dropped.swap(s.pending);
+  s.now = 0;
+  s.running = 0;
+  ++s.generation;
+});
 
 // Lives in the task handed to the worker: whether the task runs or is dropped with its worker,
 // Advance hears that it is over.
@@ -138,14 +150,5 @@ void BackendClock::Forget(const ServiceThread& worker) {
   }
 }
 
-void BackendClock::Reset() {
-  std::vector<Pending> dropped;
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
-  dropped.swap(s.pending);
-  s.now = 0;
-  s.running = 0;
-  ++s.generation;
-}
 
 }  // namespace Tavrix

@@ -26,8 +26,6 @@ class BackendClock {
 
   // Drops the pending tasks of a worker that is going away. Called by ~ServiceThread.
   static void Forget(const ServiceThread& worker);
-  // Drops everything and sets the time to 0 (a new process, in tests).
-  static void Reset();
 
   static constexpr double kMaxWaitSeconds = 2.0;
 };

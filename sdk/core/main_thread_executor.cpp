@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene.h"
 #include "sdk/core/backend_clock.h"
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 namespace Tavrix {
 
 void MainThreadExecutor::Push(Queued queued) {
+  [[maybe_unused]] static const bool tracked = OnSdkStaticsReset(&MainThreadExecutor::DropQueued);
   std::lock_guard lock(_queueLock);
   adEventsQueue.push_back(std::move(queued));
   adEventsQueueEmpty = false;
@@ -50,7 +52,7 @@ void MainThreadExecutor::DrainAt(double realtimeSinceStartup) {
   }
 }
 
-void MainThreadExecutor::ClearForTests() {
+void MainThreadExecutor::DropQueued() {
   std::vector<Queued> dropped;
   std::lock_guard lock(_queueLock);
   dropped.swap(adEventsQueue);

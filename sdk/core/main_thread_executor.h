@@ -38,9 +38,6 @@ class MainThreadExecutor : public MonoSingleton<MainThreadExecutor> {
   // The same with the real time given: what the component's Update calls with its own scene's clock.
   static void DrainAt(double realtimeSinceStartup);
 
-  // Drops everything queued (a new process, in tests).
-  static void ClearForTests();
-
  protected:
   void Update() override { DrainAt(gameObject().GetScene().GetClock().RealtimeSinceStartup()); }
 
@@ -51,6 +48,8 @@ class MainThreadExecutor : public MonoSingleton<MainThreadExecutor> {
     Action action;
   };
   static void Push(Queued queued);
+  // Drops everything queued: a new process (see ResetSdkStatics).
+  static void DropQueued();
 
   static inline std::mutex _queueLock;
   static inline std::vector<Queued> adEventsQueue;

@@ -6,6 +6,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "sdk/core/sdk_statics.h"
 
 namespace Tavrix {
 
@@ -31,6 +32,10 @@ class MonoSingleton : public engine::Component {
       gameObject().GetScene().Destroy(gameObject());
       return;
     }
+    [[maybe_unused]] static const bool tracked = OnSdkStaticsReset([] {
+      _instance = nullptr;
+      _self = nullptr;
+    });
     _instance = static_cast<T*>(this);
     _self = this;
     gameObject().GetScene().DontDestroyOnLoad(gameObject());

@@ -11,6 +11,7 @@
 #include "sdk/core/backend_clock.h"
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/main_thread_executor.h"
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
 #include "sdk/services/app_tracking_manager.h"
 #include "sdk/services/google_ump_manager.h"
@@ -24,6 +25,11 @@ std::function<void(engine::GameObject&)>& AdsInstaller() {
   static std::function<void(engine::GameObject&)> install;
   return install;
 }
+
+[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+  AdsInstaller() = nullptr;
+  GoogleUmpManager::cachedCanRequestAds = false;
+});
 
 }  // namespace
 
@@ -127,15 +133,6 @@ void TavrixSDK::InitializeServices() {
   if (_adsManager) _adsManager->Initialize(nullptr);
   else TavrixLogger::Log("TavrixSDK: no ads module in this build; ads are not available");
   if (_facebookManager) _facebookManager->Initialize(nullptr);
-}
-
-void TavrixSDK::ResetForTests() {
-  AnalyticsManager::ResetForTests();
-  RemoteConfigManager::ResetForTests();
-  GoogleUmpManager::ResetForTests();
-  MainThreadExecutor::ClearForTests();
-  BackendClock::Reset();
-  AdsInstaller() = nullptr;
 }
 
 }  // namespace Tavrix

@@ -42,8 +42,6 @@ class TavrixSDK : public MonoSingleton<TavrixSDK> {
   void InitSDK();
   bool HasStarted() const { return _startupRan; }
 
-  // Forgets every SDK static (a new process, in tests).
-  static void ResetForTests();
 
   AnalyticsManager* _analyticsManager = nullptr;
   IAdsManager* _adsManager = nullptr;

@@ -31,7 +31,6 @@ class GoogleUmpManager : public MonoSingleton<GoogleUmpManager> {
   // ads may be requested.
   void LoadShowConsent();
 
-  static void ResetForTests() { cachedCanRequestAds = false; }
 };
 
 }  // namespace Tavrix

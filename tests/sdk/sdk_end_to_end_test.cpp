@@ -56,14 +56,14 @@ TEST_F(SdkEndToEnd, TwoRunsWithAChangedRemoteConfigFile) {
 TEST_F(SdkEndToEnd, TheEventLogOfARunIsTheSameEveryTime) {
   auto runOnce = [&](const std::filesystem::path& folder) {
     world.reset();
-    TavrixSDK::ResetForTests();
+    ResetSdkStatics();
     world = std::make_unique<engine::World>();
     world->OpenData(folder);
     std::ofstream(folder / "remote_config.json") << R"({"ad_inters_step": "3"})";
     TavrixSDK::CreateInScene(scene());
     world->StepFrames(600);
     world.reset();
-    TavrixSDK::ResetForTests();
+    ResetSdkStatics();
     std::ifstream in(folder / "analytics.jsonl");
     return std::string(std::istreambuf_iterator<char>(in), {});
   };

@@ -1,11 +1,13 @@
 #pragma once
-// A world with a fresh data folder, a scripted device and clean SDK statics: the starting point of
-// SDK tests. Relaunch() is a new process on the same data folder.
+// A world with a fresh data folder, a scripted device and the SDK's process-wide values as a new
+// process has them: the starting point of SDK tests. Relaunch() is a new process on the same data
+// folder.
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "sdk/core/device.h"
 #include "sdk/core/sdk_services.h"
+#include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_sdk.h"
 #include "test_support/temp_dir.h"
 
@@ -46,13 +48,13 @@ struct SdkFixture : ::testing::Test {
   std::shared_ptr<ScriptedDevice> device = std::make_shared<ScriptedDevice>();
 
   void SetUp() override {
-    Tavrix::TavrixSDK::ResetForTests();
+    Tavrix::ResetSdkStatics();
     Tavrix::Device::Set(device);
     MakeWorld();
   }
   void TearDown() override {
     world.reset();
-    Tavrix::TavrixSDK::ResetForTests();
+    Tavrix::ResetSdkStatics();
     Tavrix::Device::Set(nullptr);
   }
 
@@ -87,7 +89,7 @@ struct SdkFixture : ::testing::Test {
   void Relaunch() {
     world->Data().Prefs().SaveIfDirty();
     world.reset();
-    Tavrix::TavrixSDK::ResetForTests();
+    Tavrix::ResetSdkStatics();
     MakeWorld();
   }
 

@@ -1,4 +1,6 @@
+#include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/mono_singleton.h"
+#include "sdk/core/sdk_statics.h"
 
 #include "test_support/sdk_fixture.h"
 
@@ -40,4 +42,24 @@ TEST_F(SdkFixture, MonoSingletonSurvivesASceneLoadAndClearsWhenDestroyed) {
   scene().Destroy(object);
   world->StepFrames(1);
   EXPECT_EQ(Counter::Instance(), nullptr);
+}
+
+// The one reset point a test uses between "processes": every slot is empty afterwards, and a
+// manager left over from before cannot clear the slot of the one made after.
+TEST_F(SdkFixture, ResetSdkStaticsEmptiesEverySlot) {
+  auto& before = scene().CreateObject("before").AddComponent<Counter>();
+  auto& sdk = *TavrixSDK::CreateInScene(scene(), LocalSetup(QuickSettings()));
+  ASSERT_EQ(Counter::Instance(), &before);
+  ASSERT_EQ(TavrixSDK::Instance(), &sdk);
+  ResetSdkStatics();
+  EXPECT_EQ(Counter::Instance(), nullptr);
+  EXPECT_EQ(TavrixSDK::Instance(), nullptr);
+  EXPECT_EQ(DataSdkManager::Instance(), nullptr);
+
+  engine::World next;
+  auto& after = next.GetScene().CreateObject("after").AddComponent<Counter>();
+  EXPECT_EQ(Counter::Instance(), &after);
+  EXPECT_EQ(after.woke, 1);
+  world.reset();  // the old manager goes
+  EXPECT_EQ(Counter::Instance(), &after);
 }
