@@ -1,4 +1,5 @@
 #include "engine/image/image.h"
+#include "engine/net/digest.h"
 #include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
 
@@ -111,21 +112,29 @@ TEST(HeadlessRun, TheSdkStartsLogsItsSessionAndTakesNewRemoteValuesOnTheNextRun)
   EXPECT_EQ(sessions, 2);
 }
 
-// A seeded headless run replays exactly: the same trace, line for line, every time.
+// A seeded headless run replays exactly: twice the same trace, and the one recorded. When the
+// simulation changes on purpose, tools/record_trace_digest.py records the new digest.
 TEST(HeadlessRun, SeededAutoplayRunsAreDeterministic) {
+  std::ifstream recordFile(std::string(CURBSIDE_SOURCE_DIR) + "/tests/app/seeded_trace_digest.json");
+  ASSERT_TRUE(recordFile) << "tests/app/seeded_trace_digest.json is missing: run tools/record_trace_digest.py";
+  auto record = nlohmann::json::parse(recordFile);
+  std::string args;
+  for (auto& a : record["args"]) args += a.get<std::string>() + " ";
   TempDir dir;
   std::vector<std::string> traces;
   for (int run = 0; run < 2; ++run) {
     auto trace = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
     auto data = dir / ("data" + std::to_string(run));
-    auto r = RunGame("--headless --autoplay --level 10 --frames 1500 --seed 42 --data-dir " + data.string() +
-                     " --trace " + trace);
+    auto r = RunGame(args + "--data-dir " + data.string() + " --trace " + trace);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(trace);
     traces.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
   }
   EXPECT_GT(traces[0].size(), 200u);
-  EXPECT_EQ(traces[0], traces[1]);
+  ASSERT_EQ(traces[0], traces[1]) << "two runs with the same seed differ";
+  EXPECT_EQ(engine::net::Digest::Sha256Hex(traces[0]), record["sha256"].get<std::string>())
+      << "the seeded run no longer plays as recorded; if the simulation changed on purpose, run "
+         "tools/record_trace_digest.py and commit the new digest with the change";
 }
 
 // A broken level file is reported with its name and the game keeps running instead of crashing.
