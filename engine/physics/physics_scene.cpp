@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ PhysicsScene::Entry* PhysicsScene::Create(Collider& c) {
 }
 
 void PhysicsScene::SyncIn() {
-  for (auto* c : Collider::All())
+  for (auto* c : Collider::All(_scene.GetWorld()))
     if (!_byCollider.count(c)) Create(*c);
 
   for (auto& ep : _bodies) {

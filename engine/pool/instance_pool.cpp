@@ -5,16 +5,18 @@
 #include "engine/pool/pooled.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace engine {
 namespace {
-std::map<std::string, Handle<InstancePool>>& Registry() {
-  static std::map<std::string, Handle<InstancePool>> r;
-  return r;
-}
+// Held by the world: a pool's name is found only in its own world.
+struct PoolNames {
+  std::map<std::string, Handle<InstancePool>> byName;
+};
+std::map<std::string, Handle<InstancePool>>& Registry(World& world) { return world.Service<PoolNames>().byName; }
 
 // Walks an instance and its parts, stopping at nested instances (they belong to their own
 // spawn and despawn, even while parented here).
@@ -43,8 +45,8 @@ bool Live(const Handle<GameObject>& h) {
 }
 }  // namespace
 
-InstancePool* InstancePool::Find(const std::string& name) {
-  auto& reg = Registry();
+InstancePool* InstancePool::Find(World& world, const std::string& name) {
+  auto& reg = Registry(world);
   auto it = reg.find(name);
   if (it == reg.end()) return nullptr;
   auto* pool = it->second.Get();
@@ -53,7 +55,7 @@ InstancePool* InstancePool::Find(const std::string& name) {
 }
 
 InstancePool& InstancePool::Create(Scene& scene, const std::string& name) {
-  if (auto* existing = Find(name)) return *existing;
+  if (auto* existing = Find(scene.GetWorld(), name)) return *existing;
   auto& holder = scene.CreateObject(name);
   auto pool = std::make_unique<InstancePool>();
   pool->poolName = name;
@@ -68,7 +70,7 @@ InstancePool* InstancePool::PoolOf(const GameObject& object) {
 
 void InstancePool::Awake() {
   if (poolName.empty()) poolName = gameObject().Name();
-  auto& slot = Registry()[poolName];
+  auto& slot = Registry(GetWorld())[poolName];
   if (auto* other = slot.Get(); other && other != this && !other->_closed) {
     Log::Error("InstancePool {}: a pool of that name already exists; this one cannot be found by name", poolName);
   } else {
@@ -82,7 +84,7 @@ void InstancePool::Awake() {
 void InstancePool::OnDestroy() {
   _closed = true;
   if (_registered) {
-    auto& reg = Registry();
+    auto& reg = Registry(GetWorld());
     if (auto it = reg.find(poolName); it != reg.end() && it->second.Get() == this) reg.erase(it);
   }
 }

@@ -5,8 +5,8 @@
 // generation is bumped (old handles to it and its parts read empty, so their tweens stop) and it
 // is parented under the pool. An object destroyed from outside simply leaves the pool.
 //
-// Pools are found by name from anywhere (InstancePool::Find("Enemy")); the name is registered
-// while the pool exists. Template type "InstancePool":
+// Pools are found by name in their world (InstancePool::Find(world, "Enemy")); the name is
+// registered while the pool exists. Template type "InstancePool":
 //   { "type": "InstancePool", "name": "CarEnemy", "templates": ["E_car_01_And", ...],
 //     "prewarm": { "E_car_01_And": 2 } }
 // Main thread only.
@@ -37,8 +37,8 @@ class InstancePool : public Component {
   std::vector<std::string> templates;
   std::map<std::string, int> prewarm;
 
-  // The live pool registered under `name`, or nullptr.
-  static InstancePool* Find(const std::string& name);
+  // The live pool of `world` registered under `name`, or nullptr.
+  static InstancePool* Find(World& world, const std::string& name);
   // A new holder object `name` (a root of `scene`) with a pool on it, or the live pool already
   // registered under that name.
   static InstancePool& Create(Scene& scene, const std::string& name);

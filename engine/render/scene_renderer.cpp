@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_label.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -94,7 +95,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
   if (haveMain) {
     const PixelRect whole{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
     const float scale = static_cast<float>(size.x) / 720.0f;
-    for (auto* label : WorldLabel::All()) {
+    for (auto* label : WorldLabel::All(scene.GetWorld())) {
       if (&label->gameObject().GetScene() != &scene || !label->IsActiveAndEnabled() || label->text.empty() ||
           label->color.a <= 0)
         continue;

@@ -19,12 +19,16 @@ class Collider : public Component {
   bool isTrigger = false;
   ~Collider() override;
 
-  // Every collider that has woken, in wake order: what the physics bridge keeps bodies for.
-  static std::vector<Collider*>& All();
+  // Every collider of `world` that has woken, in wake order: what its physics keeps bodies for.
+  static const std::vector<Collider*>& All(World& world);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  void Unlist();
+  std::vector<Collider*>* _list = nullptr;  // the world's list while this one is on it
 };
 
 }  // namespace engine

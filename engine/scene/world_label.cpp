@@ -1,18 +1,30 @@
 #include "engine/scene/world_label.h"
 
+#include "engine/scene/world.h"
+
 #include <algorithm>
 
 namespace engine {
+namespace {
+struct WokenLabels {
+  std::vector<WorldLabel*> list;
+};
+}  // namespace
 
-std::vector<WorldLabel*>& WorldLabel::All() {
-  static std::vector<WorldLabel*> all;
-  return all;
+const std::vector<WorldLabel*>& WorldLabel::All(World& world) { return world.Service<WokenLabels>().list; }
+
+void WorldLabel::Awake() {
+  _list = &GetWorld().Service<WokenLabels>().list;
+  _list->push_back(this);
 }
 
-void WorldLabel::Awake() { All().push_back(this); }
+void WorldLabel::Unlist() {
+  if (_list) std::erase(*_list, this);
+  _list = nullptr;
+}
 
-void WorldLabel::OnDestroy() { std::erase(All(), this); }
+void WorldLabel::OnDestroy() { Unlist(); }
 
-WorldLabel::~WorldLabel() { std::erase(All(), this); }
+WorldLabel::~WorldLabel() { Unlist(); }
 
 }  // namespace engine

@@ -19,13 +19,17 @@ class WorldLabel : public Component {
   glm::vec3 offset{0};  // from the object's position, world axes
 
   ~WorldLabel() override;
-  // Every label that has woken, of every scene: labels are few, so the renderer looks them up
-  // here rather than walking the whole scene for them each frame.
-  static std::vector<WorldLabel*>& All();
+  // Every label of `world` that has woken: labels are few, so the renderer looks them up here
+  // rather than walking the whole scene for them each frame.
+  static const std::vector<WorldLabel*>& All(World& world);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  void Unlist();
+  std::vector<WorldLabel*>* _list = nullptr;  // the world's list while this one is on it
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "game/level/level_check.h"
 
-#include "engine/core/clock.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "game/level/level_components.h"
 #include "game/level/main_segment_control.h"
 #include "game/level/pick_up_point_activity.h"
@@ -79,8 +79,9 @@ std::string Vec(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.
 void CheckLevels(LevelData& levels, const SegmentData& segments, const std::string& file,
                  std::vector<std::string>& errors) {
   RegisterLevelComponents();
-  engine::Clock clock;
-  engine::Scene scratch(clock);
+  // A world of its own: the copies measured here reach nothing of the game's world.
+  engine::World scratchWorld;
+  engine::Scene& scratch = scratchWorld.GetScene();
   std::map<std::string, TemplateShape> shapes;
 
   for (size_t li = 0; li < levels.levelInfos.size(); ++li) {

@@ -149,14 +149,14 @@ TEST_F(InstancePoolTest, ObjectsDestroyedFromOutsideLeaveThePool) {
 }
 
 TEST_F(InstancePoolTest, PoolsAreFoundByNameWhileTheyExist) {
-  EXPECT_EQ(InstancePool::Find("Enemy"), &pool);
+  EXPECT_EQ(InstancePool::Find(world, "Enemy"), &pool);
   EXPECT_EQ(&InstancePool::Create(scene, "Enemy"), &pool);
-  EXPECT_EQ(InstancePool::Find("CarEnemy"), nullptr);
+  EXPECT_EQ(InstancePool::Find(world, "CarEnemy"), nullptr);
 
   auto* out = pool.Spawn("Walker");
   scene.Destroy(pool.gameObject());
   world.StepFrames(1);
-  EXPECT_EQ(InstancePool::Find("Enemy"), nullptr);
+  EXPECT_EQ(InstancePool::Find(world, "Enemy"), nullptr);
   // Nothing can take it back any more, so handing it back removes it.
   ASSERT_NE(out->GetComponent<PoolMember>(), nullptr);
   EXPECT_EQ(out->GetComponent<PoolMember>()->Pool(), nullptr);
@@ -181,7 +181,7 @@ TEST_F(InstancePoolTest, JsonTemplatesByNameAndUnknownNames) {
                       "prewarm": { "E_car_07_And": 3 } } ] })"),
                                       "pools");
   ASSERT_NE(made, nullptr);
-  auto* cars = InstancePool::Find("CarEnemy");
+  auto* cars = InstancePool::Find(world, "CarEnemy");
   ASSERT_NE(cars, nullptr);
   EXPECT_EQ(cars->CountIdle("E_car_07_And"), 3);
   EXPECT_TRUE(cars->Has("E_car_07_And"));

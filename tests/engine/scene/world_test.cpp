@@ -1,6 +1,10 @@
 #include "engine/core/log.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/pool/instance_pool.h"
+#include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/scene/world_label.h"
 #include "engine/store/data_folder.h"
 #include "test_support/temp_dir.h"
 
@@ -89,6 +93,30 @@ TEST(TwoWorlds, ShareNothing) {
   EXPECT_EQ(b.GetClock().FrameCount(), 3);
   EXPECT_NEAR(a.GetClock().Time(), 0.5, 1e-9);
   EXPECT_NEAR(b.GetClock().Time(), 0.05, 1e-9);
+}
+
+TEST(TwoWorlds, PhysicsLabelsAndPoolsSeeOnlyTheirOwnObjects) {
+  World a, b;
+  auto& physicsA = a.EnablePhysics();
+  a.GetScene().CreateObject("crate").AddComponent<Collider>();
+  b.GetScene().CreateObject("crate").AddComponent<Collider>();
+  b.GetScene().CreateObject("wall").AddComponent<Collider>();
+  a.StepFrames(3);
+  EXPECT_EQ(physicsA.BodyCount(), 1u);
+  EXPECT_EQ(Collider::All(a).size(), 1u);
+  EXPECT_EQ(Collider::All(b).size(), 2u);
+  EXPECT_EQ(b.Physics(), nullptr);
+
+  b.GetScene().CreateObject("label").AddComponent<WorldLabel>();
+  EXPECT_TRUE(WorldLabel::All(a).empty());
+  EXPECT_EQ(WorldLabel::All(b).size(), 1u);
+
+  auto& poolA = InstancePool::Create(a.GetScene(), "Enemy");
+  EXPECT_EQ(InstancePool::Find(a, "Enemy"), &poolA);
+  EXPECT_EQ(InstancePool::Find(b, "Enemy"), nullptr);
+  auto& poolB = InstancePool::Create(b.GetScene(), "Enemy");
+  EXPECT_NE(&poolB, &poolA);
+  EXPECT_EQ(InstancePool::Find(b, "Enemy"), &poolB);
 }
 
 TEST(WorldRegistry, ServiceAnswersTheRegisteredObjectElseTheWorldsOwn) {
