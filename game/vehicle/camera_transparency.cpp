@@ -46,10 +46,11 @@ void CameraTransparency::OnTriggerExit(engine::GameObject& other) {
   }
 }
 
-std::vector<engine::Handle<engine::GameObject>> CheckNotification::rightCars, CheckNotification::leftCars,
-    CheckNotification::topCars, CheckNotification::bottomCars;
+TrafficNotifications& CheckNotification::Lists(engine::World& world) {
+  return world.Service<TrafficNotifications>();
+}
 
-void CheckNotification::ClearAll() {
+void TrafficNotifications::ClearAll() {
   rightCars.clear();
   leftCars.clear();
   topCars.clear();
@@ -57,11 +58,12 @@ void CheckNotification::ClearAll() {
 }
 
 std::vector<engine::Handle<engine::GameObject>>& CheckNotification::MyList() {
+  auto& lists = Lists(GetWorld());
   switch (dir) {
-    case 0: return rightCars;
-    case 1: return leftCars;
-    case 2: return topCars;
-    default: return bottomCars;
+    case 0: return lists.rightCars;
+    case 1: return lists.leftCars;
+    case 2: return lists.topCars;
+    default: return lists.bottomCars;
   }
 }
 
@@ -70,17 +72,16 @@ bool Watching(engine::World& world, engine::GameObject& other) {
   auto* car = world.Get<CarController>();
   return car && car->fpsCameraEnabled && (other.CompareTag("EnemyCar") || other.CompareTag("EnemyTrain"));
 }
-bool InAnyList(engine::GameObject& o) {
+bool InAnyList(TrafficNotifications& lists, engine::GameObject& o) {
   auto h = o.GetHandle();
-  for (auto* l : {&CheckNotification::rightCars, &CheckNotification::leftCars, &CheckNotification::topCars,
-                  &CheckNotification::bottomCars})
+  for (auto* l : {&lists.rightCars, &lists.leftCars, &lists.topCars, &lists.bottomCars})
     if (std::find(l->begin(), l->end(), h) != l->end()) return true;
   return false;
 }
 }  // namespace
 
 void CheckNotification::OpenNotification(engine::GameObject& car) {
-  if (!InAnyList(car)) MyList().push_back(car.GetHandle());
+  if (!InAnyList(Lists(GetWorld()), car)) MyList().push_back(car.GetHandle());
 }
 
 void CheckNotification::OffNotification(engine::GameObject& car) {
@@ -102,7 +103,7 @@ void CheckNotification::OnTriggerStay(engine::GameObject& other) {
 
 void CheckNotification::OnTriggerExit(engine::GameObject& other) {
   if (!Watching(GetWorld(), other)) return;
-  if (InAnyList(other)) OffNotification(other);
+  if (InAnyList(Lists(GetWorld()), other)) OffNotification(other);
 }
 
 }  // namespace curbside

@@ -10,7 +10,8 @@
 
 namespace engine {
 class MeshShape;
-}
+class World;
+}  // namespace engine
 
 namespace curbside {
 
@@ -28,13 +29,20 @@ class CameraTransparency : public engine::Component {
   void OnTriggerExit(engine::GameObject& other) override;
 };
 
+// The traffic each side of the car has noticed, one list per side, held by the world
+// (CheckNotification::Lists); the warning overlay shows an arrow for every side whose list is not
+// empty.
+struct TrafficNotifications {
+  std::vector<engine::Handle<engine::GameObject>> rightCars, leftCars, topCars, bottomCars;
+  void ClearAll();
+};
+
 // One of the four side volumes on the car that notice traffic closing in while the first-person
-// view is on; the warning overlay shows an arrow for every side whose list is not empty.
+// view is on.
 class CheckNotification : public engine::Component {
  public:
   int dir = 0;  // 0 right, 1 left, 2 top, 3 bottom
-  static std::vector<engine::Handle<engine::GameObject>> rightCars, leftCars, topCars, bottomCars;
-  static void ClearAll();
+  static TrafficNotifications& Lists(engine::World& world);
 
   void OpenNotification(engine::GameObject& car);
   void OffNotification(engine::GameObject& car);

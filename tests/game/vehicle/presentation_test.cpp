@@ -94,7 +94,6 @@ TEST_F(PresentationTest, ChaseCameraKeepsItsOffsetAndTheMiniMapItsHeight) {
 // side once (whichever side saw it first) until it leaves; in the chase view, or for anything that
 // is not traffic, nothing is listed.
 TEST_F(PresentationTest, TrafficClosingInOnASideIsListedOnceUntilItLeaves) {
-  CheckNotification::ClearAll();
   auto& carObject = scene().CreateObject("Car");
   auto& car = carObject.AddComponent<CarController>();
   auto& right = scene().CreateObject("RightWarning", &carObject.transform()).AddComponent<CheckNotification>();
@@ -111,7 +110,7 @@ TEST_F(PresentationTest, TrafficClosingInOnASideIsListedOnceUntilItLeaves) {
     side.OnTriggerEnter(o);
     o.transform().SetPosition({6, 0, 9.7f});  // 0.3 closer: not yet
     side.OnTriggerStay(o);
-    bool early = !CheckNotification::rightCars.empty() || !CheckNotification::topCars.empty();
+    bool early = !CheckNotification::Lists(*world).rightCars.empty() || !CheckNotification::Lists(*world).topCars.empty();
     o.transform().SetPosition({5, 0, 8});  // well over half a metre closer
     side.OnTriggerStay(o);
     return !early;
@@ -119,22 +118,21 @@ TEST_F(PresentationTest, TrafficClosingInOnASideIsListedOnceUntilItLeaves) {
 
   car.fpsCameraEnabled = false;
   EXPECT_TRUE(approach(enemy, right));
-  EXPECT_TRUE(CheckNotification::rightCars.empty()) << "the chase view gives no warnings";
+  EXPECT_TRUE(CheckNotification::Lists(*world).rightCars.empty()) << "the chase view gives no warnings";
 
   car.fpsCameraEnabled = true;
   EXPECT_TRUE(approach(lamp, right));
-  EXPECT_TRUE(CheckNotification::rightCars.empty()) << "only traffic is watched";
+  EXPECT_TRUE(CheckNotification::Lists(*world).rightCars.empty()) << "only traffic is watched";
   EXPECT_TRUE(approach(enemy, right));
-  ASSERT_EQ(CheckNotification::rightCars.size(), 1u);
-  EXPECT_EQ(CheckNotification::rightCars[0].Get(), &enemy);
+  ASSERT_EQ(CheckNotification::Lists(*world).rightCars.size(), 1u);
+  EXPECT_EQ(CheckNotification::Lists(*world).rightCars[0].Get(), &enemy);
   top.OnTriggerEnter(enemy);
   enemy.transform().SetPosition({4, 0, 6});
   top.OnTriggerStay(enemy);
-  EXPECT_TRUE(CheckNotification::topCars.empty()) << "already listed by the right side";
+  EXPECT_TRUE(CheckNotification::Lists(*world).topCars.empty()) << "already listed by the right side";
   right.OnTriggerStay(enemy);
-  EXPECT_EQ(CheckNotification::rightCars.size(), 1u);
+  EXPECT_EQ(CheckNotification::Lists(*world).rightCars.size(), 1u);
 
   right.OnTriggerExit(enemy);
-  EXPECT_TRUE(CheckNotification::rightCars.empty());
-  CheckNotification::ClearAll();
+  EXPECT_TRUE(CheckNotification::Lists(*world).rightCars.empty());
 }
