@@ -1,8 +1,10 @@
 #pragma once
-// The game scene's objects, made in code: the game manager, the level director, the player's car
-// with its body, cameras and physics, and the bot when asked. Creation order is update order, so
-// the bot comes before the car it drives.
+// The game scene, built from its template (assets/templates/scenes/Game.json): the game manager, the
+// level director, the player's car with its body, cameras and physics, and the bot when asked.
+// Creation order is update order, so the bot comes before the car it drives.
 #include "engine/scene/scene.h"
+
+#include <string_view>
 
 namespace engine {
 class PhysicsScene;
@@ -27,6 +29,9 @@ struct GameSceneOptions {
   int level = 0;  // 0: the saved level
 };
 
+inline constexpr std::string_view kGameSceneTemplate = "scenes/Game";
+
+// Missing objects (a broken template) are logged and left null.
 GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 
 }  // namespace curbside

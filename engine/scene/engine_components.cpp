@@ -2,9 +2,12 @@
 
 #include "engine/path/path_component.h"
 #include "engine/pool/instance_pool.h"
+#include "engine/scene/camera_view.h"
 #include "engine/scene/collider.h"
+#include "engine/scene/rigidbody.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world_label.h"
 
 #include <stdexcept>
 
@@ -51,6 +54,48 @@ void RegisterEngineComponents() {
     if (f.contains("size")) c->size = JsonVec3(f["size"], glm::vec3(1));
     c->isTrigger = f.value("isTrigger", false);
     return c;
+  });
+  ComponentRegistry::Register("Rigidbody", [](const nlohmann::json& f, TemplateContext&) {
+    auto r = std::make_unique<Rigidbody>();
+    r->mass = f.value("mass", r->mass);
+    r->isKinematic = f.value("isKinematic", r->isKinematic);
+    r->useGravity = f.value("useGravity", r->useGravity);
+    r->drag = f.value("drag", r->drag);
+    r->angularDrag = f.value("angularDrag", r->angularDrag);
+    return r;
+  });
+  ComponentRegistry::Register("CameraView", [](const nlohmann::json& f, TemplateContext&) {
+    auto c = std::make_unique<CameraView>();
+    c->isMain = f.value("isMain", c->isMain);
+    c->orthographic = f.value("orthographic", c->orthographic);
+    c->fieldOfView = f.value("fieldOfView", c->fieldOfView);
+    c->orthographicSize = f.value("orthographicSize", c->orthographicSize);
+    c->nearClip = f.value("nearClip", c->nearClip);
+    c->farClip = f.value("farClip", c->farClip);
+    // Layers are listed by number; a camera sees every layer but the hidden ones.
+    if (auto it = f.find("hiddenLayers"); it != f.end()) {
+      if (!it->is_array()) throw std::invalid_argument("hiddenLayers must be a list of layer numbers");
+      for (auto& l : *it) {
+        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+          throw std::invalid_argument("hiddenLayers must hold layer numbers 0 to 31");
+        c->cullingMask &= ~(1u << l.get<int>());
+      }
+    }
+    if (auto it = f.find("viewport"); it != f.end()) {
+      if (!it->is_array() || it->size() != 4) throw std::invalid_argument("viewport must be [x, y, w, h]");
+      c->viewport = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+    }
+    if (f.contains("background")) c->background = JsonColor(f["background"], c->background);
+    if (f.contains("enabled")) c->SetEnabled(f["enabled"].get<bool>());
+    return c;
+  });
+  ComponentRegistry::Register("WorldLabel", [](const nlohmann::json& f, TemplateContext&) {
+    auto l = std::make_unique<WorldLabel>();
+    l->text = f.value("text", l->text);
+    l->size = f.value("size", l->size);
+    if (f.contains("color")) l->color = JsonColor(f["color"], l->color);
+    if (f.contains("offset")) l->offset = JsonVec3(f["offset"]);
+    return l;
   });
   RegisterPathComponents();
   RegisterPoolComponents();

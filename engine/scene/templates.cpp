@@ -166,9 +166,11 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
     ctx.Error(std::string("malformed entry: ") + e.what());
   }
   for (auto& [obj, active] : flags) obj->SetActive(active);
-  ctx.RunFixups();
+  // The root is still inactive, so attaching wakes nothing; fix-ups then find every component in
+  // place (one may name another object's component) before the first Awake.
   for (auto& p : pending)
     if (p.component) p.object->AddComponent(std::move(p.component));
+  ctx.RunFixups();
   root.SetActive(tree.value("active", true));
   return &root;
 }

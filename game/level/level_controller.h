@@ -113,6 +113,8 @@ class LevelController : public engine::Component, public LevelStateActions {
 
   CarController* GetCar() const;
   void SetCar(CarController* car);
+  // Makes `car` this director's: its delivery steps, brake marks and rewards come from here.
+  void LinkCar(CarController& car);
   engine::Transform* GetTranBrakeMarks() const { return _transBrakeMarks; }
   engine::Transform* GetTranStopGuest() const;
   engine::Transform* GetTranStopPackage() const;

@@ -13,6 +13,9 @@
 #include "game/level/level_controller.h"
 #include "game/level/main_segment_control.h"
 #include "game/level/pick_up_point_activity.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_reward.h"
+#include "game/level/level_screens.h"
 #include "game/vehicle/car_controller.h"
 
 #include <algorithm>
@@ -237,6 +240,23 @@ void LevelController::ResetPackage() {
   listTranStopPackage.clear();
   tranStopPackage.Reset();
   _currentCountPackage = 0;
+}
+
+}  // namespace curbside
+
+namespace curbside {
+
+void LevelController::LinkCar(CarController& car) {
+  SetCar(&car);
+  car.delivery.getBrakeMark = [this] { return GetObjBrakeMark(); };
+  car.delivery.returnBrakeMark = [this](engine::GameObject& mark) { ReturnObjBrake(mark); };
+  car.currentReward = [this] {
+    auto* gm = GetWorld().Get<GameManager>();
+    return gm ? DeliveryReward(dataMap, gm->GetPlayerData().currentLevel, GetWorld().GetRandom()) : 0;
+  };
+  car.addToTotalReward = [this](int reward) { GetWorld().Service<LevelScreens>().totalReward += reward; };
+  car.InstallDeliveryHooks();
+  InstallDeliveryHooks();
 }
 
 }  // namespace curbside

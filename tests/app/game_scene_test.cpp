@@ -1,11 +1,17 @@
 #include "app/lib/game_scene.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/core/log.h"
+#include "engine/scene/camera_view.h"
 #include "engine/scene/engine_components.h"
+#include "engine/scene/rigidbody.h"
+#include "engine/scene/templates.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
+
+#include <algorithm>
 
 using namespace curbside;
 
@@ -76,4 +82,37 @@ TEST_F(GameSceneTest, TheNextLevelReturnsToTheDriversViewWithTheBodyShrunk) {
   ASSERT_TRUE(car->fpsCameraEnabled);
   ASSERT_NE(car->tranBrakeCar, nullptr);
   EXPECT_FLOAT_EQ(car->tranBrakeCar->LocalScale().x, body->_secondScale);
+}
+
+// The scene is data: its tuning (the car's mass, the chase camera's lens) comes from the
+// template, and a template that lacks the car is reported rather than played with half a scene.
+TEST_F(GameSceneTest, TheSceneIsBuiltFromItsTemplateAndABrokenOneIsReported) {
+  const nlohmann::json* shipped = engine::Templates::Find(std::string(kGameSceneTemplate));
+  ASSERT_NE(shipped, nullptr);
+  nlohmann::json tuned = *shipped;
+  for (auto& child : tuned["children"])
+    if (child["name"] == "Car")
+      for (auto& c : child["components"])
+        if (c["type"] == "Rigidbody") c["mass"] = 900;
+  engine::Templates::Define(std::string(kGameSceneTemplate), tuned);
+  Build(1, false);
+  ASSERT_NE(objects.car, nullptr);
+  EXPECT_FLOAT_EQ(objects.car->rb->mass, 900);
+  auto* chase = objects.mainCamera->GetComponent<engine::CameraView>();
+  ASSERT_NE(chase, nullptr);
+  EXPECT_FLOAT_EQ(chase->fieldOfView, 55);
+  EXPECT_EQ(chase->cullingMask & (1u << 8), 0u) << "the mini-map layer stays off the main view";
+  EXPECT_NE(objects.car->guestController, nullptr);
+  EXPECT_NE(objects.car->packageBehindManager, nullptr);
+
+  nlohmann::json broken = *shipped;
+  auto& children = broken["children"];
+  children.erase(std::remove_if(children.begin(), children.end(), [](auto& c) { return c["name"] == "Car"; }),
+                 children.end());
+  engine::Templates::Define(std::string(kGameSceneTemplate), broken);
+  engine::LogCapture logged;
+  auto half = BuildGameScene(scene(), {false, 1});
+  engine::Templates::ClearCache();
+  EXPECT_EQ(half.car, nullptr);
+  EXPECT_TRUE(logged.Contains(engine::LogLevel::Error, "lacks the game manager, the car"));
 }

@@ -1,0 +1,6 @@
+#pragma once
+namespace curbside {
+// Registers every component the game scene's template uses: the engine's, the level's, the
+// guests' and parcels', the car's and cameras', the game manager and the level director.
+void RegisterGameSceneComponents();
+}  // namespace curbside

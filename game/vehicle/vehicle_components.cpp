@@ -1,0 +1,102 @@
+#include "game/vehicle/vehicle_components.h"
+
+#include "engine/scene/camera_view.h"
+#include "engine/scene/rigidbody.h"
+#include "engine/scene/templates.h"
+#include "game/data/data_fields.h"
+#include "game/delivery/guest_controller.h"
+#include "game/delivery/package_behind_manager.h"
+#include "game/vehicle/auto_pilot.h"
+#include "game/vehicle/body_car.h"
+#include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/money_popup.h"
+#include "game/vehicle/smooth_camera_follow.h"
+#include "game/vehicle/steering_wheel_controller.h"
+#include "game/vehicle/view_switch.h"
+
+namespace curbside {
+namespace {
+using engine::GameObject;
+using engine::TemplateContext;
+using nlohmann::json;
+
+engine::Transform* AsTransform(GameObject* o) { return o ? &o->transform() : nullptr; }
+
+template <class T>
+T* ComponentOf(GameObject* o, const TemplateContext& ctx, const char* field) {
+  if (!o) return nullptr;
+  auto* c = o->GetComponent<T>();
+  if (!c) ctx.Error(std::string(field) + " names " + o->Name() + ", which lacks the component it needs");
+  return c;
+}
+
+template <class T, class F>
+void Register(const char* type, F build) {
+  engine::ComponentRegistry::Register(type, [build](const json& f, TemplateContext& ctx) {
+    auto c = std::make_unique<T>();
+    build(*c, f, ctx);
+    return c;
+  });
+}
+}  // namespace
+
+void RegisterVehicleComponents() {
+  if (engine::ComponentRegistry::Has("CarController")) return;
+  Register<CarController>("CarController", [](CarController& c, const json& f, TemplateContext& ctx) {
+    ctx.AfterBuild([&c, &f, &ctx] {
+      c.rb = ComponentOf<engine::Rigidbody>(&c.gameObject(), ctx, "CarController");
+      c.tranCar = AsTransform(ctx.ResolveOptional(f, "tranCar"));
+      c.tranBrakeCar = AsTransform(ctx.ResolveOptional(f, "tranBrakeCar"));
+      c.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera"));
+      c.outPointLeft = AsTransform(ctx.ResolveOptional(f, "outPointLeft"));
+      c.outPointRight = AsTransform(ctx.ResolveOptional(f, "outPointRight"));
+      c.animPopup = ComponentOf<MoneyPopup>(ctx.ResolveOptional(f, "animPopup"), ctx, "animPopup");
+      c.packageBehindManager =
+          ComponentOf<PackageBehindManager>(ctx.ResolveOptional(f, "packageBehindManager"), ctx, "packageBehindManager");
+      c.guestController = ComponentOf<GuestController>(ctx.ResolveOptional(f, "guestController"), ctx, "guestController");
+    });
+  });
+  Register<BodyCar>("BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
+    ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = AsTransform(ctx.ResolveOptional(f, "tranBody")); });
+  });
+  Register<SteeringWheelController>("SteeringWheelController",
+                                    [](SteeringWheelController& w, const json& f, TemplateContext& ctx) {
+                                      ctx.AfterBuild([&w, &f, &ctx] {
+                                        w.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera"));
+                                        w.steeringMotor = AsTransform(ctx.ResolveOptional(f, "steeringMotor"));
+                                        w.steeringWheelTransform.clear();
+                                        for (auto* o : ctx.ResolveList(f, "steeringWheelTransform"))
+                                          if (o) w.steeringWheelTransform.push_back(&o->transform());
+                                      });
+                                    });
+  Register<SmoothCameraFollow>("SmoothCameraFollow", [](SmoothCameraFollow& s, const json& f, TemplateContext& ctx) {
+    s.smoothTime = ReadField<float>(f, "smoothTime", s.smoothTime);
+    ctx.AfterBuild([&s, &f, &ctx] { s.target = AsTransform(ctx.ResolveOptional(f, "target")); });
+  });
+  Register<MiniMapFollow>("MiniMapFollow", [](MiniMapFollow& m, const json& f, TemplateContext& ctx) {
+    ctx.AfterBuild([&m, &f, &ctx] { m.SetTarget(AsTransform(ctx.ResolveOptional(f, "player"))); });
+  });
+  Register<CameraTransparency>("CameraTransparency", [](CameraTransparency& c, const json& f, TemplateContext&) {
+    c.transparentAlpha = ReadField<float>(f, "transparentAlpha", c.transparentAlpha);
+  });
+  Register<CameraSeeThroughVolume>("CameraSeeThroughVolume",
+                                   [](CameraSeeThroughVolume& v, const json& f, TemplateContext& ctx) {
+                                     v.shortOfTarget = ReadField<float>(f, "shortOfTarget", v.shortOfTarget);
+                                     v.width = ReadField<float>(f, "width", v.width);
+                                     ctx.AfterBuild([&v, &f, &ctx] { v.target = AsTransform(ctx.ResolveOptional(f, "target")); });
+                                   });
+  Register<MoneyPopup>("MoneyPopup", [](MoneyPopup&, const json&, TemplateContext&) {});
+  Register<AutoPilot>("AutoPilot", [](AutoPilot&, const json&, TemplateContext&) {});
+  Register<ViewSwitch>("ViewSwitch", [](ViewSwitch& v, const json& f, TemplateContext& ctx) {
+    ctx.AfterBuild([&v, &f, &ctx] {
+      v.chase = ComponentOf<engine::CameraView>(ctx.ResolveOptional(f, "chase"), ctx, "chase");
+      v.firstPerson = ComponentOf<engine::CameraView>(ctx.ResolveOptional(f, "firstPerson"), ctx, "firstPerson");
+    });
+  });
+  Register<StartView>("StartView", [](StartView& s, const json& f, TemplateContext&) {
+    s.delay = ReadField<float>(f, "delay", s.delay);
+  });
+}
+
+}  // namespace curbside
