@@ -1,6 +1,6 @@
 #pragma once
-// The game scene's singleton: launches the global Game object, owns the player record for the
-// whole run, holds the game state and runs each state's entry action before announcing it.
+// The game scene's manager, registered in its world (world.Get<GameManager>()): launches the
+// world's Game object, owns the player record for the whole run, holds the game state and runs each state's entry action before announcing it.
 // Main thread only.
 #include "engine/scene/component.h"
 #include "game/core/game_types.h"

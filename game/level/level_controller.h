@@ -3,7 +3,8 @@
 // joins its segments' routes and hands the route to the vehicle, and owns the level's lists of
 // stops, guests and parcels. Main thread only.
 //
-// Lifecycle: Awake registers the single instance and loads the shipped data (unless the fields
+// Lifecycle: Awake registers it in its world (world.Get<LevelController>(), and as the world's
+// LevelStateActions) and loads the shipped data (unless the fields
 // were filled before it woke); the first frame runs InitData(), which builds the player's current
 // level 10 ms later; SetLineCar() runs 0.1 s after each GenerateSegment(). A level lives from
 // GenerateSegment until the next ResetMap.

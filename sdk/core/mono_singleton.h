@@ -1,7 +1,8 @@
 #pragma once
 // Base of every SDK manager: one live instance per process, reached through Instance(), on an
 // object that survives scene loads. A second instance (the SDK object a reloaded splash scene
-// brings) destroys its whole object when it wakes and leaves the first in charge.
+// brings) destroys its whole object when it wakes and leaves the first in charge. The slots go
+// back to empty with the SDK's other process-wide values at ResetSdkStatics (sdk_statics.h).
 // Main thread only.
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
