@@ -2,6 +2,7 @@
 
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/store/store_faults.h"
 
 #include <cerrno>
 #include <chrono>
@@ -29,7 +30,7 @@ std::string Timestamp() {
 }
 }  // namespace
 
-void JsonFileStore::SetFaultBeforeRename(std::function<bool()> fault) { FaultHook() = std::move(fault); }
+void SetStoreFaultBeforeRename(std::function<bool()> fault) { FaultHook() = std::move(fault); }
 
 JsonFileStore::JsonFileStore(std::filesystem::path file, std::string label)
     : _file(std::move(file)), _label(std::move(label)) {}

@@ -41,10 +41,6 @@ class JsonFileStore {
   const std::filesystem::path& File() const { return _file; }
   const nlohmann::json& Data() const { return _data; }
 
-  // Test seam: called between writing the temporary file and renaming it over the real one;
-  // returning false makes the write fail there, as a crash at that moment would.
-  static void SetFaultBeforeRename(std::function<bool()> fault);
-
  private:
   std::filesystem::path _file;
   std::string _label;

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/json_file_store.h"
+#include "engine/store/store_faults.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,10 @@ TEST(JsonFileStore, FailedWritesKeepThePreviousFileAndReportFailure) {
   ASSERT_TRUE(s.Flush());
 
   // A crash between writing the temporary file and the rename.
-  JsonFileStore::SetFaultBeforeRename([] { return false; });
+  engine::SetStoreFaultBeforeRename([] { return false; });
   s.Set("v", 2);
   EXPECT_FALSE(s.Flush());
-  JsonFileStore::SetFaultBeforeRename(nullptr);
+  engine::SetStoreFaultBeforeRename(nullptr);
   EXPECT_TRUE(s.Dirty());
   JsonFileStore check(file, "test");
   ASSERT_TRUE(check.Load());
@@ -105,7 +106,7 @@ TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The child hangs between the write and the rename until it is killed.
-    JsonFileStore::SetFaultBeforeRename([] {
+    engine::SetStoreFaultBeforeRename([] {
       for (;;) pause();
       return true;
     });

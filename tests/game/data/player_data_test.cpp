@@ -6,6 +6,7 @@
 #include "test_support/game_fixture.h"
 
 #include <fstream>
+#include <unistd.h>
 
 using namespace curbside;
 namespace fs = std::filesystem;
@@ -109,11 +110,11 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   gm.GetPlayerData().money = 10;
   ASSERT_TRUE(gm.SaveData());
   std::string before = Slurp(dir / "save.json");
-  engine::JsonFileStore::SetFaultBeforeRename([] { return false; });
+  // A folder where the write's temporary file would go: the write fails before the rename.
+  fs::create_directory(dir / ("save.json.tmp-" + std::to_string(::getpid())));
   gm.GetPlayerData().money = 20;
   engine::LogCapture log;
   EXPECT_FALSE(gm.SaveData());
-  engine::JsonFileStore::SetFaultBeforeRename(nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveData failed"));
   EXPECT_EQ(Slurp(dir / "save.json"), before);
 }
