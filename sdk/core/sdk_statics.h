@@ -8,7 +8,7 @@
 namespace Tavrix {
 
 // Adds how one process-wide value returns to its start. Returns true, so a file can register at
-// static initialisation. Main thread only (or before main).
+// static initialisation. Any thread.
 bool OnSdkStaticsReset(std::function<void()> reset);
 
 // Every registered value back to its start, as in a new process. Call with no SDK object alive.
