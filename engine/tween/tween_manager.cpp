@@ -2,32 +2,28 @@
 
 #include "engine/core/clock.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
-// The scene's hook owns its manager; this only finds it again. An entry whose scene died has
-// expired (the hook went with the scene), so a new scene at the same address gets a new one.
-std::vector<std::pair<const Scene*, std::weak_ptr<TweenManager>>>& Registry() {
-  static std::vector<std::pair<const Scene*, std::weak_ptr<TweenManager>>> r;
-  return r;
-}
+// Held by the scene's world. The scene's end-of-frame hook owns the manager; this only finds it
+// again, and it expires with the scene.
+struct TweenManagerSlot {
+  std::weak_ptr<TweenManager> manager;
+};
 }  // namespace
 
 TweenManager* TweenManager::Find(Scene& scene) {
-  for (auto& [s, m] : Registry())
-    if (s == &scene)
-      if (auto live = m.lock()) return live.get();
-  return nullptr;
+  auto live = scene.GetWorld().Service<TweenManagerSlot>().manager.lock();
+  return live.get();
 }
 
 TweenManager& TweenManager::Of(Scene& scene) {
   if (auto* m = Find(scene)) return *m;
-  auto& reg = Registry();
-  std::erase_if(reg, [&](auto& e) { return e.second.expired() || e.first == &scene; });
   auto manager = std::make_shared<TweenManager>(scene.GetClock());
-  reg.emplace_back(&scene, manager);
+  scene.GetWorld().Service<TweenManagerSlot>().manager = manager;
   scene.AddEndOfFrameHook([manager] { manager->Tick(); });
   return *manager;
 }
