@@ -70,6 +70,20 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   _owner.UpdateActiveInHierarchy(_parent ? _parent->gameObject().ActiveInHierarchy() : true);
 }
 
+int Transform::GetSiblingIndex() const {
+  if (!_parent) return 0;
+  auto& list = _parent->_children;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!_parent) return;
+  auto& list = _parent->_children;
+  std::erase(list, this);
+  size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
 Transform* Transform::Find(const std::string& path) const {
   if (path.find('/') != std::string::npos) {
     const Transform* at = this;

@@ -23,6 +23,12 @@ class Transform {
   const std::vector<Transform*>& Children() const { return _children; }
   int ChildCount() const { return static_cast<int>(_children.size()); }
   Transform* GetChild(int i) const { return _children.at(static_cast<size_t>(i)); }
+  // Place among the parent's children; the UI draws children in this order, so the last one is on
+  // top. Without a parent these do nothing and the index reads 0.
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
   // The first descendant with that name; a path "a/b/c" walks children by name.
   Transform* Find(const std::string& path) const;
 

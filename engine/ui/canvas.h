@@ -1,0 +1,90 @@
+#pragma once
+// The root of a UI: lays out its elements for the screen, answers which element a touch lands on,
+// turns taps into button clicks, and builds the draw list the renderer draws.
+//
+// Scaling: elements are authored for a portrait reference resolution (720 x 1280 by default). The
+// canvas is scaled so that it matches the screen's width and height half and half (on a log
+// scale), so a taller or wider screen shows a little more canvas instead of stretching it.
+//
+// Hit testing walks the elements in reverse draw order: the element drawn last (on top) is asked
+// first. An element is drawn after its parent and before its later siblings. Inactive objects are
+// neither drawn nor hit. A touch that lands on any raycast target is "over the UI": the car does
+// not take it as the accelerator.
+//
+// Main thread only. Positions handed in and out are pixels of the drawable area, origin top-left,
+// y down (engine::Input's space), unless they say canvas units.
+#include "engine/scene/component.h"
+#include "engine/ui/draw_list.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace engine {
+
+class Button;
+class Font;
+class GameObject;
+class Input;
+class RectTransform;
+
+// The world's canvas is registered in it (World::Get<Canvas>()) while it exists.
+class Canvas : public Component {
+ public:
+  glm::vec2 referenceResolution{720.0f, 1280.0f};
+  // 0 matches the width, 1 the height.
+  float matchWidthOrHeight = 0.5f;
+
+  // The drawable size in pixels (the window sets it every frame; headless it stays 720 x 1280).
+  void SetScreenSize(glm::ivec2 pixels);
+  glm::ivec2 ScreenSize() const { return _screen; }
+  // Pixels per canvas unit, and the canvas's size in its units.
+  float ScaleFactor() const { return _scale; }
+  glm::vec2 CanvasSize() const { return glm::vec2(_screen) / _scale; }
+
+  // The touches this canvas turns into clicks (and answers "over the UI" for). Without one the
+  // canvas only draws; Click() still works.
+  void SetInput(Input* input);
+
+  // Recomputes every element's rect; runs before hit tests and drawing, and every frame.
+  void Layout();
+
+  // The topmost raycast target under `pixel`, or nullptr.
+  GameObject* HitTest(glm::vec2 pixel);
+  bool IsOverUi(glm::vec2 pixel) { return HitTest(pixel) != nullptr; }
+  // The button a tap at `pixel` would press (the hit target's nearest Button ancestor), if it
+  // would respond: active, interactable, under interactable groups and visible.
+  Button* ButtonAt(glm::vec2 pixel);
+  // Whether a button responds to a tap at all (see ButtonAt).
+  static bool Responds(const Button& button);
+
+  // A tap on the element at `path` (below the canvas, "Screen/Panel/Next"), the way a player's
+  // finger taps it: at the element's centre, through hit testing, so a covered, hidden or
+  // disabled button does not respond. True when a button's listeners ran.
+  bool Click(const std::string& path);
+  // The same for an object already in hand.
+  bool Click(GameObject& element);
+  // The element's centre in pixels.
+  glm::vec2 PixelCenter(const RectTransform& rect) const;
+  // A canvas position (units, y up) to pixels, and back.
+  glm::vec2 CanvasToPixel(glm::vec2 canvas) const;
+  glm::vec2 PixelToCanvas(glm::vec2 pixel) const;
+
+  // Fills `out` with this canvas's triangles in pixels, measuring text with `font`.
+  void BuildDrawList(const Font& font, UiDrawList& out);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void UpdateScale();
+  Input* _input = nullptr;
+  glm::ivec2 _screen{720, 1280};
+  float _scale = 1.0f;
+  Button* _pressed = nullptr;
+  Handle<Component> _pressedHandle;
+};
+
+}  // namespace engine

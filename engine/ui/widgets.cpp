@@ -1,0 +1,221 @@
+#include "engine/ui/widgets.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/templates.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+
+#include <stdexcept>
+
+namespace engine {
+
+glm::vec2 RectTransform::AnchoredPosition() const {
+  glm::vec3 p = transform().LocalPosition();
+  return {p.x, p.y};
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+  glm::vec3 l = transform().LocalPosition();
+  transform().SetLocalPosition({p.x, p.y, l.z});
+}
+
+void RectTransform::Stretch(float inset) {
+  anchorMin = glm::vec2(0.0f);
+  anchorMax = glm::vec2(1.0f);
+  pivot = glm::vec2(0.5f);
+  sizeDelta = glm::vec2(-2.0f * inset);
+  SetAnchoredPosition({0, 0});
+}
+
+glm::vec2 RectTransform::CanvasCenter() const {
+  glm::vec2 c = (LocalMin() + LocalMax()) * 0.5f;
+  return glm::vec2(_toCanvas * glm::vec3(c, 1.0f));
+}
+
+void Button::Invoke() {
+  // A listener may change the list (a screen rewiring its buttons): call a copy.
+  auto listeners = _onClick;
+  for (auto& fn : listeners)
+    if (fn) fn();
+}
+
+Tween UiAnimator::Play(const UiClip& clip, bool loop) {
+  Tween t;
+  if (clip.property == UiClip::Property::Scale) {
+    transform().SetLocalScale(glm::vec3(clip.from));
+    t = Tweens::Scale(gameObject(), clip.to, clip.seconds);
+  } else {
+    auto* group = gameObject().GetComponent<CanvasGroup>();
+    if (!group) {
+      Log::Warning("UiAnimator: {} has no CanvasGroup for an alpha clip", gameObject().Name());
+      return t;
+    }
+    group->alpha = clip.from;
+    t = Tweens::Float(clip.from, clip.to, clip.seconds, [group](float a) { group->alpha = a; }).SetLink(*this);
+  }
+  if (loop) t.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+  else if (clip.yoyo) t.SetLoops(2, LoopType::Yoyo);
+  return t;
+}
+
+void UiAnimator::OnEnable() {
+  if (hasIdle) _idle = Play(idle, true);
+}
+
+void UiAnimator::OnDisable() {
+  _idle.Kill();
+  _oneShot.Kill();
+  // A disabled animator leaves the element at rest, not mid-pulse.
+  if (hasIdle && idle.property == UiClip::Property::Scale) transform().SetLocalScale(glm::vec3(idle.from));
+}
+
+void UiAnimator::SetTrigger(const std::string& name) {
+  _fired.push_back(name);
+  auto it = triggers.find(name);
+  if (it == triggers.end()) {
+    Log::Warning("UiAnimator: {} has no trigger \"{}\"", gameObject().Name(), name);
+    return;
+  }
+  if (!IsActiveAndEnabled()) return;
+  _idle.Kill();
+  _oneShot.Kill();
+  _oneShot = Play(it->second, false);
+}
+
+void UiAnimator::SetBool(const std::string& name, bool value) {
+  bool was = GetBool(name);
+  _bools[name] = value;
+  auto it = flags.find(name);
+  if (it == flags.end() || was == value || !IsActiveAndEnabled()) return;
+  _oneShot.Kill();
+  UiClip clip = it->second;
+  if (!value) std::swap(clip.from, clip.to);
+  _oneShot = Play(clip, false);
+}
+
+bool UiAnimator::GetBool(const std::string& name) const {
+  auto it = _bools.find(name);
+  return it != _bools.end() && it->second;
+}
+
+namespace {
+glm::vec2 Vec2(const nlohmann::json& f, const char* key, glm::vec2 fallback) {
+  auto it = f.find(key);
+  if (it == f.end()) return fallback;
+  if (it->is_number()) return glm::vec2(it->get<float>());
+  if (!it->is_array() || it->size() != 2) throw std::invalid_argument(std::string("\"") + key + "\" needs [x, y]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+glm::vec4 Color(const nlohmann::json& f, glm::vec4 fallback) {
+  auto it = f.find("color");
+  if (it == f.end()) return fallback;
+  if (it->is_string()) {
+    // "#RRGGBB" or "#RRGGBBAA"
+    std::string s = it->get<std::string>();
+    if (s.size() != 7 && s.size() != 9) throw std::invalid_argument("\"color\" needs #RRGGBB or #RRGGBBAA");
+    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+    return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+  }
+  if (!it->is_array() || (it->size() != 3 && it->size() != 4))
+    throw std::invalid_argument("\"color\" needs [r, g, b] or [r, g, b, a]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+          it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
+}
+
+UiClip Clip(const nlohmann::json& f) {
+  UiClip c;
+  std::string prop = f.value("property", std::string("scale"));
+  if (prop == "alpha") c.property = UiClip::Property::Alpha;
+  else if (prop != "scale") throw std::invalid_argument("a clip's \"property\" is \"scale\" or \"alpha\"");
+  c.from = f.value("from", 1.0f);
+  c.to = f.value("to", 1.0f);
+  c.seconds = f.value("seconds", 0.5f);
+  c.yoyo = f.value("yoyo", false);
+  return c;
+}
+}  // namespace
+
+void RegisterUiComponents() {
+  ComponentRegistry::Register("Canvas", [](const nlohmann::json& f, TemplateContext&) {
+    auto c = std::make_unique<Canvas>();
+    c->referenceResolution = Vec2(f, "reference", c->referenceResolution);
+    c->matchWidthOrHeight = f.value("match", c->matchWidthOrHeight);
+    return c;
+  });
+  ComponentRegistry::Register("RectTransform", [](const nlohmann::json& f, TemplateContext&) {
+    auto r = std::make_unique<RectTransform>();
+    if (f.value("stretch", false)) {
+      r->anchorMin = glm::vec2(0);
+      r->anchorMax = glm::vec2(1);
+      r->sizeDelta = glm::vec2(0);
+    }
+    r->anchorMin = Vec2(f, "anchorMin", r->anchorMin);
+    r->anchorMax = Vec2(f, "anchorMax", r->anchorMax);
+    if (f.contains("anchor")) r->anchorMin = r->anchorMax = Vec2(f, "anchor", r->anchorMin);
+    r->pivot = Vec2(f, "pivot", r->pivot);
+    r->sizeDelta = Vec2(f, "size", r->sizeDelta);
+    return r;
+  });
+  ComponentRegistry::Register("Image", [](const nlohmann::json& f, TemplateContext&) {
+    auto i = std::make_unique<Image>();
+    i->color = Color(f, i->color);
+    i->raycastTarget = f.value("raycast", i->raycastTarget);
+    std::string shape = f.value("shape", std::string("rect"));
+    if (shape == "rounded") i->shape = ImageShape::RoundedRect;
+    else if (shape == "ellipse") i->shape = ImageShape::Ellipse;
+    else if (shape == "ring") i->shape = ImageShape::Ring;
+    else if (shape != "rect") throw std::invalid_argument("\"shape\" is rect, rounded, ellipse or ring");
+    i->cornerRadius = f.value("radius", i->cornerRadius);
+    i->ringThickness = f.value("thickness", i->ringThickness);
+    std::string fill = f.value("fill", std::string("none"));
+    if (fill == "horizontal") i->fillMethod = FillMethod::Horizontal;
+    else if (fill == "radial") i->fillMethod = FillMethod::Radial360;
+    else if (fill != "none") throw std::invalid_argument("\"fill\" is none, horizontal or radial");
+    i->fillAmount = f.value("fillAmount", i->fillAmount);
+    i->fillOrigin = f.value("fillOrigin", i->fillOrigin);
+    i->fillClockwise = f.value("clockwise", i->fillClockwise);
+    return i;
+  });
+  ComponentRegistry::Register("Text", [](const nlohmann::json& f, TemplateContext&) {
+    auto t = std::make_unique<Text>();
+    t->text = f.value("text", std::string());
+    t->fontSize = f.value("fontSize", t->fontSize);
+    t->color = Color(f, t->color);
+    t->shadow = f.value("shadow", t->shadow);
+    std::string align = f.value("align", std::string("center"));
+    if (align == "left") t->alignment = TextAnchor::Left;
+    else if (align == "right") t->alignment = TextAnchor::Right;
+    else if (align != "center") throw std::invalid_argument("\"align\" is left, center or right");
+    t->raycastTarget = f.value("raycast", t->raycastTarget);
+    return t;
+  });
+  ComponentRegistry::Register("Button", [](const nlohmann::json& f, TemplateContext&) {
+    auto b = std::make_unique<Button>();
+    b->interactable = f.value("interactable", b->interactable);
+    return b;
+  });
+  ComponentRegistry::Register("CanvasGroup", [](const nlohmann::json& f, TemplateContext&) {
+    auto g = std::make_unique<CanvasGroup>();
+    g->alpha = f.value("alpha", g->alpha);
+    g->interactable = f.value("interactable", g->interactable);
+    g->blocksRaycasts = f.value("blocksRaycasts", g->blocksRaycasts);
+    return g;
+  });
+  ComponentRegistry::Register("UiAnimator", [](const nlohmann::json& f, TemplateContext&) {
+    auto a = std::make_unique<UiAnimator>();
+    if (auto it = f.find("idle"); it != f.end()) {
+      a->hasIdle = true;
+      a->idle = Clip(*it);
+    }
+    if (auto it = f.find("triggers"); it != f.end() && it->is_object())
+      for (auto& [name, clip] : it->items()) a->triggers[name] = Clip(clip);
+    if (auto it = f.find("flags"); it != f.end() && it->is_object())
+      for (auto& [name, clip] : it->items()) a->flags[name] = Clip(clip);
+    a->SetEnabled(f.value("enabled", true));
+    return a;
+  });
+}
+
+}  // namespace engine
