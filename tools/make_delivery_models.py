@@ -9,6 +9,7 @@ Rerun after changing anything here, from the repository root:
 It writes (and owns) these files; edit this tool, not them:
     assets/templates/guests/<Man|Woman><Outfit>.json   24 guests, one per pool template name
     assets/templates/parcels/BoxPackage.json           the parcel
+    assets/templates/cash/CashItem.json                a bonus route's cash pick-up
 
 Units are metres; a guest stands on its local origin facing +Z, about 1.8 m tall. Every guest has
 the same bones, so one animator drives them all: "Model" (the whole figure, leant by the seated
@@ -189,12 +190,24 @@ def parcel():
 
 
 
+def cash():
+    """A bonus route's cash pick-up: a small stack of banknotes the car drives through."""
+    note, band = [0.35, 0.78, 0.4], [0.95, 0.9, 0.6]
+    return {"name": "CashItem", "tag": "Cash", "components": [
+        {"type": "CashItem"},
+        shape("box", (0.9, 0.25, 0.5), (0, 0, 0), note),
+        shape("box", (0.14, 0.27, 0.52), (0, 0, 0), band),
+        {"type": "Collider", "shape": "box", "size": [1.6, 2.4, 1.6], "center": [0, 0, 0], "isTrigger": True},
+    ]}
+
+
 def outputs():
     files = {}
     for sex in ("Man", "Woman"):
         for work in OUTFITS:
             files["templates/guests/%s%s.json" % (sex, work)] = guest(sex, work)
     files["templates/parcels/BoxPackage.json"] = parcel()
+    files["templates/cash/CashItem.json"] = cash()
     return files
 
 

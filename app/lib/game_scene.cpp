@@ -1,16 +1,75 @@
 #include "app/lib/game_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/pool/instance_pool.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/delivery/cash_item.h"
+#include "game/delivery/delivery_components.h"
 #include "game/level/game_scene_components.h"
 #include "game/level/level_controller.h"
+#include "game/ui/game_sounds.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/ui_element.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
 
 namespace curbside {
+namespace {
+
+// The screens: the UI canvas (taking the world's touches) with the game screen on it, and what the
+// game screen is handed: the city table, the car's extra-passenger offer, the bonus cash, the bot.
+void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
+  engine::RegisterUiComponents();
+  RegisterScreenComponents();
+  auto& world = scene.GetWorld();
+  auto& uiObject = scene.CreateObject("GameUI");
+  auto* canvas = &uiObject.AddComponent<engine::Canvas>();
+  canvas->SetInput(&world.GetInput());
+  auto& ui = uiObject.AddComponent<GameUI>();
+  out.ui = &ui;
+  auto* hud = ui.Get<UIManager>();
+  if (!hud) return;
+  out.hud = hud;
+  auto& car = *out.car;
+  hud->mapData = &out.level->dataMap;
+  hud->Show();
+  car.getExtraPassenger = [hud] { hud->GetExtraPassenger(); };
+  // A bonus pick-up: its value for the car, its icon flying to the counter, back to the pool.
+  auto* pool = &DeliveryPool(scene);
+  car.delivery.spawnCash = [pool](glm::vec3 at) { return pool->Spawn(kCashTemplate, at); };
+  car.delivery.returnCash = [pool](engine::GameObject& cash) { pool->Despawn(cash); };
+  car.delivery.collectCash = [pool, hud, &world](engine::GameObject& cash) {
+    auto* item = cash.GetComponent<CashItem>();
+    int value = item ? item->GetCashValue() : 0;
+    world.Service<GameSounds>().Play("PlaySfxCheckPointCash");
+    if (item) hud->FlyCashIcon(item->GetPosUI());
+    pool->Despawn(cash);
+    return value;
+  };
+  if (!bot) return;
+  bot->pressNext = [canvas] { return canvas->Click(std::string(kNextButtonPath)); };
+  bot->pressContinue = [canvas] { return canvas->Click(std::string(kContinueWheelPath)); };
+  // A screen opened over the game screen (the free-car offer, the bonus-level notice): its own
+  // button closes it.
+  bot->pressDismiss = [canvas, &ui, hud] {
+    for (auto it = ui.ActiveElements.rbegin(); it != ui.ActiveElements.rend(); ++it) {
+      if (*it == hud) continue;
+      for (const char* path : {"Holder/Panel/Play", "Holder/Panel/Close", "Holder/Panel/Back"})
+        if (auto* button = (*it)->transform().Find(path); button && canvas->Click(button->gameObject())) return true;
+    }
+    return false;
+  };
+}
+
+}  // namespace
 
 GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
   GameSceneObjects out;
@@ -41,12 +100,17 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
     return out;
   }
 
+  AutoPilot* bot = nullptr;
   if (options.autoplay)
-    if (auto* bot = find("AutoPilot")) bot->SetActive(true);
-  // The order the game wakes in: the player record first, then the camera and the level director,
-  // which hands the car (hidden until then) its first route.
+    if (auto* botObject = find("AutoPilot")) {
+      botObject->SetActive(true);
+      bot = botObject->GetComponent<AutoPilot>();
+    }
+  // The order the game wakes in: the player record first, then the screens, the camera and the
+  // level director, which hands the car (hidden until then) its first route.
   gmObject->SetActive(true);
   if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;
+  BuildScreens(scene, out, bot);
   camObject->SetActive(true);
   levelObject->SetActive(true);
   if (auto* body = carObject->GetComponentInChildren<BodyCar>(true)) body->GetDefaultSkin();

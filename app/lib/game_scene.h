@@ -15,6 +15,18 @@ namespace curbside {
 class GameManager;
 class LevelController;
 class CarController;
+class GameUI;
+class UIManager;
+
+// The game screen's buttons by their paths under the UI canvas, as the bot and tests press them.
+inline constexpr const char* kNextButtonPath = "UIManager/Holder/GameOver/Next";
+inline constexpr const char* kRetryButtonPath = "UIManager/Holder/GameOver/Retry";
+inline constexpr const char* kContinueWheelPath = "UIManager/Holder/GameOver/ContinueWheel";
+inline constexpr const char* kCancelContinuePath = "UIManager/Holder/GameOver/CancelContinue";
+inline constexpr const char* kEarn2XPath = "UIManager/Holder/GameOver/Earn2X";
+inline constexpr const char* kPerspectivePath = "UIManager/Holder/Start/Perspective";
+inline constexpr const char* kGaragePath = "UIManager/Holder/Start/SkinMenu";
+inline constexpr const char* kMapPath = "UIManager/Holder/Start/Map";
 
 struct GameSceneObjects {
   GameManager* gameManager = nullptr;
@@ -22,6 +34,8 @@ struct GameSceneObjects {
   CarController* car = nullptr;
   engine::GameObject* mainCamera = nullptr;
   engine::GameObject* miniMapCamera = nullptr;
+  GameUI* ui = nullptr;
+  UIManager* hud = nullptr;
 };
 
 struct GameSceneOptions {

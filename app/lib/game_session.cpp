@@ -81,31 +81,6 @@ void GameSession::Step(double dt) {
   _world->Data().Prefs().SaveIfDirty();
 }
 
-void GameSession::ChangeView() {
-  auto* car = _world->Get<CarController>();
-  if (!car) return;
-  car->TogglePerspective();
-  GameUserData(*_world).SetIsPerspectiveModeActive(car->fpsCameraEnabled);
-}
-
-bool GameSession::FirstPersonView() const {
-  auto* car = _world->Get<CarController>();
-  return car && car->fpsCameraEnabled;
-}
-
-bool GameSession::AtLevelEnd() const {
-  auto* gm = _world->Get<GameManager>();
-  return gm && gm->GetCurrentGameState() == GameStates::End;
-}
-
-void GameSession::NextLevel() {
-  if (!AtLevelEnd()) return;
-  if (auto* level = _world->Get<LevelController>()) level->NextLevel();
-}
-
-std::string GameSession::LevelTotalText() const {
-  return fmt::format("Earned +{}", _world->Service<LevelScreens>().totalReward);
-}
 
 void GameSession::Pause(bool paused) {
   if (!_world || _quit || paused == _paused) return;
@@ -136,15 +111,5 @@ std::string GameSession::ErrorText() const {
   return level ? level->LastError() : std::string();
 }
 
-std::string GameSession::StatusLine() const {
-  auto* gm = _world->Get<GameManager>();
-  if (!gm) return "Curbside";
-
-  std::string line = fmt::format("Level {}  {}  ${}", gm->GetPlayerData().currentLevel,
-                                 ToString(gm->GetCurrentGameState()), gm->GetPlayerData().money);
-  // What this level has earned so far; it reaches the balance when the level is won.
-  if (int total = _world->Service<LevelScreens>().totalReward; total > 0) line += fmt::format("  (+{})", total);
-  return line;
-}
 
 }  // namespace curbside

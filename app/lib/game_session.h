@@ -39,20 +39,8 @@ class GameSession {
   void LowMemory();
   // The device facts the SDK reads: the window's pixels and density (0 when headless).
   void SetScreen(int width, int height, float dpi);
-  // The game screen's view button: first person <-> chase view, remembered for the next run.
-  void ChangeView();
-  bool FirstPersonView() const;
-  // The level is won and waits for the player: the stand-in for the win screen's "next" button
-  // calls NextLevel, the same operation the bot presses.
-  bool AtLevelEnd() const;
-  void NextLevel();
-  // "Earned +N" for what the level has earned so far.
-  std::string LevelTotalText() const;
-
   engine::World& World() { return *_world; }
   const AppOptions& Options() const { return _options; }
-  // One line for the window title / overlay: level and state.
-  std::string StatusLine() const;
   // Why the level could not be built, for the screen; empty when all is well.
   std::string ErrorText() const;
 

@@ -57,7 +57,7 @@ void WalkChildren(Transform& parent, const Node& parentNode, F& visit) {
       glm::vec2 size = glm::max(a1 - a0 + rt->sizeDelta, glm::vec2(0.0f));
       glm::vec2 at = a0 + (a1 - a0) * rt->pivot + glm::vec2(lp.x, lp.y);
       n.toCanvas = parentNode.toCanvas * Translate(at) * local;
-      rt->SetLayout(size, n.toCanvas);
+      rt->SetLayout(size, n.toCanvas, a0 + (a1 - a0) * rt->pivot);
       n.min = rt->LocalMin();
       n.max = rt->LocalMax();
     } else {
@@ -360,7 +360,7 @@ bool Canvas::Click(const std::string& path) {
 bool Canvas::Click(GameObject& element) {
   auto* rt = element.GetComponent<RectTransform>();
   if (!rt || !element.ActiveInHierarchy()) {
-    Log::Warning("Canvas: \"{}\" is not shown, so it cannot be clicked", element.Name());
+    Log::Debug("Canvas: \"{}\" is not shown, so it cannot be clicked", element.Name());
     return false;
   }
   Layout();
@@ -371,7 +371,7 @@ bool Canvas::Click(GameObject& element) {
     if (&t->gameObject() == &b->gameObject()) ours = true;
   if (!ours) {
     GameObject* hit = HitTest(PixelCenter(*rt));
-    Log::Info("Canvas: a tap on \"{}\" lands on \"{}\" and presses nothing", element.Name(),
+    Log::Debug("Canvas: a tap on \"{}\" lands on \"{}\" and presses nothing", element.Name(),
               hit ? hit->Name() : std::string("nothing"));
     return false;
   }

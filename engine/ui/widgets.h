@@ -51,15 +51,22 @@ class RectTransform : public Component {
   // The rect's centre on the canvas.
   glm::vec2 CanvasCenter() const;
 
- // Written by the canvas's layout pass.
-  void SetLayout(glm::vec2 size, const glm::mat3& toCanvas) {
+  // The position relative to the parent's pivot (the anchored position plus where the anchors put
+  // the pivot), as of the last layout.
+  glm::vec2 LocalPosition2D() const { return AnchoredPosition() + _anchorRef; }
+  void SetLocalPosition2D(glm::vec2 p) { SetAnchoredPosition(p - _anchorRef); }
+
+  // Written by the canvas's layout pass.
+  void SetLayout(glm::vec2 size, const glm::mat3& toCanvas, glm::vec2 anchorRef) {
     _size = size;
     _toCanvas = toCanvas;
+    _anchorRef = anchorRef;
   }
 
  private:
   glm::vec2 _size{0.0f};
   glm::mat3 _toCanvas{1.0f};
+  glm::vec2 _anchorRef{0.0f};
 };
 
 // What draws: a colour and whether it catches touches.

@@ -1,4 +1,5 @@
 #include "game/delivery/delivery_components.h"
+#include "game/delivery/cash_item.h"
 
 #include "engine/core/log.h"
 #include "engine/pool/instance_pool.h"
@@ -31,6 +32,9 @@ void RegisterTemplate(engine::InstancePool& pool, const std::string& poolName, c
 
 void RegisterDeliveryComponents() {
   engine::RegisterEngineComponents();
+  engine::ComponentRegistry::Register("CashItem", [](const json&, engine::TemplateContext&) {
+    return std::make_unique<CashItem>();
+  });
   engine::ComponentRegistry::Register("Guest", [](const json& f, engine::TemplateContext&) {
     auto g = std::make_unique<Guest>();
     g->moveSpeed = ReadField<float>(f, "moveSpeed", g->moveSpeed);
@@ -61,6 +65,7 @@ engine::InstancePool& DeliveryPool(engine::Scene& scene) {
   auto& pool = engine::InstancePool::Create(scene, kDeliveryPoolName);
   for (const std::string& name : GuestTemplateNames()) RegisterTemplate(pool, name, "guests/" + name);
   RegisterTemplate(pool, kParcelTemplate, "parcels/" + kParcelTemplate);
+  RegisterTemplate(pool, kCashTemplate, "cash/" + kCashTemplate);
   return pool;
 }
 

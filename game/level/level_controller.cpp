@@ -1,4 +1,5 @@
 #include "game/level/level_controller.h"
+#include "game/level/level_screens.h"
 
 #include "engine/scene/world.h"
 
@@ -51,6 +52,7 @@ void LevelController::Awake() {
 }
 
 void LevelController::Start() {
+  GetWorld().Service<LevelScreens>().Init();
   if (initOnStart) InitData();
 }
 

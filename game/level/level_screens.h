@@ -10,6 +10,8 @@ namespace curbside {
 class LevelScreens {
  public:
   virtual ~LevelScreens() = default;
+  // The game scene starts: the balance, the level-end layer hidden and the level's start screen.
+  virtual void Init() {}
   virtual void PlayLevel() {}
   virtual void CheckpointReached() {}
   virtual void UpdateCheckpoint() {}

@@ -23,12 +23,30 @@ void AutoPilot::Update() {
   if (gm && gm->GetCurrentGameState() == GameStates::End) {
     if (_endSince < 0) _endSince = GetWorld().GetClock().Time();
     if (GetWorld().GetClock().Time() - _endSince >= nextLevelDelay) {
-      _endSince = -1;
-      if (auto* level = GetWorld().Get<LevelController>()) level->NextLevel();
+      // The next button pops in a few seconds after the win: keep tapping until it takes.
+      if (pressNext) {
+        if (pressNext()) _endSince = -1;
+        else if (pressDismiss) pressDismiss();
+      } else {
+        _endSince = -1;
+        if (auto* level = GetWorld().Get<LevelController>()) level->NextLevel();
+      }
     }
     return;
   }
   _endSince = -1;
+  // Crashed: take the continue offer (the ad it costs answers through the game's ads).
+  if (gm && gm->GetCurrentGameState() == GameStates::Revive) {
+    if (_holding) {
+      input.Release();
+      _holding = false;
+    }
+    double now = GetWorld().GetClock().Time();
+    if (_reviveSince < 0) _reviveSince = now;
+    if (now - _reviveSince >= 1.0 && pressContinue && pressContinue()) _reviveSince = -1;
+    return;
+  }
+  _reviveSince = -1;
   auto press = [&] {
     input.PressAt(kTouchPoint);
     _holding = true;
@@ -37,6 +55,19 @@ void AutoPilot::Update() {
     input.Release();
     _holding = false;
   };
+  // A screen over the road (a popup) takes the touch: close it first, as a player would.
+  if (input.IsPointerOverUi(kTouchPoint)) {
+    if (_holding) lift();
+    if (pressDismiss) pressDismiss();
+    return;
+  }
+  // A press that began before the level could take it (the car was not ready, or the win screen
+  // was still fading) never starts it: lift and tap again.
+  if (_holding && !car->GetIsStart()) {
+    lift();
+    if (pressDismiss) pressDismiss();
+    return;
+  }
   if (car->GetIsPause() || car->IsMoveEnd()) {
     if (_holding) lift();
     return;

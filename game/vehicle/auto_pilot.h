@@ -4,6 +4,8 @@
 // station (so its next press is a fresh touch), and presses again when the car may go on.
 #include "engine/scene/component.h"
 
+#include <functional>
+
 namespace curbside {
 
 class CarController;
@@ -16,6 +18,13 @@ class AutoPilot : public engine::Component {
   // Seconds the bot looks at the win screen before pressing its next button.
   float nextLevelDelay = 2.0f;
   bool IsHolding() const { return _holding; }
+  // The screen's buttons the bot presses, as a player taps them: true when the tap landed on a
+  // button that responded. The app wires them to the game screen. Without them the bot calls the
+  // level director's next level itself.
+  std::function<bool()> pressNext;
+  std::function<bool()> pressContinue;
+  // A notice over the start screen (the bonus level's): its play button.
+  std::function<bool()> pressDismiss;
 
  protected:
   void Update() override;
@@ -24,6 +33,7 @@ class AutoPilot : public engine::Component {
   bool _holding = false;
   int _liftFrames = 0;
   double _endSince = -1;
+  double _reviveSince = -1;
 };
 
 }  // namespace curbside

@@ -1,4 +1,5 @@
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/smooth_camera_follow.h"
 
 #include "engine/scene/world.h"
 
@@ -113,6 +114,29 @@ void CarController::SetLineMove(const std::vector<glm::vec3>& line, const std::v
   if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
   _currentPointIndex = _currentIndexPointMove = _currentIndexTurnPoint = 0;
   GetPointMove();
+  // Only this route's pick-ups count: a continue re-enters play but takes no new route.
+  _totalRewardBonus = 0;
+  if (auto* cam = GetWorld().Get<SmoothCameraFollow>()) cam->SetPause(false);
+  if (isBonusMap)
+    for (size_t i = 0; i + 1 < listIdMove.size(); ++i)
+      GetPositionCash(lineRenderer[static_cast<size_t>(listIdMove[i])], lineRenderer[static_cast<size_t>(listIdMove[i + 1])]);
+}
+
+void CarController::GetPositionCash(glm::vec3 start, glm::vec3 end) {
+  float d = glm::distance(start, end);
+  int count = std::min(static_cast<int>(std::floor(d / 5.0f)), 5);
+  for (int i = 0; i < count; ++i) {
+    float t = static_cast<float>(i + 1) / static_cast<float>(count + 1);
+    glm::vec3 p = start + (end - start) * t;
+    p.z += GetWorld().GetRandom().Range(-0.5f, 0.5f);
+    p.y += 1.0f;
+    GenerateCash(p);
+  }
+}
+
+void CarController::GenerateCash(glm::vec3 midPoint) {
+  if (!delivery.spawnCash) return;
+  if (auto* cash = delivery.spawnCash(midPoint)) listCash.push_back(cash->GetHandle());
 }
 
 void CarController::GetPointMove() {
@@ -139,7 +163,11 @@ void CarController::ResetPackage() {
   countPackagerCur = 0;
 }
 
-void CarController::ResetBonusLevel() {}
+void CarController::ResetBonusLevel() {
+  for (auto& h : listCash)
+    if (auto* cash = h.Get(); cash && delivery.returnCash) delivery.returnCash(*cash);
+  listCash.clear();
+}
 
 void CarController::ResetDriver() { GetWorld().Bus().Raise(OnRestartGame{}); }
 
@@ -490,12 +518,15 @@ engine::Routine CarController::ShowPayout(int amount) {
 
 void CarController::FinishLevel() {
   _isMoveEnd = true;
+  // The car drives off alone; the chase camera stays where the level ended.
+  if (auto* cam = GetWorld().Get<SmoothCameraFollow>()) cam->SetPause(true);
   if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateEnd();
   GetWorld().Bus().Raise(OnContinueGame{false, false});
 }
 
 engine::Routine CarController::DelayEndBonusLevel() {
   co_await ShowPayout(_totalRewardBonus);
+  if (auto* cam = GetWorld().Get<SmoothCameraFollow>()) cam->SetPause(true);
   _isMoveEnd = true;
   if (addToTotalReward) addToTotalReward(_totalRewardBonus);
   if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateEnd();

@@ -32,6 +32,8 @@ struct DeliveryHooks {
   std::function<void()> nextGuest;                                // the director moves to the next guest
   std::function<void()> nextPackage;                              // ... and to the next parcel stop
   std::function<int(engine::GameObject& cash)> collectCash;       // a bonus cash pick-up: its value
+  std::function<engine::GameObject*(glm::vec3 at)> spawnCash;     // a cash pick-up from the pool
+  std::function<void(engine::GameObject& cash)> returnCash;       // ... and back to it
   std::function<engine::GameObject*()> getBrakeMark;              // a reusable brake-mark object
   std::function<void(engine::GameObject& mark)> returnBrakeMark;  // hand it back to fade and reuse
 };
@@ -131,7 +133,13 @@ class CarController : public engine::Component {
   // "+<reward>" over the car while a delivery pays; optional.
   MoneyPopup* animPopup = nullptr;
   std::function<void(int)> addToTotalReward;
+  // Cash collected from the pick-ups of the current bonus route (cleared when a route is taken).
   int _totalRewardBonus = 0;
+  // The pick-ups placed on the current bonus route.
+  std::vector<engine::Handle<engine::GameObject>> listCash;
+  // Pick-ups along the stretch from `start` to `end`: one per 5 m, at most five, evenly spaced.
+  void GetPositionCash(glm::vec3 start, glm::vec3 end);
+  void GenerateCash(glm::vec3 midPoint);
   // Guests and parcels of the level, from the route hand-over.
   int _countGuestMax = 0;
   int _countPackageMax = 0;

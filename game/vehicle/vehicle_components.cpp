@@ -94,9 +94,6 @@ void RegisterVehicleComponents() {
       v.firstPerson = ComponentOf<engine::CameraView>(ctx.ResolveOptional(f, "firstPerson"), ctx, "firstPerson");
     });
   });
-  Register<StartView>("StartView", [](StartView& s, const json& f, TemplateContext&) {
-    s.delay = ReadField<float>(f, "delay", s.delay);
-  });
 }
 
 }  // namespace curbside

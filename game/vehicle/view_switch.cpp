@@ -20,15 +20,6 @@ void ViewSwitch::LateUpdate() {
   if (firstPerson) firstPerson->SetEnabled(fps);
 }
 
-void StartView::Start() {
-  if (!GameUserData(GetWorld()).IsPerspectiveModeActive()) return;
-  Invoke(
-      [this] {
-        if (auto* car = GetWorld().Get<CarController>(); car && !car->fpsCameraEnabled) car->TogglePerspective();
-      },
-      delay);
-}
-
 void CameraSeeThroughVolume::Awake() {
   auto* lens = transform().Parent();
   if (!lens || !target) return;

@@ -18,16 +18,6 @@ class ViewSwitch : public engine::Component {
   void LateUpdate() override;
 };
 
-// The view the player last chose, applied a second after the game screen first shows;
-// first-person is what a fresh install gets from remote configuration.
-class StartView : public engine::Component {
- public:
-  float delay = 1.0f;  // seconds of game time
-
- protected:
-  void Start() override;
-};
-
 // A slim trigger volume from the camera's lens to just short of what it follows: scenery inside
 // it turns see-through (CameraTransparency). Sized once, when it wakes, from the camera's pose.
 class CameraSeeThroughVolume : public engine::Component {

@@ -1,6 +1,7 @@
 // Whole levels of the shipped game driven by the bot: guests board and get out, parcels are
 // loaded and unloaded, and the level ends.
 #include "app/lib/game_scene.h"
+#include "game/ui/ui_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_scene.h"
@@ -55,6 +56,7 @@ struct DeliverySceneTest : GameFixture {
     objects.gameManager->GetPlayerData().currentLevel = n;
     objects.gameManager->ChangeStateStart();
     ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+    if (objects.hud) objects.hud->Init();  // the start screen, as the win screen's next button shows it
     world->StepFrames(10);
   }
   void TearDown() override {

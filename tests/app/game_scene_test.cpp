@@ -1,4 +1,5 @@
 #include "app/lib/game_scene.h"
+#include "game/ui/ui_manager.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera_view.h"
@@ -44,6 +45,7 @@ TEST_F(GameSceneTest, AutoplayDrivesEveryShippedLevelToItsFirstHalt) {
     objects.gameManager->GetPlayerData().currentLevel = n;
     objects.gameManager->ChangeStateStart();
     ASSERT_TRUE(objects.level->GenerateSegment(n - 1)) << objects.level->LastError();
+    if (objects.hud) objects.hud->Init();  // the start screen, as the win screen's next button shows it
     Frames(10);  // the route arrives 0.1 s after the build
     auto* car = objects.car;
     ASSERT_GE(car->lineRenderer.size(), 2u);

@@ -1,6 +1,11 @@
 // The game screen's view button: a fresh install starts in the driver's seat, a press switches
 // to the chase view, and the choice holds on the next run.
+#include "app/lib/game_scene.h"
 #include "app/lib/game_session.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "game/core/game_manager.h"
+#include "game/vehicle/car_controller.h"
 #include "engine/events/event_bus.h"
 #include "engine/store/data_folder.h"
 #include "game/core/game.h"
@@ -34,14 +39,23 @@ struct GameRun {
 };
 }  // namespace
 
+namespace {
+engine::Canvas& CanvasOf(GameSession& session) { return *session.World().Get<engine::Canvas>(); }
+bool FirstPerson(GameSession& session) {
+  auto* car = session.World().Get<CarController>();
+  return car && car->fpsCameraEnabled;
+}
+GameStates State(GameSession& session) { return session.World().Get<GameManager>()->GetCurrentGameState(); }
+}  // namespace
+
 TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRun) {
   TempDir dir;
   {
     GameRun run(dir);
     run.Frames(90);  // the stored view is applied a second after the game screen shows
-    EXPECT_TRUE(run.session.FirstPersonView());
-    run.session.ChangeView();
-    EXPECT_FALSE(run.session.FirstPersonView());
+    EXPECT_TRUE(FirstPerson(run.session));
+    EXPECT_TRUE(CanvasOf(run.session).Click(kPerspectivePath));
+    EXPECT_FALSE(FirstPerson(run.session));
     run.Frames(1);
   }
   nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "prefs.json"));
@@ -49,28 +63,42 @@ TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRu
   {
     GameRun run(dir);
     run.Frames(90);
-    EXPECT_FALSE(run.session.FirstPersonView());
+    EXPECT_FALSE(FirstPerson(run.session));
   }
 }
 
-// A won level waits for the player; the "Next level" button builds the next one, once.
+// A won level waits for the player; the win screen's next button builds the next one, once.
 TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   TempDir dir;
   AppOptions o;
   o.headless = true;
-  o.autoplay = true;
   o.dataDir = dir.path().string();
   GameSession session(o);
   std::string error;
   ASSERT_TRUE(session.Init(error)) << error;
-  session.NextLevel();  // not at the end: nothing happens
+  auto& canvas = CanvasOf(session);
+  session.Step(1.0 / 60.0);
+  EXPECT_FALSE(canvas.Click(kNextButtonPath));  // not at the end: the button is not there
+  // Drive level 1 by holding the accelerator the way a finger does.
   int frames = 0;
-  while (!session.AtLevelEnd() && frames++ < 60 * 60) session.Step(1.0 / 60.0);
-  ASSERT_TRUE(session.AtLevelEnd()) << "level 1 was never won";
-  EXPECT_NE(session.LevelTotalText().find("Earned +"), std::string::npos);
-  session.NextLevel();
-  EXPECT_FALSE(session.AtLevelEnd());
-  session.NextLevel();
+  auto& input = session.World().GetInput();
+  while (State(session) != GameStates::End && frames++ < 60 * 90) {
+    input.BeginFrame();
+    auto* car = session.World().Get<CarController>();
+    // Tapping until the level starts, then holding except at stations.
+    if (car && (car->GetIsPause() || car->IsMoveEnd() || (!car->GetIsStart() && frames % 2))) input.Release();
+    else input.PressAt({360, 900});
+    session.Step(1.0 / 60.0);
+  }
+  ASSERT_EQ(State(session), GameStates::End) << "level 1 was never won";
+  input.Release();
+  // The button pops in three and a half seconds after the win.
+  int waited = 0;
+  while (!canvas.Click(kNextButtonPath) && waited++ < 60 * 6) session.Step(1.0 / 60.0);
+  EXPECT_LT(waited, 60 * 6);
+  EXPECT_GE(waited, 60 * 3);
+  EXPECT_NE(State(session), GameStates::End);
+  EXPECT_FALSE(canvas.Click(kNextButtonPath));
   session.Step(1.0 / 60.0);
   session.Quit();
   nlohmann::json save = nlohmann::json::parse(std::ifstream(dir / "save.json"));

@@ -77,10 +77,10 @@ TEST(WindowRun, ScreenshotOfTheGameSceneShowsTheStreetTheCarAndStatusText) {
   };
   EXPECT_TRUE(grey(pixel(250, 1200), 30, 110)) << std::hex << pixel(250, 1200);
   EXPECT_TRUE(grey(pixel(330, 740), 200, 255)) << std::hex << pixel(330, 740);
-  // The status bar carries light text on a dark band.
+  // The game screen's top bar carries light text ("LEVEL") on a dark band.
   int light = 0;
-  for (int x = 200; x < 520; ++x)
-    for (int y = 10; y < 54; ++y) light += (pixel(x, y) & 0xFF) > 200;
+  for (int x = 250; x < 470; ++x)
+    for (int y = 60; y < 100; ++y) light += (pixel(x, y) & 0xFF) > 200;
   EXPECT_GT(light, 50);
 }
 
@@ -155,7 +155,7 @@ TEST(HeadlessRun, ABrokenLevelFileIsReportedAndTheGameRunsOn) {
 TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
   TempDir dir;
   auto trace = (dir / "trace.jsonl").string();
-  auto r = RunGame("--headless --autoplay --frames 7400 --seed 3 --data-dir " + (dir / "data").string() +
+  auto r = RunGame("--headless --autoplay --frames 9000 --seed 3 --data-dir " + (dir / "data").string() +
                    " --trace " + trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;
 

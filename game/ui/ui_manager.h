@@ -1,0 +1,253 @@
+#pragma once
+// The game screen: the one screen up while a level is played. One template ("GameUI/UIManager")
+// holds the HUD (cash counter, level numbers, checkpoint dots, settings button), the tap-to-play
+// start screen with its level bar, country panel and side buttons, the extra-passenger offer and
+// the level-end screens (win, bonus win, continue offer, lose). It keeps the level's cash total
+// and pays it into the balance when a level is won.
+//
+// The level director reaches it as the world's LevelScreens; its buttons call the operations
+// below, and a test or the bot presses those buttons by their paths through the canvas. Ads,
+// sounds and analytics go through the world's GameAds and GameSounds and the `logEvent` hook.
+// Main thread only.
+#include "engine/core/handle.h"
+#include "engine/events/event_bus.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
+#include "game/level/city_data.h"
+#include "game/level/level_screens.h"
+#include "game/ui/game_ads.h"
+#include "game/ui/ui_element.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace curbside {
+
+class GameManager;
+class LevelController;
+class UIUnlockCar;
+struct PlayerData;
+
+// A parameter of an analytics event: text or a whole number.
+using EventParam = std::variant<std::string, int>;
+using EventParams = std::vector<std::pair<std::string, EventParam>>;
+
+class UIManager : public UIElement, public LevelScreens {
+ public:
+  static constexpr const char* kClassName = "UIManager";
+  enum class LevelEvent { Start = 0, Continue = 1, Win = 2, Lose = 3 };
+
+  bool ManualHide() const override { return true; }
+  bool DestroyOnHide() const override { return false; }
+  bool UseBehindPanel() const override { return false; }
+  const char* ClassName() const override { return kClassName; }
+
+  // HUD and start screen.
+  engine::GameObject *backGroundTapToPlay = nullptr, *instructionText = nullptr;
+  engine::GameObject *skinMenu = nullptr, *perspective = nullptr, *map = nullptr;
+  engine::GameObject *skinMenuRoot = nullptr, *perspectiveRoot = nullptr, *mapRoot = nullptr;
+  engine::GameObject *tfPosUp = nullptr, *tfPosDown = nullptr;
+  engine::GameObject *topMenu = nullptr, *cashHolder = nullptr, *setting = nullptr, *checkpoint = nullptr;
+  engine::Text* money = nullptr;
+  std::vector<engine::GameObject*> checkpointHolders;
+  engine::Text *currentLevel = nullptr, *nextLevel = nullptr;
+  engine::GameObject* currentCheckpointHolder = nullptr;
+  engine::GameObject* levelProgress = nullptr;
+  engine::Image *currentFlag = nullptr, *nextFlag = nullptr;
+  engine::GameObject* levelBarHolder = nullptr;
+  std::string levelBarTemplate = "GameUI/LevelBarCell";
+  engine::GameObject* levelPanel = nullptr;
+  engine::Text* levelPanelCountryName = nullptr;
+  engine::GameObject *checkpointText = nullptr, *checkpointRoot = nullptr, *checkpointDest = nullptr;
+  engine::GameObject* objMiniMap = nullptr;
+  // Extra-passenger offer.
+  engine::GameObject *extraPassenger = nullptr, *extraPassengerHolder = nullptr;
+  engine::Text* extraPassengerReward = nullptr;
+  engine::GameObject *acceptExtraPassenger = nullptr, *denyExtraPassenger = nullptr;
+  // Level end.
+  engine::GameObject* gameOverCanvas = nullptr;
+  engine::CanvasGroup* gameOverCanvasCanvasGroup = nullptr;
+  engine::Text* levelEndText = nullptr;
+  engine::GameObject *cashEarnedPanel = nullptr, *retryButton = nullptr, *bgTextLose = nullptr;
+  engine::Button* continueWheel = nullptr;
+  engine::Image* continueWheelProgess = nullptr;
+  engine::GameObject *cancelContinueButton = nullptr, *videoIcon = nullptr, *videoCarUnlockPanel = nullptr;
+  engine::GameObject *bgTextComplete = nullptr, *earn2XButton = nullptr, *nextButton = nullptr;
+  engine::Text *percentageCarUnlock = nullptr, *cashEarn = nullptr, *cashOffer = nullptr;
+  engine::Image* progressCarUnlock = nullptr;
+
+  // The city table; the game scene hands in the level director's.
+  const DataMap* mapData = nullptr;
+
+  // State.
+  bool IsCanShowBanner = false;
+  bool isShowSideMenu = false;
+  double _timeLevelStart = 0;
+  bool _isPerspectiveMode = false;
+  bool _isContinueSuccess = false;
+  std::vector<int> _validNumber{8, 9, 11, 12, 13, 14};
+
+  // Where the level events go: every analytics back-end by default. Tests record them instead.
+  std::function<void(const std::string& name, const EventParams& params)> logEvent;
+
+  int level() const;
+  const City* CurrentCity() const;
+  int CurrentCityIndex() const;
+  int LocalLevel() const;
+  int CurrentReward();
+
+  // Level start and HUD.
+  void Init() override;
+  void StartNewLevel();
+  void InitLevelBar();
+  void InitTopMenu();
+  void InitSideMenu();
+  void InitLevelPanel();
+  void InstructionTextAnim();
+  void ShowRate();
+  void PlayLevel() override;
+  void UpdateCheckpoint() override;
+  void CheckpointReached() override;
+  void UpdateAccessData();
+  void GetBonusLevel() override;
+  void LogLevelEvent(LevelEvent eventType);
+  void OpenGarage();
+  void OpenMap();
+  void ChangePerspective();
+  void ChangeMode();
+  void OpenSetting();
+
+  // Level end.
+  void WinLevel() override;
+  void WinLevelBonus() override;
+  void FailedLevel(bool hasCashEarned) override;
+  void ContinueLevel() override;
+  void ContinuesLevel();
+  void CancelContinue();
+  void RetryLevel();
+  void PlayNextLevel();
+  void NextLevel();
+  void WatchedExtraRewardAds();
+  void GetExtraPassenger();
+  void AcceptExtraPassenger();
+  void DenyExtraPassenger();
+  void UpdateGameOverCanvas(bool isShow);
+  void OutBackScale(engine::GameObject& scaleObject, float duration, float delay,
+                    std::function<void()> onCompleteAction = {});
+  // The notice for a rewarded ad that paid nothing.
+  static std::string RewardAdNotice(AdShowStatus status);
+  void ShowNotiRewardAd(AdShowStatus status);
+  // The cash icon flies from `canvasFrom` (canvas units) to the cash counter.
+  void FlyCashIcon(glm::vec2 canvasFrom);
+
+  // A request for a rewarded ad is out and has not answered yet.
+  bool IsAdPending() const { return _adPending; }
+  // The unlock percentage for `progress` wins of `max`, rounded half to even.
+  static int UnlockPercent(int progress, int max);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  GameManager* Manager() const;
+  LevelController* Level() const;
+  PlayerData* Data() const;
+  GameAds& Ads() const;
+  void Sound(const std::string& name) const;
+  void Log(const std::string& name, const EventParams& params) const;
+  void CommonOpening(const std::string& mrecPlacement);
+  void PayOut(const std::string& mrecPlacement, bool bonus);
+  void RefreshTopBar();
+  void Save() const;
+  void NotifyMoney() const;
+  void CloseExtraPassenger(bool pickUp);
+
+  int _moneyObserver = -1;
+  bool _adPending = false;
+  engine::Tween _ringTween, _retryPulse, _videoPulse, _acceptPulse, _levelCellPulse;
+  engine::Sequence _instructionLoop, _offerSequence;
+  std::vector<engine::Handle<engine::GameObject>> _levelCells;
+};
+
+// The garage (the garage issue fills it in) and the popups the HUD opens: screens of their own with
+// templates; until their issues build them out they only show and hide.
+template <bool Destroy, bool Behind>
+class PlainScreen : public UIElement {
+ public:
+  bool ManualHide() const override { return true; }
+  bool DestroyOnHide() const override { return Destroy; }
+  bool UseBehindPanel() const override { return Behind; }
+};
+class UIGarage : public PlainScreen<false, false> {
+ public:
+  static constexpr const char* kClassName = "UIGarage";
+  const char* ClassName() const override { return kClassName; }
+  // Closing the garage brings the game screen back and switches the garage camera off.
+  void Hide() override;
+};
+class UIMap : public PlainScreen<false, false> {
+ public:
+  static constexpr const char* kClassName = "UIMap";
+  const char* ClassName() const override { return kClassName; }
+};
+class UISetting : public PlainScreen<false, false> {
+ public:
+  static constexpr const char* kClassName = "UISetting";
+  const char* ClassName() const override { return kClassName; }
+};
+class RateUI : public PlainScreen<true, false> {
+ public:
+  static constexpr const char* kClassName = "RateUI";
+  const char* ClassName() const override { return kClassName; }
+};
+// The notice before a bonus level; Close skips the level.
+class UIBoxNoticeBonusLevel : public PlainScreen<false, false> {
+ public:
+  static constexpr const char* kClassName = "UIBoxNoticeBonusLevel";
+  const char* ClassName() const override { return kClassName; }
+  void Close();
+};
+
+class UIUnlockCar : public UIElement {
+ public:
+  static constexpr const char* kClassName = "UIUnlockCar";
+  bool ManualHide() const override { return true; }
+  bool DestroyOnHide() const override { return false; }
+  bool UseBehindPanel() const override { return false; }
+  const char* ClassName() const override { return kClassName; }
+  // Picks the car the filled bar gives; the garage issue decides which. Counts the calls.
+  virtual void GetUnlockCar() { ++unlockRequests; }
+  int unlockRequests = 0;
+};
+
+// A short message over everything for a few seconds.
+class UINotification : public UIElement {
+ public:
+  static constexpr const char* kClassName = "UINotification";
+  bool ManualHide() const override { return true; }
+  bool DestroyOnHide() const override { return false; }
+  bool UseBehindPanel() const override { return false; }
+  const char* ClassName() const override { return kClassName; }
+  engine::Text* message = nullptr;
+  void Setup(const std::string& text, float seconds);
+  // The last message shown.
+  std::string LastMessage() const { return _last; }
+
+ private:
+  std::string _last;
+  engine::RoutineId _hide = 0;
+};
+
+}  // namespace curbside

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Writes the game's screen layouts: one template a screen under assets/templates/GameUI/.
+
+    python3 tools/make_screens.py            # rewrites the files below
+    python3 tools/make_screens.py --check    # exits 1 if a written file would change
+
+Layouts are in units of the 720 x 1280 portrait reference canvas, y up. An element's "position"
+is its anchored position: the offset of its pivot from the point its anchors give in the parent.
+Screen code finds its parts by the paths named in its component ("@Holder/Hud/Money").
+Buttons a test or the bot presses are named for what they do (Next, Retry, ContinueWheel...).
+"""
+import sys
+
+from asset_files import write_or_check
+
+BLUE = "#3A86E2"
+DARK = [0.06, 0.08, 0.12, 0.78]
+WHITE = [1, 1, 1, 1]
+GREEN = [0.22, 0.72, 0.32, 1]
+ORANGE = [0.95, 0.55, 0.15, 1]
+
+
+def node(name, anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), pivot=None, stretch=False, active=True,
+         comps=(), children=(), anchor_max=None):
+    rt = {"type": "RectTransform"}
+    if stretch:
+        rt["stretch"] = True
+    else:
+        rt["anchorMin"] = list(anchor)
+        rt["anchorMax"] = list(anchor_max if anchor_max else anchor)
+        rt["size"] = list(size)
+    if pivot:
+        rt["pivot"] = list(pivot)
+    n = {"name": name, "components": [rt] + list(comps)}
+    if pos != (0, 0):
+        n["position"] = [pos[0], pos[1], 0]
+    if not active:
+        n["active"] = False
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def image(color=WHITE, shape="rect", raycast=True, **extra):
+    c = {"type": "Image", "color": color, "shape": shape}
+    if not raycast:
+        c["raycast"] = False
+    c.update(extra)
+    return c
+
+
+def text(value, size=36, color=WHITE, align="center", shadow=2):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "align": align, "shadow": shadow}
+
+
+def label(name, value, size=36, pos=(0, 0), box=(300, 60), color=WHITE, align="center", anchor=(0.5, 0.5), active=True,
+          pivot=None):
+    return node(name, anchor=anchor, size=box, pos=pos, active=active, pivot=pivot, comps=[text(value, size, color, align)])
+
+
+def button(name, caption, color, size=(300, 100), pos=(0, 0), anchor=(0.5, 0.5), caption_size=40, extra=(),
+           children=(), active=True, pulse=False, shape="rounded"):
+    comps = [image(color, shape, radius=28), {"type": "Button"}] + list(extra)
+    if pulse:
+        comps.append({"type": "UiAnimator", "idle": {"from": 1, "to": 1.06, "seconds": 0.8}})
+    kids = [label("Caption", caption, caption_size, box=size)] + list(children)
+    return node(name, anchor=anchor, size=size, pos=pos, comps=comps, children=kids, active=active)
+
+
+def group(alpha=1.0):
+    return {"type": "CanvasGroup", "alpha": alpha}
+
+
+MAX_CHECKPOINTS = 8
+
+
+def checkpoint_rows():
+    rows = []
+    for n in range(MAX_CHECKPOINTS + 1):
+        spacing = 58
+        x0 = -spacing * (n - 1) / 2
+        dots = [node("Dot%d" % i, size=(34, 34), pos=(round(x0 + spacing * i, 2), 0),
+                     comps=[image(WHITE, "ellipse", raycast=False)]) for i in range(n)]
+        rows.append(node("Row%d" % n, stretch=True, active=False, children=[node("Dots", stretch=True, children=dots)]))
+    return rows
+
+
+def ui_manager():
+    top = node("TopMenu", anchor=(0.5, 1), pivot=(0.5, 1), size=(680, 110), pos=(0, -24), active=False,
+               comps=[image(DARK, "rounded", radius=40)], children=[
+                   node("Current", anchor=(0, 0.5), size=(88, 88), pos=(58, 0), comps=[image(BLUE, "ellipse")],
+                        children=[label("CurrentLevel", "1", 42, box=(88, 88))]),
+                   node("Next", anchor=(1, 0.5), size=(88, 88), pos=(-58, 0),
+                        comps=[image([0.45, 0.48, 0.55, 1], "ellipse")],
+                        children=[label("NextLevel", "2", 42, box=(88, 88))]),
+                   label("Caption", "LEVEL", 36, box=(300, 50)),
+               ])
+    checkpoint = node("Checkpoint", anchor=(0.5, 1), pivot=(0.5, 1), size=(560, 70), pos=(0, 140),
+                      comps=[image(DARK, "rounded", radius=34)], children=checkpoint_rows())
+    hud = node("Hud", stretch=True, children=[
+        node("PosUp", anchor=(0.5, 1), size=(10, 10), pos=(0, 140)),
+        node("PosDown", anchor=(0.5, 1), size=(10, 10), pos=(0, -150)),
+        checkpoint,
+        top,
+        node("CashHolder", anchor=(0, 1), pivot=(0, 1), size=(230, 72), pos=(24, -150),
+             comps=[image(DARK, "rounded", radius=36)], children=[
+                 node("Icon", anchor=(0, 0.5), size=(56, 56), pos=(40, 0), comps=[image(GREEN, "ellipse")],
+                      children=[label("Sign", "$", 40, box=(56, 56))]),
+                 label("Money", "0", 40, pos=(-20, 0), box=(150, 60), align="right", anchor=(1, 0.5), pivot=(1, 0.5)),
+             ]),
+        button("Setting", "...", DARK, size=(84, 84), anchor=(0, 1), pos=(66, -280), caption_size=40,
+               shape="ellipse", active=False),
+        label("CheckpointText", "CHECKPOINT!", 64, pos=(-900, 0), box=(640, 90), color=[1, 0.92, 0.2, 0],
+              anchor=(0.5, 0.68)),
+        node("CheckpointRoot", anchor=(0.5, 0.68), size=(10, 10), pos=(-900, 0)),
+        # The one cash icon a bonus pick-up sends flying to the counter; placed in canvas units.
+        node("CashIcon", anchor=(0, 0), size=(56, 56), active=False,
+             comps=[image(GREEN, "ellipse", raycast=False)], children=[label("Sign", "$", 40, box=(56, 56))]),
+        node("CheckpointDest", anchor=(0.5, 0.68), size=(10, 10), pos=(900, 0)),
+    ])
+    start = node("Start", stretch=True, children=[
+        node("BackGroundTapToPlay", stretch=True, active=False, comps=[image([0, 0, 0, 0.18], raycast=False)]),
+        node("LevelPanel", anchor=(0.5, 0.71), size=(380, 76), active=False,
+             comps=[image(DARK, "rounded", radius=38), group(0)],
+             children=[label("CountryName", "", 40, box=(380, 76))]),
+        node("LevelProgress", anchor=(0.5, 0.63), size=(640, 90), active=False, comps=[group(0)], children=[
+            node("CurrentFlag", anchor=(0, 0.5), size=(74, 74), pos=(40, 0), comps=[image(WHITE, "ellipse")],
+                 children=[label("Initial", "", 36, box=(74, 74))]),
+            node("LevelBarHolder", size=(460, 70)),
+            node("NextFlag", anchor=(1, 0.5), size=(74, 74), pos=(-40, 0), comps=[image(WHITE, "ellipse")],
+                 children=[label("Initial", "", 36, box=(74, 74))]),
+        ]),
+        node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
+             comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),
+        node("SkinMenuRoot", anchor=(0, 0), size=(10, 10), pos=(100, -200)),
+        node("MapRoot", anchor=(1, 0), size=(10, 10), pos=(-100, -200)),
+        node("PerspectiveRoot", anchor=(1, 0.5), size=(10, 10), pos=(20, -20)),
+        button("SkinMenu", "GARAGE", [0.55, 0.35, 0.85, 1], size=(150, 110), anchor=(0, 0), pos=(100, -200),
+               caption_size=30),
+        button("Map", "MAP", [0.2, 0.65, 0.6, 1], size=(110, 110), anchor=(1, 0), pos=(-100, -200), caption_size=30),
+        button("Perspective", "VIEW", [0.2, 0.45, 0.85, 1], size=(150, 90), anchor=(1, 0.5), pos=(20, -20),
+               caption_size=30, extra=[], children=[]),
+    ])
+    # The perspective button's pivot is at its left edge so its hidden place is just off the right.
+    start["children"][-1]["components"][0]["pivot"] = [0, 0.5]
+    extra = node("ExtraPassenger", stretch=True, active=False, comps=[image([0, 0, 0, 0.5])], children=[
+        node("Card", size=(560, 440), comps=[image(DARK, "rounded", radius=40)], children=[
+            label("Title", "VIP PASSENGER", 48, pos=(0, 160), box=(520, 70)),
+            label("Reward", "$86", 72, pos=(0, 70), box=(520, 90), color=[0.5, 1, 0.5, 1]),
+            button("Accept", "ACCEPT (AD)", GREEN, size=(340, 100), pos=(0, -50)),
+            button("Deny", "No thanks", [0, 0, 0, 0], size=(300, 70), pos=(0, -160), caption_size=32,
+                   extra=[group(0)]),
+        ]),
+    ])
+    over = node("GameOver", stretch=True, active=False, comps=[group(0)], children=[
+        node("Dim", stretch=True, comps=[image([0, 0, 0, 0.55])]),
+        label("BgTextComplete", "COMPLETE!", 72, pos=(0, 380), box=(640, 100), color=[1, 0.9, 0.3, 1], active=False),
+        label("BgTextLose", "CRASHED!", 72, pos=(0, 380), box=(640, 100), color=[1, 0.45, 0.35, 1], active=False),
+        node("TitlePlate", size=(420, 96), pos=(0, 0), active=False,
+             comps=[image(BLUE, "rounded", radius=30)], children=[
+                 label("Title", "LEVEL 1", 50, box=(400, 90)),
+             ]),
+        node("CashEarned", anchor=(0.5, 0), size=(300, 90), pos=(180, 830), active=False,
+             comps=[image(DARK, "rounded", radius=30)], children=[
+                 node("Icon", anchor=(0, 0.5), size=(60, 60), pos=(48, 0), comps=[image(GREEN, "ellipse")],
+                      children=[label("Sign", "$", 40, box=(60, 60))]),
+                 label("CashEarn", "+0", 50, pos=(30, 0), box=(220, 80)),
+             ]),
+        node("ContinueWheel", size=(280, 280), pos=(0, 90), active=False,
+             comps=[image(DARK, "ellipse"), {"type": "Button"}], children=[
+                 node("Progress", stretch=True, comps=[image([1, 0.8, 0.2, 1], "ring", raycast=False, thickness=22,
+                                                             fill="radial", fillAmount=0)]),
+                 node("VideoIcon", size=(90, 60), pos=(0, 40), comps=[image(ORANGE, "rounded", raycast=False, radius=14)],
+                      children=[label("Ad", "AD", 30, box=(90, 60))]),
+                 label("Caption", "CONTINUE", 38, pos=(0, -40), box=(240, 60)),
+             ]),
+        button("CancelContinue", "No thanks", [0, 0, 0, 0], size=(300, 70), pos=(0, -160), caption_size=34,
+               extra=[group(0)], active=False),
+        node("VideoCarUnlock", size=(460, 120), pos=(0, -250), active=False,
+             comps=[image(DARK, "rounded", radius=30)], children=[
+                 label("Caption", "NEW CAR", 30, pos=(-110, 28), box=(200, 44), align="left"),
+                 label("Percentage", "0%", 34, pos=(150, 28), box=(120, 44), align="right"),
+                 node("Track", size=(400, 30), pos=(0, -22), comps=[image([1, 1, 1, 0.2], "rounded", raycast=False, radius=15)]),
+                 node("Progress", size=(400, 30), pos=(0, -22),
+                      comps=[image([1, 0.8, 0.2, 1], "rounded", raycast=False, radius=15, fill="horizontal",
+                                   fillAmount=0)]),
+             ]),
+        button("Earn2X", "", GREEN, size=(380, 110), pos=(0, -90), active=False, children=[
+            label("CashOffer", "+0", 52, pos=(-40, 0), box=(240, 80)),
+            node("Ad", anchor=(1, 0.5), size=(90, 60), pos=(-70, 0), comps=[image(ORANGE, "rounded", raycast=False, radius=14)],
+                 children=[label("Caption", "AD", 30, box=(90, 60))]),
+        ]),
+        button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -90), active=False, pulse=True),
+        button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -420), active=False, pulse=True),
+    ])
+    refs = {
+        "holder": "@Holder",
+        "backGroundTapToPlay": "@Holder/Start/BackGroundTapToPlay",
+        "instructionText": "@Holder/Start/InstructionText",
+        "skinMenu": "@Holder/Start/SkinMenu", "map": "@Holder/Start/Map", "perspective": "@Holder/Start/Perspective",
+        "skinMenuRoot": "@Holder/Start/SkinMenuRoot", "mapRoot": "@Holder/Start/MapRoot",
+        "perspectiveRoot": "@Holder/Start/PerspectiveRoot",
+        "tfPosUp": "@Holder/Hud/PosUp", "tfPosDown": "@Holder/Hud/PosDown",
+        "topMenu": "@Holder/Hud/TopMenu", "cashHolder": "@Holder/Hud/CashHolder", "setting": "@Holder/Hud/Setting",
+        "checkpoint": "@Holder/Hud/Checkpoint", "money": "@Holder/Hud/CashHolder/Money",
+        "checkpointHolders": ["@Holder/Hud/Checkpoint/Row%d" % n for n in range(MAX_CHECKPOINTS + 1)],
+        "currentLevel": "@Holder/Hud/TopMenu/Current/CurrentLevel", "nextLevel": "@Holder/Hud/TopMenu/Next/NextLevel",
+        "levelProgress": "@Holder/Start/LevelProgress",
+        "currentFlag": "@Holder/Start/LevelProgress/CurrentFlag", "nextFlag": "@Holder/Start/LevelProgress/NextFlag",
+        "levelBarHolder": "@Holder/Start/LevelProgress/LevelBarHolder", "levelBarTemplate": "GameUI/LevelBarCell",
+        "levelPanel": "@Holder/Start/LevelPanel", "levelPanelCountryName": "@Holder/Start/LevelPanel/CountryName",
+        "checkpointText": "@Holder/Hud/CheckpointText", "checkpointRoot": "@Holder/Hud/CheckpointRoot",
+        "checkpointDest": "@Holder/Hud/CheckpointDest",
+        "extraPassenger": "@Holder/ExtraPassenger", "extraPassengerHolder": "@Holder/ExtraPassenger/Card",
+        "extraPassengerReward": "@Holder/ExtraPassenger/Card/Reward",
+        "acceptExtraPassenger": "@Holder/ExtraPassenger/Card/Accept",
+        "denyExtraPassenger": "@Holder/ExtraPassenger/Card/Deny",
+        "gameOverCanvas": "@Holder/GameOver", "gameOverCanvasCanvasGroup": "@Holder/GameOver",
+        "levelEndText": "@Holder/GameOver/TitlePlate/Title", "cashEarnedPanel": "@Holder/GameOver/CashEarned",
+        "retryButton": "@Holder/GameOver/Retry", "bgTextLose": "@Holder/GameOver/BgTextLose",
+        "continueWheel": "@Holder/GameOver/ContinueWheel",
+        "continueWheelProgess": "@Holder/GameOver/ContinueWheel/Progress",
+        "cancelContinueButton": "@Holder/GameOver/CancelContinue",
+        "videoIcon": "@Holder/GameOver/ContinueWheel/VideoIcon",
+        "videoCarUnlockPanel": "@Holder/GameOver/VideoCarUnlock", "bgTextComplete": "@Holder/GameOver/BgTextComplete",
+        "earn2XButton": "@Holder/GameOver/Earn2X", "nextButton": "@Holder/GameOver/Next",
+        "percentageCarUnlock": "@Holder/GameOver/VideoCarUnlock/Percentage",
+        "cashEarn": "@Holder/GameOver/CashEarned/CashEarn", "cashOffer": "@Holder/GameOver/Earn2X/CashOffer",
+        "progressCarUnlock": "@Holder/GameOver/VideoCarUnlock/Progress",
+        "itemCash": "@Holder/Hud/CashIcon",
+    }
+    root = node("UIManager", stretch=True, comps=[dict({"type": "UIManager"}, **refs)],
+                children=[node("Holder", stretch=True, active=False, children=[hud, start, extra, over])])
+    return root
+
+
+def simple_screen(cls, title, extra_children=(), close="Close", behind=False, fields=None):
+    kids = [label("Title", title, 56, pos=(0, 420), box=(640, 90))] + list(extra_children)
+    if close:
+        kids.append(button(close, close.upper(), BLUE, size=(300, 100), pos=(0, -420)))
+    comp = {"type": cls, "holder": "@Holder"}
+    if close:
+        comp["close"] = "@Holder/Panel/" + close
+    comp.update(fields or {})
+    panel = node("Panel", stretch=True, comps=[image([0.05, 0.07, 0.1, 0.94])], children=kids)
+    return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
+
+
+def files():
+    out = {"templates/GameUI/UIManager.json": ui_manager()}
+    out["templates/GameUI/LevelBarCell.json"] = node("LevelBarCell", size=(30, 30),
+                                                      comps=[image(WHITE, "rounded", raycast=False, radius=8)])
+    note = node("UINotification", stretch=True, comps=[{"type": "UINotification", "holder": "@Holder",
+                                                         "message": "@Holder/Toast/Message"}],
+                children=[node("Holder", stretch=True, active=False, children=[
+                    node("Toast", anchor=(0.5, 0.62), size=(640, 150), comps=[image(DARK, "rounded", radius=30, raycast=False)],
+                         children=[label("Message", "", 32, box=(600, 140))])])])
+    out["templates/GameUI/UINotification.json"] = note
+    out["templates/GameUI/UIGarage.json"] = simple_screen("UIGarage", "GARAGE", [
+        label("Soon", "Cars and paints arrive here.", 34, box=(640, 60))], close="Back")
+    out["templates/GameUI/UIUnlockCar.json"] = simple_screen("UIUnlockCar", "NEW CAR UNLOCKED!", [
+        label("Soon", "A free car waits in the garage.", 34, box=(640, 60))])
+    out["templates/GameUI/UIMap.json"] = simple_screen("UIMap", "WORLD MAP", [
+        label("Soon", "Every country on the way.", 34, box=(640, 60))])
+    out["templates/GameUI/UISetting.json"] = simple_screen("UISetting", "SETTINGS")
+    # No RateUI template yet: the rating popup comes with its own issue, and the start screen skips
+    # a screen it cannot get.
+    out["templates/GameUI/UIBoxNoticeBonusLevel.json"] = simple_screen(
+        "UIBoxNoticeBonusLevel", "BONUS LEVEL!",
+        [label("Info", "Collect every banknote on the road.", 34, box=(640, 60)),
+         button("Skip", "SKIP", [0.4, 0.42, 0.5, 1], size=(300, 100), pos=(0, -300))],
+        close="Play", fields={"skip": "@Holder/Panel/Skip"})
+    spinner = node("UIWaiting", stretch=True, comps=[{"type": "UIWaiting", "holder": "@Holder",
+                                                      "spin": "@Holder/Spinner", "spinSpeed": 100}],
+                   children=[node("Holder", stretch=True, active=False, children=[
+                       node("Blocker", stretch=True, comps=[image([0, 0, 0, 0.4])]),
+                       node("Spinner", size=(120, 120), comps=[image(WHITE, "ring", raycast=False, thickness=14,
+                                                                      fill="radial", fillAmount=0.75)])])])
+    out["templates/GameUI/UIWaiting.json"] = spinner
+    fader = node("UIFaderScreens", stretch=True, comps=[{"type": "UIFaderScreens", "holder": "@Holder"}],
+                 children=[node("Holder", stretch=True, active=False, comps=[
+                     image([0, 0, 0, 1], raycast=False), group(0),
+                     {"type": "UiAnimator", "triggers": {"fade": {"property": "alpha", "from": 1, "to": 0,
+                                                                  "seconds": 0.5}}}])])
+    out["templates/GameUI/UIFaderScreens.json"] = fader
+    for cls in ("UIGamePlay", "UIInGame"):
+        out["templates/GameUI/%s.json" % cls] = node(cls, stretch=True, comps=[{"type": cls, "holder": "@Holder"}],
+                                                     children=[node("Holder", stretch=True, active=False)])
+    return out
+
+
+if __name__ == "__main__":
+    sys.exit(write_or_check(__doc__.splitlines()[0], files()))
