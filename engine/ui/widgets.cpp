@@ -52,7 +52,7 @@ Tween UiAnimator::Play(const UiClip& clip, bool loop) {
       return t;
     }
     group->alpha = clip.from;
-    t = Tweens::Float(clip.from, clip.to, clip.seconds, [group](float a) { group->alpha = a; }).SetLink(*this);
+    t = Tweens::Float(gameObject().GetScene(), clip.from, clip.to, clip.seconds, [group](float a) { group->alpha = a; }).SetLink(*this);
   }
   if (loop) t.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   else if (clip.yoyo) t.SetLoops(2, LoopType::Yoyo);

@@ -320,7 +320,7 @@ void UIManager::InstructionTextAnim() {
   _instructionLoop.Kill();
   if (auto* text = instructionText->GetComponent<engine::Text>()) {
     text->color.a = 1;
-    _instructionLoop = engine::Tweens::CreateSequence();
+    _instructionLoop = engine::Tweens::CreateSequence(gameObject().GetScene());
     _instructionLoop.Append(engine::UiTweens::Fade(*text, 0.3f, 1))
         .Append(engine::UiTweens::Fade(*text, 1, 1))
         .AppendInterval(3)
@@ -532,7 +532,7 @@ void UIManager::FlyCashIcon(glm::vec2 canvasFrom) {
   rt->SetAnchoredPosition(canvasFrom);
   glm::vec2 to = target ? target->CanvasCenter() : canvasFrom;
   engine::UiTweens::AnchorPos(*rt, to, 0.2f).SetEase(engine::Ease::Linear);
-  engine::Tweens::DelayedCall(0.3, [h = icon->GetHandle()] {
+  engine::Tweens::DelayedCall(icon->GetScene(), 0.3, [h = icon->GetHandle()] {
     if (auto* o = h.Get()) o->SetActive(false);
   }).SetLink(*icon);
 }

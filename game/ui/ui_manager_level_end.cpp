@@ -147,7 +147,7 @@ void UIManager::PayOut(const std::string& /*mrecPlacement*/, bool bonus) {
     o.transform().SetLocalScale(glm::vec3(1));
     o.transform().SetLocalEulerAngles(glm::vec3(0));
     _offerSequence.Kill();
-    _offerSequence = engine::Tweens::CreateSequence();
+    _offerSequence = engine::Tweens::CreateSequence(gameObject().GetScene());
     _offerSequence.Append(engine::Tweens::Scale(o, 1.5f, 0.2f).SetDelay(0.8))
         .Append(engine::Tweens::LocalRotate(o, {0, 0, 7}, 0.3f))
         .Append(engine::Tweens::LocalRotate(o, {0, 0, 0}, 0.3f))
