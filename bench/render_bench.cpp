@@ -1,16 +1,22 @@
 // Frame time of a city-sized scene at the phone's 720 x 1280 on whatever GL the machine has
 // (Mesa's llvmpipe in CI): 3000 instanced boxes along a ribbon road, fog, and a HUD overlay.
 // Runs on SDL's offscreen driver, so it needs no display.
+#include "app/lib/game_session.h"
+#include "app/lib/window_loop.h"
 #include "engine/mesh/mesh_shapes.h"
 #include "engine/mesh/ribbon.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -95,5 +101,79 @@ void BM_RenderCityFrame(benchmark::State& state) {
                                              benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderCityFrame)->Arg(220)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The game itself as the player sees it at 720 x 1280: the bot drives level 1 (seed 7) and every
+// frame is waited for on the GPU, so the time is the real cost of a frame. Arguments: the view
+// (0 the driver's seat, 1 the chase camera) and the quality (0 chosen for the GPU as the game
+// does, 1 full resolution without smoothing, 2 full resolution smoothed). Counters: the most draw
+// calls of a frame (3D batches, sky, smoothing pass, overlay) and the render scale used.
+void BM_GameFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char pattern[] = "/tmp/curbside-render-bench-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (!dir) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  curbside::AppOptions options;
+  options.autoplay = true;
+  options.seed = 7;
+  options.dataDir = dir;
+  curbside::GameSession session(options);
+  std::string error;
+  if (!session.Init(error)) {
+    state.SkipWithError(("the game did not start: " + error).c_str());
+    return;
+  }
+  engine::WindowOptions wo;
+  wo.vsync = false;
+  auto window = engine::Window::Create(wo, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  engine::RendererOptions ro;
+  ro.autoQuality = state.range(1) == 0;
+  ro.smoothEdges = state.range(1) == 2;
+  engine::Renderer renderer;
+  if (!renderer.Init(ro)) {
+    state.SkipWithError("the renderer did not start");
+    return;
+  }
+  engine::SceneRenderer sceneRenderer(renderer);
+  engine::RenderFrame frame;
+  auto frameOnce = [&] {
+    session.Step(1.0 / 60.0);
+    sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
+    curbside::ApplyDaylight(frame);
+    renderer.Draw(frame);
+    renderer.Finish();
+    window->SwapBuffers();
+  };
+  // The start view turns to the driver's seat after a second; the chase view is one press later.
+  for (int i = 0; i < 90; ++i) frameOnce();
+  if (state.range(0) == 1) session.ChangeView();
+  for (int i = 0; i < 150; ++i) frameOnce();
+  int worstCalls = 0;
+  for (auto _ : state) {
+    frameOnce();
+    worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls());
+  }
+  state.counters["drawCalls"] = static_cast<double>(worstCalls);
+  state.counters["scale"] = renderer.RenderScale();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  session.Quit();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({"chase", "quality"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace

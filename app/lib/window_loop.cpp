@@ -6,12 +6,29 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
 
 #include <chrono>
 #include <thread>
 
 namespace curbside {
+
+// The game's daylight: a high sun behind the driver's left shoulder, an open sky whose horizon is
+// the fog's colour, and fog that ends where the cameras stop drawing.
+void ApplyDaylight(engine::RenderFrame& frame) {
+  frame.light.direction = {0.45f, -0.85f, 0.4f};
+  frame.light.color = {1.0f, 0.96f, 0.88f};
+  frame.light.intensity = 0.75f;
+  frame.ambient = {0.45f, 0.48f, 0.56f};
+  frame.sky.enabled = true;
+  frame.sky.horizon = {0.8f, 0.87f, 0.94f};
+  frame.sky.zenith = {0.3f, 0.53f, 0.88f};
+  frame.fog.enabled = true;
+  frame.fog.color = frame.sky.horizon;
+  frame.fog.start = 70.0f;
+  frame.fog.end = 215.0f;
+}
 
 bool RunWindowLoop(GameSession& session, std::string& error) {
   const auto& options = session.Options();
@@ -23,11 +40,20 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
   auto window = engine::Window::Create(wo, &error);
   if (!window) return false;
   engine::Renderer renderer;
-  if (!renderer.Init()) {
+  // The graphics settings a phone build offers: the 3D picture's share of the screen's resolution
+  // and edge smoothing. Unset, they suit the GPU (see RendererOptions::autoQuality).
+  engine::RendererOptions ro;
+  ro.autoQuality = true;
+  if (!renderer.Init(ro)) {
     error = "the renderer could not start (see the log)";
     return false;
   }
   engine::Log::Info("Window: {} on the {} video driver", renderer.Description(), window->VideoDriver());
+  if (session.World().HasData()) {
+    const auto& prefs = session.World().Data().Prefs();
+    if (float scale = prefs.GetFloat("RenderScale", 0.0f); scale > 0.0f) renderer.SetRenderScale(scale);
+    if (int smooth = prefs.GetInt("SmoothEdges", -1); smooth >= 0) renderer.SetSmoothEdges(smooth != 0);
+  }
   // The GL driver keeps process-lifetime memory in its globals; keeping its libraries mapped to
   // the end lets the leak checker tell that apart from ours.
   engine::PinLoadedLibraries();
@@ -46,6 +72,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
   engine::UiDrawList uiList;
   engine::RenderFrame frame;
   auto last = clock::now();
+  auto nextFrame = last;
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (window->PumpEvents(session.World().GetInput())) break;
     for (auto signal : window->TakeSignals()) {
@@ -72,7 +99,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     session.Step(dt);
 
     sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
-    frame.fog.enabled = true;
+    ApplyDaylight(frame);
     float w = static_cast<float>(frame.targetSize.x);
     if (auto problem = session.ErrorText(); !problem.empty()) {
       // A broken level file is shown to the player, not only logged.
@@ -103,10 +130,20 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
       engine::Log::Info("Screenshot: {}", options.screenshot);
     }
     window->SwapBuffers();
-    if (!wo.vsync && !fixedStep) {
-      // No vsync (offscreen): keep to the target frame rate rather than spinning.
-      auto frameEnd = now + std::chrono::duration<double>(session.World().GetClock().TargetFrameDelta());
-      std::this_thread::sleep_until(frameEnd);
+    // At most two frames queued on the GPU, whether or not the swap waits for the display: a swap
+    // that does not block would otherwise let the driver queue frames without end (memory grows,
+    // the picture lags the game).
+    renderer.EndFrame();
+    if (!fixedStep) {
+      // Keep to the target frame rate. A swap that waits for the display has used the time up
+      // already; one that does not (offscreen, some desktops) leaves it to this sleep. A loop that
+      // fell behind starts again from now instead of rushing frames to catch up.
+      const auto delta = std::chrono::duration_cast<clock::duration>(
+          std::chrono::duration<double>(session.World().GetClock().TargetFrameDelta()));
+      nextFrame += delta;
+      const auto end = clock::now();
+      if (end > nextFrame + delta) nextFrame = end;
+      else std::this_thread::sleep_until(nextFrame);
     }
   }
   session.Quit();

@@ -124,4 +124,19 @@ MeshData MakeQuad(const glm::vec2& size, const glm::vec4& color) {
   return m;
 }
 
+MeshData MakeDisc(float radius, int segments, const glm::vec4& centre, const glm::vec4& rim) {
+  MeshData m;
+  segments = std::max(segments, 3);
+  const glm::vec3 up(0, 1, 0);
+  const uint32_t middle = m.AddVertex(glm::vec3(0), up, centre);
+  for (int i = 0; i < segments; ++i) {
+    m.AddVertex(OnCircle(radius, kTau * static_cast<float>(i) / static_cast<float>(segments), 0), up, rim);
+  }
+  for (int i = 0; i < segments; ++i) {
+    const auto a = static_cast<uint32_t>(1 + i), b = static_cast<uint32_t>(1 + (i + 1) % segments);
+    m.AddTriangle(middle, a, b);  // the caps' order: clockwise seen from above
+  }
+  return m;
+}
+
 }  // namespace engine

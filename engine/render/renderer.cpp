@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include "engine/core/log.h"
+#include "engine/mesh/mesh_shapes.h"
 #include "engine/render/gl.h"
 #include "engine/render/shaders.h"
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,9 +128,23 @@ struct Renderer::Impl {
   std::string description;
   std::shared_ptr<const Font> font;
 
-  GLuint meshProgram = 0, overlayProgram = 0;
+  GLuint meshProgram = 0, overlayProgram = 0, skyProgram = 0, smoothProgram = 0;
   GLint uViewProjection = -1, uCameraPosition = -1, uCameraForward = -1, uToLight = -1,
-        uLightColor = -1, uAmbient = -1, uFogColor = -1, uFogRange = -1, uFogOn = -1;
+        uLightColor = -1, uAmbient = -1, uHemisphere = -1, uFogColor = -1, uFogRange = -1, uFogOn = -1;
+  GLint uSkyGrid = -1, uSkyForward = -1, uSkyRight = -1, uSkyUp = -1, uSkyHorizon = -1,
+        uSkyZenith = -1, uSkyToLight = -1, uSkySun = -1;
+  GLint uSmoothDepth = -1, uSmoothScene = -1, uSmoothTexel = -1, uSmoothOn = -1;
+  GLuint emptyVao = 0;
+  // The 3D picture's target when it is smoothed or scaled.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  glm::ivec2 sceneSize{0};
+  float renderScale = 1.0f;
+  bool smoothEdges = false;
+  bool autoQuality = false;
+  bool software = false;  // llvmpipe and friends: every pixel costs CPU time
+  int framesInFlight = 2;
+  std::deque<GLsync> fences;
+  MeshId shadowDisc;
   GLint uScreenSize = -1, uAtlas = -1;
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
@@ -144,7 +161,12 @@ struct Renderer::Impl {
   std::set<GLenum> reportedErrors;
 
   // Scratch kept between frames so a frame allocates nothing once warmed up.
-  std::vector<Visible> opaque, transparent;
+  std::vector<Visible> opaque, transparent, ordered, shadowList;
+  struct Batch {
+    size_t begin, end;
+    float nearest;
+  };
+  std::vector<Batch> batches;
   std::vector<InstanceData> instanceData;
   std::vector<OverlayVertex> overlayVertices;
   std::vector<GlyphQuad> glyphs;
@@ -186,7 +208,12 @@ struct Renderer::Impl {
     }
   }
 
-  void DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect, bool useFog);
+  void DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect, bool useFog,
+                bool mainView);
+  void DrawSky(const RenderFrame& frame, const Camera& camera, float aspect);
+  bool EnsureSceneTarget(glm::ivec2 size);
+  void ChooseQuality(glm::ivec2 size);
+  void FreeSceneTarget();
   void DrawGroups(const std::vector<Visible>& list, size_t firstInstance);
   void DrawOverlay(const RenderFrame& frame);
 };
@@ -231,7 +258,9 @@ bool Renderer::Init(const RendererOptions& options) {
 
   d.meshProgram = Link(d.gles, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
   d.overlayProgram = Link(d.gles, shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
-  if (!d.meshProgram || !d.overlayProgram) {
+  d.skyProgram = Link(d.gles, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  d.smoothProgram = Link(d.gles, shaders::kFullScreenVertex, shaders::kEdgeSmoothFragment, "edge smoothing");
+  if (!d.meshProgram || !d.overlayProgram || !d.skyProgram || !d.smoothProgram) {
     Shutdown();
     return false;
   }
@@ -242,11 +271,33 @@ bool Renderer::Init(const RendererOptions& options) {
   d.uToLight = at("u_toLight");
   d.uLightColor = at("u_lightColor");
   d.uAmbient = at("u_ambient");
+  d.uHemisphere = at("u_hemisphere");
   d.uFogColor = at("u_fogColor");
   d.uFogRange = at("u_fogRange");
   d.uFogOn = at("u_fogOn");
   d.uScreenSize = glGetUniformLocation(d.overlayProgram, "u_screenSize");
   d.uAtlas = glGetUniformLocation(d.overlayProgram, "u_atlas");
+  auto sky = [&](const char* name) { return glGetUniformLocation(d.skyProgram, name); };
+  d.uSkyGrid = sky("u_grid");
+  d.uSkyForward = sky("u_forward");
+  d.uSkyRight = sky("u_right");
+  d.uSkyUp = sky("u_up");
+  d.uSkyHorizon = sky("u_horizon");
+  d.uSkyZenith = sky("u_zenith");
+  d.uSkyToLight = sky("u_toLight");
+  d.uSkySun = sky("u_sunColor");
+  d.uSmoothDepth = glGetUniformLocation(d.smoothProgram, "u_depth");
+  d.uSmoothScene = glGetUniformLocation(d.smoothProgram, "u_scene");
+  d.uSmoothTexel = glGetUniformLocation(d.smoothProgram, "u_texel");
+  d.uSmoothOn = glGetUniformLocation(d.smoothProgram, "u_smooth");
+  glGenVertexArrays(1, &d.emptyVao);
+  d.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
+  d.smoothEdges = options.smoothEdges;
+  d.autoQuality = options.autoQuality;
+  const std::string gpu = renderer ? renderer : "";
+  d.software = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
+               gpu.find("SwiftShader") != std::string::npos || gpu.find("swrast") != std::string::npos;
+  d.framesInFlight = std::max(1, options.framesInFlight);
 
   glGenBuffers(1, &d.instanceBuffer);
 
@@ -287,6 +338,7 @@ bool Renderer::Init(const RendererOptions& options) {
 
   d.CheckErrors("Init");
   d.ready = true;
+  d.shadowDisc = Upload(MakeDisc(1.0f, 16, {1, 1, 1, 1}, {1, 1, 1, 0}));
   Log::Info("Renderer: {} (font {})", d.description, d.font->Name());
   return true;
 }
@@ -302,14 +354,21 @@ void Renderer::Shutdown() {
   }
   d.freeSlots.clear();
   for (uint32_t i = 0; i < d.meshes.size(); ++i) d.freeSlots.push_back(i);
+  for (GLsync fence : d.fences) glDeleteSync(fence);
+  d.fences.clear();
+  d.FreeSceneTarget();
   if (d.meshProgram) glDeleteProgram(d.meshProgram);
   if (d.overlayProgram) glDeleteProgram(d.overlayProgram);
+  if (d.skyProgram) glDeleteProgram(d.skyProgram);
+  if (d.smoothProgram) glDeleteProgram(d.smoothProgram);
+  if (d.emptyVao) glDeleteVertexArrays(1, &d.emptyVao);
   if (d.instanceBuffer) glDeleteBuffers(1, &d.instanceBuffer);
   if (d.overlayVbo) glDeleteBuffers(1, &d.overlayVbo);
   if (d.overlayVao) glDeleteVertexArrays(1, &d.overlayVao);
   if (d.atlasTexture) glDeleteTextures(1, &d.atlasTexture);
-  d.meshProgram = d.overlayProgram = d.instanceBuffer = d.overlayVbo = d.overlayVao =
-      d.atlasTexture = 0;
+  d.meshProgram = d.overlayProgram = d.skyProgram = d.smoothProgram = d.emptyVao = d.instanceBuffer =
+      d.overlayVbo = d.overlayVao = d.atlasTexture = 0;
+  d.shadowDisc = {};
   d.instanceCapacity = d.overlayCapacity = 0;
   d.ready = false;
 }
@@ -401,25 +460,40 @@ void Renderer::Draw(const RenderFrame& frame) {
   if (size.x <= 0 || size.y <= 0) return;  // minimised
   d.lastTarget = size;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, size.x, size.y);
+  // The 3D picture goes to a texture when it is smoothed or drawn at a lower resolution.
+  if (d.autoQuality) d.ChooseQuality(size);
+  const bool offscreen = d.smoothEdges || d.renderScale < 0.999f;
+  glm::ivec2 sceneSize = size;
+  if (offscreen) {
+    sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(size) * d.renderScale)));
+    if (!d.EnsureSceneTarget(sceneSize)) sceneSize = size;
+  }
+  const bool toTexture = offscreen && d.sceneFbo != 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, toTexture ? d.sceneFbo : 0);
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A perspective view with the sky on paints every pixel: the colour clear would be wasted fill.
+  const bool skyCovers = frame.sky.enabled && frame.camera.projection == Projection::Perspective;
+  glClear(skyCovers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  d.DrawView(frame, frame.camera, {0, 0, static_cast<float>(size.x), static_cast<float>(size.y)},
-             frame.fog.enabled);
+  d.DrawView(frame, frame.camera,
+             {0, 0, static_cast<float>(sceneSize.x), static_cast<float>(sceneSize.y)},
+             frame.fog.enabled, true);
 
+  const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(size);
   for (const auto& view : frame.views) {
     // Clip to the target; GL counts rows from the bottom.
-    const int x0 = std::clamp(static_cast<int>(std::lround(view.rect.x)), 0, size.x);
-    const int y0 = std::clamp(static_cast<int>(std::lround(view.rect.y)), 0, size.y);
-    const int x1 = std::clamp(static_cast<int>(std::lround(view.rect.x + view.rect.width)), 0, size.x);
-    const int y1 = std::clamp(static_cast<int>(std::lround(view.rect.y + view.rect.height)), 0, size.y);
+    const int x0 = std::clamp(static_cast<int>(std::lround(view.rect.x * toScene.x)), 0, sceneSize.x);
+    const int y0 = std::clamp(static_cast<int>(std::lround(view.rect.y * toScene.y)), 0, sceneSize.y);
+    const int x1 = std::clamp(static_cast<int>(std::lround((view.rect.x + view.rect.width) * toScene.x)), 0,
+                              sceneSize.x);
+    const int y1 = std::clamp(static_cast<int>(std::lround((view.rect.y + view.rect.height) * toScene.y)), 0,
+                              sceneSize.y);
     if (x1 <= x0 || y1 <= y0) continue;
-    const int glY = size.y - y1;
+    const int glY = sceneSize.y - y1;
     glViewport(x0, glY, x1 - x0, y1 - y0);
     glScissor(x0, glY, x1 - x0, y1 - y0);
     glEnable(GL_SCISSOR_TEST);
@@ -433,8 +507,37 @@ void Renderer::Draw(const RenderFrame& frame) {
     d.DrawView(frame, view.camera,
                {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                 static_cast<float>(y1 - y0)},
-               view.useFog && frame.fog.enabled);
+               view.useFog && frame.fog.enabled, false);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  if (toTexture && !d.smoothEdges) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    ++d.stats.passDraws;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else if (toTexture) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(d.smoothProgram);
+    glUniform1f(d.uSmoothDepth, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sceneColor);
+    glUniform1i(d.uSmoothScene, 0);
+    glUniform2f(d.uSmoothTexel, 1.0f / static_cast<float>(sceneSize.x), 1.0f / static_cast<float>(sceneSize.y));
+    glUniform1f(d.uSmoothOn, d.smoothEdges ? 1.0f : 0.0f);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.stats.passDraws;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
   }
 
   glViewport(0, 0, size.x, size.y);
@@ -443,7 +546,7 @@ void Renderer::Draw(const RenderFrame& frame) {
 }
 
 void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect,
-                              bool useFog) {
+                              bool useFog, bool mainView) {
   const float aspect = rect.height > 0.0f ? rect.width / rect.height : 1.0f;
   const glm::mat4 viewProjection = camera.ViewProjection(aspect);
   const auto planes = FrustumPlanes(viewProjection);
@@ -479,10 +582,21 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
       continue;
     }
     const bool mirrored = glm::determinant(glm::mat3(inst.world)) < 0.0f;
-    Visible v{inst.mesh.index, mirrored, glm::dot(centre - camera.position, forward), i};
+    // Something as big as the ground would hide nothing if drawn first: it sorts behind the rest.
+    const float depth = radius > camera.farClip * 0.5f ? std::numeric_limits<float>::max()
+                                                        : glm::dot(centre - camera.position, forward);
+    Visible v{inst.mesh.index, mirrored, depth, i};
     (inst.tint.a < 1.0f ? transparent : opaque).push_back(v);
   }
-  if (opaque.empty() && transparent.empty()) return;
+  shadowList.clear();
+  const GpuMesh* disc = mainView ? Find(shadowDisc) : nullptr;
+  if (disc) {
+    for (uint32_t i = 0; i < frame.shadows.size(); ++i) {
+      if (frame.shadows[i].darkness > 0.0f) shadowList.push_back({shadowDisc.index, false, 0.0f, i});
+    }
+  }
+  const bool drawSky = mainView && frame.sky.enabled && camera.projection == Projection::Perspective;
+  if (opaque.empty() && transparent.empty() && shadowList.empty() && !drawSky) return;
 
   std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -491,6 +605,23 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.instance < b.instance;
   });
+  // The batches themselves go nearest first (by their nearest instance), so near things such as
+  // the cockpit and the car cover the street before the street is shaded.
+  batches.clear();
+  for (size_t start = 0; start < opaque.size();) {
+    size_t end = start + 1;
+    while (end < opaque.size() && opaque[end].mesh == opaque[start].mesh &&
+           opaque[end].mirrored == opaque[start].mirrored) {
+      ++end;
+    }
+    batches.push_back({start, end, opaque[start].depth});
+    start = end;
+  }
+  std::stable_sort(batches.begin(), batches.end(),
+                   [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+  ordered.clear();
+  for (const auto& b : batches) ordered.insert(ordered.end(), opaque.begin() + b.begin, opaque.begin() + b.end);
+  opaque.swap(ordered);
   std::sort(transparent.begin(), transparent.end(), [](const Visible& a, const Visible& b) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.instance < b.instance;
@@ -502,6 +633,9 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
       const MeshInstance& inst = frame.instances[v.instance];
       instanceData.push_back({inst.world, inst.tint});
     }
+  }
+  for (const auto& v : shadowList) {
+    instanceData.push_back({frame.shadows[v.instance].world, {0, 0, 0, frame.shadows[v.instance].darkness}});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(InstanceData));
@@ -520,6 +654,7 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
   glUniform3fv(uToLight, 1, &toLight[0]);
   glUniform3fv(uLightColor, 1, &lightColor[0]);
   glUniform3fv(uAmbient, 1, &frame.ambient[0]);
+  glUniform1f(uHemisphere, frame.sky.enabled ? std::clamp(frame.sky.hemisphere, 0.0f, 1.0f) : 0.0f);
   glUniform3fv(uFogColor, 1, &frame.fog.color[0]);
   glUniform2f(uFogRange, frame.fog.start, frame.fog.end);
   glUniform1f(uFogOn, useFog ? 1.0f : 0.0f);
@@ -531,6 +666,24 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   DrawGroups(opaque, 0);
+
+  if (drawSky) {
+    DrawSky(frame, camera, aspect);
+    glUseProgram(meshProgram);
+  }
+  if (!shadowList.empty()) {
+    // Over the ground and under everything see-through; pulled towards the eye so the disc wins
+    // against the road it lies on.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -8.0f);
+    DrawGroups(shadowList, opaque.size() + transparent.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
 
   if (!transparent.empty()) {
     glEnable(GL_BLEND);
@@ -620,9 +773,91 @@ void Renderer::Impl::DrawOverlay(const RenderFrame& frame) {
   glBufferData(GL_ARRAY_BUFFER, overlayCapacity, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, overlayVertices.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlayVertices.size()));
+  ++stats.passDraws;
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::DrawSky(const RenderFrame& frame, const Camera& camera, float aspect) {
+  const float tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const glm::vec3 forward = camera.Forward(), right = camera.Right() * tanY * aspect, up = camera.Up() * tanY;
+  glm::vec3 toLight = -frame.light.direction;
+  toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+  const glm::vec3 sun = frame.light.color * frame.light.intensity;
+  glUseProgram(skyProgram);
+  glUniform2i(uSkyGrid, shaders::kSkyColumns, shaders::kSkyRows);
+  glUniform3fv(uSkyForward, 1, &forward[0]);
+  glUniform3fv(uSkyRight, 1, &right[0]);
+  glUniform3fv(uSkyUp, 1, &up[0]);
+  glUniform3fv(uSkyHorizon, 1, &frame.sky.horizon[0]);
+  glUniform3fv(uSkyZenith, 1, &frame.sky.zenith[0]);
+  glUniform3fv(uSkyToLight, 1, &toLight[0]);
+  glUniform3fv(uSkySun, 1, &sun[0]);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
+  ++stats.passDraws;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+bool Renderer::Impl::EnsureSceneTarget(glm::ivec2 size) {
+  if (sceneFbo && size == sceneSize) return true;
+  FreeSceneTarget();
+  glGenFramebuffers(1, &sceneFbo);
+  glGenTextures(1, &sceneColor);
+  glGenRenderbuffers(1, &sceneDepth);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Renderer: the {}x{} scene target is incomplete (0x{:04x}); drawing straight to the screen",
+               size.x, size.y, static_cast<unsigned>(status));
+    FreeSceneTarget();
+    smoothEdges = false;
+    renderScale = 1.0f;
+    return false;
+  }
+  sceneSize = size;
+  return true;
+}
+
+void Renderer::Impl::ChooseQuality(glm::ivec2 size) {
+  if (!software) {
+    renderScale = 1.0f;
+    smoothEdges = true;
+    return;
+  }
+  // Two software rasterizer threads keep 60 frames a second up to about this many 3D pixels;
+  // the scale goes down in quarters so pixels stay whole multiples on screen where they can.
+  constexpr float kSoftwarePixels = 300'000.0f, kSoftwareSmoothPixels = 150'000.0f;
+  const float pixels = static_cast<float>(size.x) * static_cast<float>(size.y);
+  renderScale = pixels <= kSoftwarePixels
+                    ? 1.0f
+                    : std::max(0.25f, std::floor(std::sqrt(kSoftwarePixels / pixels) * 4.0f) / 4.0f);
+  smoothEdges = pixels <= kSoftwareSmoothPixels;
+}
+
+void Renderer::Impl::FreeSceneTarget() {
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  if (sceneColor) glDeleteTextures(1, &sceneColor);
+  if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFbo = sceneColor = sceneDepth = 0;
+  sceneSize = glm::ivec2(0);
 }
 
 Image Renderer::ReadPixels() const {
@@ -656,5 +891,35 @@ bool Renderer::SaveScreenshotPng(const std::filesystem::path& path) const {
 void Renderer::Finish() const {
   if (_impl->ready) glFinish();
 }
+
+void Renderer::EndFrame() {
+  Impl& d = *_impl;
+  if (!d.ready) return;
+  d.fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  // Drop the frames that are done; wait for the oldest while too many are still queued.
+  while (!d.fences.empty()) {
+    const bool tooMany = static_cast<int>(d.fences.size()) > d.framesInFlight;
+    const GLuint64 timeout = tooMany ? 1'000'000'000ull : 0;  // a second at most: never hang on a lost GPU
+    const GLenum r = glClientWaitSync(d.fences.front(), GL_SYNC_FLUSH_COMMANDS_BIT, timeout);
+    if (r == GL_TIMEOUT_EXPIRED && !tooMany) break;
+    if (r == GL_TIMEOUT_EXPIRED) Log::Warning("Renderer: a frame took over a second on the GPU");
+    glDeleteSync(d.fences.front());
+    d.fences.pop_front();
+  }
+}
+
+int Renderer::FramesInFlight() const { return static_cast<int>(_impl->fences.size()); }
+
+void Renderer::SetRenderScale(float scale) {
+  _impl->renderScale = std::clamp(scale, 0.25f, 1.0f);
+  _impl->autoQuality = false;
+}
+float Renderer::RenderScale() const { return _impl->renderScale; }
+void Renderer::SetSmoothEdges(bool on) {
+  _impl->smoothEdges = on;
+  _impl->autoQuality = false;
+}
+bool Renderer::SmoothsEdges() const { return _impl->smoothEdges; }
+bool Renderer::IsSoftware() const { return _impl->software; }
 
 }  // namespace engine

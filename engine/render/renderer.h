@@ -8,9 +8,13 @@
 // Renderer that made them and stay valid until Release or Shutdown.
 //
 // What it does with a frame, in order: clears to the sky colour; draws the main camera's solid
-// instances grouped by mesh (one instanced draw call a mesh), then its see-through ones (tint
-// alpha < 1) far to near with blending and no depth writes; does the same for each secondary view
-// inside its rectangle; draws the overlay on top in the order it was filled.
+// instances grouped by mesh (one instanced draw call a mesh, the batches nearest first and the
+// ground last so hidden pixels fail the depth test before they are shaded), the sky where nothing
+// was drawn, the blob shadows, then the see-through instances (tint alpha < 1) far to near with
+// blending and no depth writes; does the same (without sky and shadows) for each secondary view
+// inside its rectangle. The 3D picture is drawn at the render scale into a texture that one
+// full-screen pass smooths (edge anti-aliasing) and scales onto the screen; the overlay is drawn
+// last, at full resolution, in the order it was filled.
 #include "engine/image/image.h"
 #include "engine/mesh/mesh_data.h"
 #include "engine/text/font.h"
@@ -26,6 +30,18 @@ struct RendererOptions {
   // The overlay's font; null loads Font::LoadDefault(). The UI should measure with the same one
   // (Renderer::GetFont).
   std::shared_ptr<const Font> font;
+  // The 3D picture's resolution as a share of the screen's (0.25 to 1): what a phone's graphics
+  // setting trades for speed. The overlay is always drawn at full resolution.
+  float renderScale = 1.0f;
+  // Smooths the stair steps along edges with a post-process pass (cheaper than multisampling
+  // when the GPU is software, where it still costs about as much as the whole scene at 720 x 1280).
+  bool smoothEdges = false;
+  // Ignores the two above and picks them for the GPU and the screen every frame: a hardware GPU
+  // gets full resolution and smoothing; a software one (llvmpipe) a render scale that keeps the
+  // frame rate on two cores, and smoothing only on small screens.
+  bool autoQuality = false;
+  // EndFrame waits while more frames than this are queued on the GPU.
+  int framesInFlight = 2;
 };
 
 // Counts from the last Draw, for benchmarks, tests and a debug overlay. Each view counts the
@@ -36,6 +52,8 @@ struct RenderStats {
   int instancesCulled = 0;   // outside the view's frustum or culling mask, invisible or empty
   int instancesSkipped = 0;  // released or unknown MeshId
   int overlayQuads = 0;
+  int passDraws = 0;         // full-screen passes (sky, edge smoothing) and the overlay's draw
+  int TotalDrawCalls() const { return drawCalls + passDraws; }
 };
 
 class Renderer {
@@ -74,6 +92,19 @@ class Renderer {
   bool SaveScreenshotPng(const std::filesystem::path& path) const;
   // Waits until the GPU has finished: benchmarks time whole frames with it.
   void Finish() const;
+  // Call once a frame after Window::SwapBuffers. Marks the end of the frame's GPU work and waits
+  // while more than RendererOptions::framesInFlight frames are still unfinished, so a swap that does
+  // not block (offscreen, vsync off) cannot pile frames up in the driver's queue.
+  void EndFrame();
+  // Frames EndFrame found still on the GPU, after its wait (0 .. framesInFlight).
+  int FramesInFlight() const;
+
+  // These two end automatic quality. RenderScale and SmoothsEdges tell what the last Draw used.
+  void SetRenderScale(float scale);  // clamped to 0.25 .. 1
+  float RenderScale() const;
+  void SetSmoothEdges(bool on);
+  bool SmoothsEdges() const;
+  bool IsSoftware() const;  // a CPU rasterizer: every pixel costs
 
   const Font& GetFont() const;
   std::shared_ptr<const Font> SharedFont() const;

@@ -3,6 +3,7 @@
 #include "engine/mesh/mesh_shapes.h"
 #include "engine/mesh/ribbon.h"
 #include "engine/scene/camera_view.h"
+#include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
@@ -10,6 +11,8 @@
 #include "engine/scene/world_label.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -36,6 +39,39 @@ MeshId SceneRenderer::UnitMesh(int kind) {
   return id;
 }
 
+void SceneRenderer::AddShadows(Transform& t, RenderFrame& frame) {
+  GameObject& object = t.gameObject();
+  if (!object.ActiveInHierarchy()) return;
+  if (std::find(shadowTags.begin(), shadowTags.end(), object.Tag()) == shadowTags.end()) {
+    for (auto* child : t.Children()) AddShadows(*child, frame);
+    return;
+  }
+  // The footprint is the solid collider's, a little wider so the blob shows round the wheels.
+  glm::vec2 half(0.5f);
+  glm::vec3 centre(0);
+  for (auto* c : object.GetComponents<Collider>()) {
+    if (c->isTrigger || !c->Enabled()) continue;
+    half = glm::vec2(c->size.x, c->size.z) * 0.5f;
+    centre = c->center;
+    break;
+  }
+  const glm::vec3 scale = t.LossyScale();
+  half *= glm::vec2(std::abs(scale.x), std::abs(scale.z)) * 1.15f;
+  glm::vec3 ground = t.LocalToWorld() * glm::vec4(centre.x, 0, centre.z, 1);
+  ground.y = t.Position().y + 0.03f;
+  // Flat on the ground, turned with the object's heading.
+  glm::vec3 forward = t.Rotation() * glm::vec3(0, 0, 1);
+  forward.y = 0;
+  forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+  const glm::vec3 right(forward.z, 0, -forward.x);
+  glm::mat4 world(1.0f);
+  world[0] = glm::vec4(right * half.x, 0);
+  world[1] = glm::vec4(0, 1, 0, 0);
+  world[2] = glm::vec4(forward * half.y, 0);
+  world[3] = glm::vec4(ground, 1);
+  frame.shadows.push_back({world, shadowDarkness});
+}
+
 void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
   frame.ClearLists();
   frame.targetSize = size;
@@ -43,6 +79,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
 
   bool haveMain = false;
   for (auto* root : scene.Roots()) {
+    if (!shadowTags.empty()) AddShadows(root->transform(), frame);
     for (auto* shape : root->GetComponentsInChildren<MeshShape>()) {
       if (!shape->Enabled()) continue;
       const Transform& t = shape->gameObject().transform();

@@ -8,8 +8,11 @@ namespace engine::shaders {
 std::string ShaderHeader(bool gles);
 
 // Instanced, flat-lit world geometry. Per vertex: position, normal, colour. Per instance: the
-// world matrix (game coordinates) and a tint. Lighting is per vertex, which is exact for flat
-// faces under one directional light; fog is by view depth, interpolated exactly across a face.
+// world matrix (game coordinates) and a tint. One sun (a directional light) and an ambient term
+// that, with the sky on, is brighter on faces that look up than on those that look down. Every
+// face is flat, so lighting it once per vertex gives each pixel exactly what a per-pixel sum
+// would, at a fraction of the cost in software rendering; what does vary across a face, the fog,
+// is finished per pixel.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -26,6 +29,7 @@ uniform vec3 u_cameraForward;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
+uniform float u_hemisphere;  // 0: flat ambient; up to 1: faces looking down get that much less
 
 out vec4 v_color;
 out float v_depth;
@@ -40,8 +44,9 @@ void main() {
   float handedness = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
   vec3 normal = normalize(cofactor * a_normal) * handedness;
   float diffuse = max(dot(normal, u_toLight), 0.0);
+  float skyward = 1.0 - u_hemisphere * (0.5 - 0.5 * normal.y);
   vec4 base = a_color * i_tint;
-  v_color = vec4(base.rgb * (u_ambient + u_lightColor * diffuse), base.a);
+  v_color = vec4(base.rgb * (u_ambient * skyward + u_lightColor * diffuse), base.a);
   v_depth = dot(position.xyz - u_cameraPosition, u_cameraForward);
   gl_Position = u_viewProjection * position;
 }
@@ -61,6 +66,102 @@ void main() {
   float clear = clamp((u_fogRange.y - v_depth) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
   clear = mix(1.0, clear, u_fogOn);
   o_color = vec4(mix(u_fogColor, v_color.rgb, clear), v_color.a);
+}
+)";
+
+// One triangle that covers the screen, for the full-screen pass; v_ndc is the clip-space x, y.
+inline constexpr const char* kFullScreenVertex = R"(
+uniform float u_depth;  // clip z of the triangle
+out vec2 v_ndc;
+
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, u_depth, 1.0);
+}
+)";
+
+// The sky: a gradient from the horizon (the fog's colour, so the street fades into it) up to the
+// zenith, and a glow round the sun. A grid of kSkyColumns x kSkyRows cells over the screen on the
+// far plane, coloured per vertex (the gradient is smooth, so a grid that fine shows no facets) and
+// drawn after the solid geometry, so the depth test leaves it only the pixels nothing covers.
+inline constexpr int kSkyColumns = 12;
+inline constexpr int kSkyRows = 24;
+inline constexpr const char* kSkyVertex = R"(
+uniform vec3 u_forward;  // camera basis, world
+uniform vec3 u_right;    // scaled by tan(half the horizontal field of view)
+uniform vec3 u_up;       // scaled by tan(half the vertical field of view)
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_toLight;
+uniform vec3 u_sunColor;
+uniform ivec2 u_grid;    // columns, rows
+
+out vec3 v_color;
+
+void main() {
+  int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+  int cx = cell - (cell / u_grid.x) * u_grid.x, cy = cell / u_grid.x;
+  // Two triangles a cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 ndc = vec2(float(cx + dx) / float(u_grid.x), float(cy + dy) / float(u_grid.y)) * 2.0 - 1.0;
+  vec3 ray = normalize(u_forward + ndc.x * u_right + ndc.y * u_up);
+  float height = clamp(ray.y, 0.0, 1.0);
+  vec3 sky = mix(u_horizon, u_zenith, sqrt(height));
+  float toSun = max(dot(ray, u_toLight), 0.0);
+  v_color = sky + u_sunColor * 0.35 * pow(toSun, 16.0);
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 v_color;
+layout(location = 0) out vec4 o_color;
+
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
+// Edge smoothing after the scene is drawn: where the brightness changes across a pixel, blend
+// along the edge's direction; flat areas keep their colour exactly. Also scales a scene drawn at a
+// lower resolution up to the screen.
+inline constexpr const char* kEdgeSmoothFragment = R"(
+in vec2 v_ndc;
+
+uniform sampler2D u_scene;
+uniform vec2 u_texel;   // one scene pixel in texture coordinates
+uniform float u_smooth; // 0 copies (scaling only), 1 smooths
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+  vec2 uv = v_ndc * 0.5 + 0.5;
+  vec3 m = texture(u_scene, uv).rgb;
+  if (u_smooth < 0.5) {
+    o_color = vec4(m, 1.0);
+    return;
+  }
+  const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+  vec3 nw = texture(u_scene, uv + vec2(-1.0, -1.0) * u_texel).rgb;
+  vec3 ne = texture(u_scene, uv + vec2(1.0, -1.0) * u_texel).rgb;
+  vec3 sw = texture(u_scene, uv + vec2(-1.0, 1.0) * u_texel).rgb;
+  vec3 se = texture(u_scene, uv + vec2(1.0, 1.0) * u_texel).rgb;
+  float lNw = dot(nw, toLuma), lNe = dot(ne, toLuma), lSw = dot(sw, toLuma), lSe = dot(se, toLuma);
+  float lM = dot(m, toLuma);
+  float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
+  float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
+  if (lMax - lMin < max(0.04, lMax * 0.125)) {
+    o_color = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
+  float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_scene, uv - dir * (1.0 / 6.0)).rgb + texture(u_scene, uv + dir * (1.0 / 6.0)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(u_scene, uv - dir * 0.5).rgb + texture(u_scene, uv + dir * 0.5).rgb);
+  float lB = dot(b, toLuma);
+  o_color = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
 }
 )";
 

@@ -46,6 +46,24 @@ struct Fog {
   float end = 250.0f;   // metres, > start
 };
 
+// A gradient sky behind everything: `horizon` at eye level (give it the fog's colour so the street
+// fades into the sky), `zenith` straight up, and a glow round the sun. Off, the clear colour shows.
+struct Sky {
+  bool enabled = false;
+  glm::vec3 horizon{0.78f, 0.86f, 0.94f};
+  glm::vec3 zenith{0.32f, 0.55f, 0.9f};
+  // How much darker the ambient light is on faces that look straight down than on those that look
+  // up (0 to 1), as under an open sky.
+  float hemisphere = 0.45f;
+};
+
+// A soft dark disc on the ground under something that stands on it (cars, people, trains):
+// `world` maps the unit disc (radius 1 on the XZ plane, facing up) onto the ground.
+struct BlobShadow {
+  glm::mat4 world{1.0f};
+  float darkness = 0.5f;  // alpha at the centre, 0 to 1
+};
+
 // A second camera drawn into a rectangle over the main view (the mini-map in a corner).
 struct SecondaryView {
   Camera camera;
@@ -62,13 +80,16 @@ struct RenderFrame {
   DirectionalLight light;
   glm::vec3 ambient{0.35f, 0.35f, 0.4f};
   Fog fog;
+  Sky sky;
   std::vector<MeshInstance> instances;
+  std::vector<BlobShadow> shadows;   // main view only
   std::vector<SecondaryView> views;  // drawn after the main view, in order
   Overlay overlay;                   // drawn last, over every view
 
   // Empties the per-frame lists and keeps their memory, so a frame can be refilled cheaply.
   void ClearLists() {
     instances.clear();
+    shadows.clear();
     views.clear();
     overlay.Clear();
   }
