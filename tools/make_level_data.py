@@ -808,34 +808,46 @@ def car_template(car_id, car_type, color, k):
     lights += [shape("box", size=(0.35, 0.15, 0.05), offset=(x, ride + body_h * 0.7, -length / 2), color=[0.9, 0.1, 0.1, 1],
                      static=False) for x in (-width / 2 + 0.3, width / 2 - 0.3)]
     # What the driver sees of the car in first person: a dashboard under the windscreen and a wheel,
-    # hidden from outside by the cabin. "SteeringWheel" is the handlebar that rolls in the drifts.
-    eye = (-width * 0.22, ride + body_h + cab_h * 0.3 + 0.12 / FIRST_PERSON_SCALE, cab_z + 0.1)
+    # hidden from outside by the cabin. The eye sits high and forward, just behind the windscreen,
+    # so the road ahead fills the view over a short strip of bonnet, and the dashboard stays in the
+    # lower quarter of a portrait screen. "SteeringWheel" is the wheel that turns in the drifts:
+    # it spins in its own plane inside "SteeringColumn", which holds its tilt towards the driver.
+    top = ride + body_h
     cab_front = cab_z + cab_l * stretch / 2
-    dash_top, dash_back = eye[1] - 0.2, eye[2] + 0.6
-    dash = [shape("box", size=(width * 0.84, dash_top - ride - body_h + 0.1, cab_front - dash_back),
-                  offset=(0, (dash_top + ride + body_h - 0.1) / 2, (cab_front + dash_back) / 2),
-                  color=[0.13, 0.13, 0.15, 1], static=False),
-            shape("box", size=(width * 0.84, 0.02, cab_l * stretch * 0.95), offset=(0, ride + body_h + 0.01, cab_z),
+    eye = (-width * 0.22, top + cab_h * EYE_HEIGHT + LENS_RISE / FIRST_PERSON_SCALE, cab_front)
+    # low and short: its far edge stays 35 degrees under the eye's level, in the lower quarter
+    dash_top, dash_back, dash_front = eye[1] - 0.4, eye[2] + 0.42, eye[2] + 0.57
+    dash = [shape("box", size=(width * 0.84, dash_top - top + 0.15, dash_front - dash_back),
+                  offset=(0, (dash_top + top - 0.15) / 2, (dash_front + dash_back) / 2),
+                  color=[0.24, 0.23, 0.25, 1], static=False),
+            shape("box", size=(width * 0.84, 0.02, cab_l * stretch * 0.95), offset=(0, top + 0.01, cab_z),
                   color=[0.22, 0.2, 0.19, 1], static=False)]
-    radius, seg = 0.16, 2 * 0.16 * math.tan(math.pi / 8) * 1.08
-    rim = [node("Rim", rotation=(0, 0, 45 * i), components=[
-        shape("box", size=(seg, 0.035, 0.04), offset=(0, radius, 0), color=[0.06, 0.06, 0.07, 1], static=False)])
-        for i in range(8)]
-    spokes = [shape("box", size=(radius * 2, 0.03, 0.03), color=[0.06, 0.06, 0.07, 1], static=False),
-              shape("box", size=(0.09, 0.09, 0.05), color=[0.2, 0.2, 0.22, 1], static=False)]
-    wheel_node = node("SteeringWheel", (eye[0], eye[1] - 0.38, eye[2] + 0.56), children=[
-        node("Face", rotation=(-22, 0, 0), children=rim, components=spokes)])
+    radius, segments = 0.13, 16
+    seg = 2 * radius * math.tan(math.pi / segments) * 1.1
+    grip = [0.17, 0.17, 0.19, 1]
+    rim = [node("Rim", rotation=(0, 0, 360.0 / segments * i), components=[
+        shape("box", size=(seg, 0.036, 0.045), offset=(0, radius, 0), color=grip, static=False)])
+        for i in range(segments)]
+    spokes = [shape("box", size=(radius * 2, 0.03, 0.025), color=[0.32, 0.32, 0.35, 1], static=False),
+              shape("box", size=(0.03, radius, 0.025), offset=(0, -radius / 2, 0), color=[0.32, 0.32, 0.35, 1],
+                    static=False),
+              shape("box", size=(0.11, 0.085, 0.05), color=[0.28, 0.28, 0.3, 1], static=False),
+              shape("box", size=(0.045, 0.03, 0.012), offset=(0, 0, -0.03), color=color + [1], static=False)]
+    wheel_node = node("SteeringColumn", (eye[0], eye[1] - 0.42, eye[2] + 0.4), rotation=(40, 0, 0), children=[
+        node("SteeringWheel", children=rim, components=spokes)])
     tree = {"name": car_id, "children": [
         node("Body", components=body), node("Cabin", components=cabin), node("Lights", components=lights),
         node("Wheels", children=wheels), node("Dashboard", components=dash), wheel_node]}
     # The first-person camera is only used while the body is shrunk to its first-person scale, so the
-    # driver's eye is placed in the shrunk cabin (the lens sits another 0.12 m up), under its roof.
-    fps = [v * FIRST_PERSON_SCALE for v in (-width * 0.22, ride + body_h + cab_h * 0.3, cab_z + 0.1)]
+    # driver's eye is placed in the shrunk cabin (the lens sits another LENS_RISE m up), under its roof.
+    fps = [v * FIRST_PERSON_SCALE for v in (eye[0], top + cab_h * EYE_HEIGHT, eye[2])]
     light = [0, round(ride + body_h * 0.7, 3), round(length / 2 + 0.05, 3)]
     return tree, fps, light
 
 
 FIRST_PERSON_SCALE = 0.8  # BodyCar's second scale
+LENS_RISE = 0.12  # the game scene's lens above the first-person rig, metres
+EYE_HEIGHT = 0.55  # the rig's height over the bonnet, as a share of the cabin's height
 
 
 def make_cars():

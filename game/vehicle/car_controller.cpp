@@ -414,6 +414,7 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
   const std::string& tag = other.Tag();
   if (tag == "Guest") {
     if (!_isCheckVarGuest) return;
+    PlayStarBurst(gameObject().GetScene(), StarBurstPosition());
     isPause = false;
     _hasPassengerInCar = true;
     SetKinematic(false);
@@ -454,6 +455,7 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
       if (auto* indicator = PickUpIndicator::LiveOn(other)) indicator->EffectEnd();
   } else if (tag == "Cash") {
     if (delivery.collectCash) _totalRewardBonus += delivery.collectCash(other);
+    PlayStarBurst(gameObject().GetScene(), StarBurstPosition());
   }
 }
 
@@ -498,6 +500,11 @@ engine::Routine CarController::DelayEnd() {
   }
   _isWaving = true;
   CheckCameraMode();
+}
+
+glm::vec3 CarController::StarBurstPosition() const {
+  // From the driver's seat a burst round the car would be behind the lens: play it over the bonnet.
+  return transform().Position() + (fpsCameraEnabled ? transform().Forward() * 5.0f : glm::vec3(0));
 }
 
 engine::Routine CarController::ShowPayout(int amount) {

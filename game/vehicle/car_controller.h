@@ -173,6 +173,7 @@ class CarController : public engine::Component {
   engine::Routine PlaceGuestInCarRoutine(std::string guestName);
   // The popup and the money burst of a payout, both at the car, and the 0.8 s + 0.25 s they last.
   engine::Routine ShowPayout(int amount);
+  glm::vec3 StarBurstPosition() const;  // where the star burst plays: at the car, or ahead of the driver
   engine::Routine DropOffGuestRoutine(int delayTime, int guestIndex, engine::Transform* dropOffPosition);
   engine::Routine PlaceBoxInCarRoutine(glm::vec3 startPosition);
   void DropOffAtStop();

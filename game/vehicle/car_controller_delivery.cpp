@@ -13,6 +13,7 @@
 #include "game/level/level_controller.h"
 #include "game/level/pick_up_point_activity.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/money_popup.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -69,6 +70,7 @@ void CarController::InstallDeliveryHooks() {
   ListenWhileActive<OnConfirmPickUpVipPassengerEvent>([this](const OnConfirmPickUpVipPassengerEvent& e) {
     auto* level = GetWorld().Get<LevelController>();
     if (e.pickUpVipGuest) {
+      PlayStarBurst(gameObject().GetScene(), StarBurstPosition());
       if (Guest* vip = level ? GuestOn(level->vipGuest) : nullptr) vip->SetIsMoveTarget(true);
     } else {
       if (level) level->DeclineVipGuest();

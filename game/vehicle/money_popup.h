@@ -1,6 +1,6 @@
 #pragma once
 // What the player sees when a delivery pays: "+<amount>" popping up over the car, and a burst of
-// banknotes thrown up from the car.
+// banknotes thrown up from the car; and the star burst of the car's other good moments.
 #include "engine/scene/component.h"
 #include "engine/tween/tween.h"
 
@@ -33,5 +33,10 @@ class MoneyPopup : public engine::Component {
 
 // A handful of banknotes flying up and out from `position`; the burst cleans itself up.
 void PlayMoneyBurst(engine::Scene& scene, glm::vec3 position);
+
+// A ring of golden stars spinning out from `position` and fading (a guest reaching the car, a cash
+// pick-up, the VIP accepted); the burst cleans itself up. It draws nothing from the game's random
+// source, so playing it never changes what the seeded game does next.
+void PlayStarBurst(engine::Scene& scene, glm::vec3 position);
 
 }  // namespace curbside

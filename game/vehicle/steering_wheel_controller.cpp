@@ -49,7 +49,8 @@ void SteeringWheelController::Awake() {
 
 void SteeringWheelController::RotateSteeringWheel(glm::vec3 rotation) {
   if (!steeringMotor) return;
-  _motorTween.Kill(true);
+  _motorTween.Kill();
+  _motorTarget = rotation;
   _motorTween = engine::Tweens::LocalRotate(steeringMotor->gameObject(), rotation, 0.5f)
                     .SetEase(engine::Ease::InOutSine)
                     .SetLink(*this);
@@ -57,7 +58,11 @@ void SteeringWheelController::RotateSteeringWheel(glm::vec3 rotation) {
 
 void SteeringWheelController::UpdateSteeringWheel(glm::vec3 direction, float duration) {
   if (steeringWheelTransform.empty() || !fpsCamera) return;
-  _cameraTween.Kill(true);  // the last requested turn always wins
+  // The car reports its drift every frame it swings: a turn already heading there carries on, and
+  // a new turn starts from where the camera is, so the view eases instead of snapping.
+  if (_cameraTween.IsActive() && direction == _cameraTarget) return;
+  _cameraTween.Kill();
+  _cameraTarget = direction;
   _cameraTween = engine::Tweens::LocalRotate(fpsCamera->gameObject(), direction, duration)
                      .SetEase(engine::Ease::InOutSine)
                      .SetLink(*this);
@@ -65,8 +70,11 @@ void SteeringWheelController::UpdateSteeringWheel(glm::vec3 direction, float dur
 
 void SteeringWheelController::UpdateSteeringMotor(glm::vec3 direction, float duration) {
   if (!steeringMotor) return;
-  _motorTween.Kill(true);
-  _motorTween = engine::Tweens::LocalRotate(steeringMotor->gameObject(), _defaultSteeringWheelRotation + direction, duration)
+  const glm::vec3 target = _defaultSteeringWheelRotation + direction;
+  if (_motorTween.IsActive() && target == _motorTarget) return;
+  _motorTween.Kill();
+  _motorTarget = target;
+  _motorTween = engine::Tweens::LocalRotate(steeringMotor->gameObject(), target, duration)
                     .SetEase(engine::Ease::InOutSine)
                     .SetLink(*this);
 }

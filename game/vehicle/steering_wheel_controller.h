@@ -33,6 +33,7 @@ class SteeringWheelController : public engine::Component {
 
  private:
   engine::TweenHandle _cameraTween, _motorTween;
+  glm::vec3 _cameraTarget{0}, _motorTarget{0};  // where the running tweens are heading
 };
 
 }  // namespace curbside

@@ -49,6 +49,41 @@ TEST_F(PresentationTest, DriftsTurnCameraAndHandlebarUntilACrashTakesTheHandleba
   EXPECT_FALSE(wheel._isCrash);
 }
 
+TEST_F(PresentationTest, ADriftReportedEveryFrameEasesTheViewOverItsTurn) {
+  auto& car = scene().CreateObject("Car");
+  auto& cam = scene().CreateObject("FpsCamera", &car.transform());
+  auto& bar = scene().CreateObject("Handlebar", &car.transform());
+  auto& wheel = car.AddComponent<SteeringWheelController>();
+  wheel.fpsCamera = &cam.transform();
+  wheel.steeringWheelTransform = {&bar.transform()};
+  wheel.steeringMotor = &bar.transform();
+
+  // The car raises the event on every frame of its swing, as it does in a drift.
+  auto frames = [&](int n, StateDriftDirection d) {
+    std::vector<float> yaw;
+    for (int i = 0; i < n; ++i) {
+      world->Bus().Raise(SteeringWheelEvent{d});
+      world->StepSeconds(1.0 / 60.0);
+      yaw.push_back(Signed(cam.transform().LocalEulerAngles().y));
+    }
+    return yaw;
+  };
+  std::vector<float> left = frames(24, StateDriftDirection::Left);
+  EXPECT_GT(left.front(), -1.0f) << "the first frame snapped the view";
+  for (size_t i = 1; i < left.size(); ++i) {
+    EXPECT_LE(left[i], left[i - 1] + 1e-4f) << "frame " << i;
+    EXPECT_LT(left[i - 1] - left[i], 1.5f) << "frame " << i << " jumped";
+  }
+  EXPECT_NEAR(left.back(), -8, 0.05);
+  EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles().z), 15, 0.05);
+
+  // Straightening midway through the other turn starts from where the view is, not from its end.
+  std::vector<float> right = frames(6, StateDriftDirection::Right);
+  std::vector<float> back = frames(1, StateDriftDirection::None);
+  EXPECT_LT(right.back(), 8 - 1.0f);
+  EXPECT_LT(std::abs(back.front() - right.back()), 1.5f);
+}
+
 TEST_F(PresentationTest, SceneryEnteringTwiceStaysSeeThroughUntilItLeavesTwice) {
   auto& camera = scene().CreateObject("Camera");
   auto& t = camera.AddComponent<CameraTransparency>();
