@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,9 @@ void BM_GameFrame(benchmark::State& state) {
   options.autoplay = true;
   options.seed = 7;
   options.dataDir = dir;
+  // The view the player chose last time, as the game reads it at start.
+  std::ofstream(std::filesystem::path(dir) / "prefs.json")
+      << "{\"IsPerspectiveModeActive\": " << (state.range(0) == 1 ? 0 : 1) << "}";
   curbside::GameSession session(options);
   std::string error;
   if (!session.Init(error)) {
@@ -150,10 +154,8 @@ void BM_GameFrame(benchmark::State& state) {
     renderer.Finish();
     window->SwapBuffers();
   };
-  // The start view turns to the driver's seat after a second; the chase view is one press later.
-  for (int i = 0; i < 90; ++i) frameOnce();
-  if (state.range(0) == 1) session.ChangeView();
-  for (int i = 0; i < 150; ++i) frameOnce();
+  // The start view turns to the driver's seat after a second.
+  for (int i = 0; i < 240; ++i) frameOnce();
   int worstCalls = 0;
   for (auto _ : state) {
     frameOnce();
