@@ -19,4 +19,16 @@ struct BodyId {
   friend auto operator<=>(const BodyId&, const BodyId&) = default;
 };
 
+// A name for one joint of a PhysicsWorld, stale once the joint (or either of its bodies) is gone.
+struct JointId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+
+  bool IsNone() const { return generation == 0; }
+  explicit operator bool() const { return generation != 0; }
+
+  friend bool operator==(const JointId&, const JointId&) = default;
+  friend auto operator<=>(const JointId&, const JointId&) = default;
+};
+
 }  // namespace engine

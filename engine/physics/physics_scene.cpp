@@ -4,6 +4,7 @@
 #include "engine/scene/collider.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/joint.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -22,6 +23,11 @@ struct PhysicsScene::Entry {
   uint64_t syncedVersion = ~0ull;
   BodyType type = BodyType::Static;
   bool enabled = true;
+  float mass = 1;
+  // The authored joint on this object, once it was looked for; the joint it made.
+  bool jointDone = false;
+  Handle<Component> jointComponent;
+  JointId joint;
 };
 
 PhysicsScene::PhysicsScene(Scene& scene) : _scene(scene) {
@@ -71,6 +77,7 @@ PhysicsScene::Entry* PhysicsScene::Create(Collider& c) {
   e->object = obj.GetHandle();
   if (rb) e->rigidbody = rb->GetHandle();
   e->type = d.type;
+  e->mass = d.mass;
   e->syncedVersion = obj.transform().Version();
   auto* raw = e.get();
   _byCollider[&c] = raw;
@@ -114,6 +121,13 @@ void PhysicsScene::SyncIn() {
         }
         glm::vec3 impulse = rb->TakePendingImpulse();
         if (impulse != glm::vec3(0)) _world.AddImpulse(e.body, impulse);
+        for (auto& p : rb->TakePointImpulses()) _world.AddImpulseAtPoint(e.body, p.impulse, p.point);
+        glm::vec3 torque = rb->TakePendingTorque();
+        if (torque != glm::vec3(0)) _world.AddTorqueImpulse(e.body, torque);
+      }
+      if (rb->mass != e.mass && rb->mass > 0) {
+        _world.SetMass(e.body, rb->mass);
+        e.mass = rb->mass;
       }
     }
     uint64_t version = obj.transform().Version();
@@ -125,7 +139,52 @@ void PhysicsScene::SyncIn() {
       e.syncedVersion = version;
     }
   }
+  // Joints once every body is in place, so each is made in the pose both bodies have now.
+  for (auto& ep : _bodies)
+    if (ep->collider.Valid() && ep->enabled) SyncJoint(*ep);
 }
+
+void PhysicsScene::SyncJoint(Entry& e) {
+  if (!e.jointDone) {
+    auto* j = e.object.Get() ? e.object->GetComponent<Joint>() : nullptr;
+    if (!j) {
+      e.jointDone = true;
+      return;
+    }
+    GameObject* other = j->connectedBody.Get();
+    auto* otherCollider = other ? other->GetComponent<Collider>() : nullptr;
+    if (!otherCollider) {
+      Log::Error("Physics: the joint on \"{}\" has no connected body with a collider", e.object->Name());
+      e.jointDone = true;
+      return;
+    }
+    auto it = _byCollider.find(otherCollider);
+    if (it == _byCollider.end() || !it->second->enabled) return;  // its body comes later
+    auto& t = e.object->transform();
+    JointDesc d;
+    d.kind = j->kind == JointType::Hinge ? JointKind::Hinge : j->kind == JointType::Fixed ? JointKind::Fixed : JointKind::Ball;
+    d.a = e.body;
+    d.b = it->second->body;
+    d.anchor = t.TransformPoint(j->anchor);
+    d.axis = t.Rotation() * j->axis;
+    d.swingLimitDegrees = j->swingLimit;
+    d.twistLimitDegrees = j->twistLimit;
+    d.lowerDegrees = j->lower;
+    d.upperDegrees = j->upper;
+    d.collideConnected = j->enableCollision;
+    e.joint = _world.CreateJoint(d);
+    e.jointComponent = j->GetHandle();
+    e.jointDone = true;
+    return;
+  }
+  // The joint component went away while its body stays: the joint goes too.
+  if (e.joint && !e.jointComponent.Valid()) {
+    if (_world.IsValid(e.joint)) _world.DestroyJoint(e.joint);
+    e.joint = {};
+  }
+}
+
+size_t PhysicsScene::JointCount() const { return _world.JointCount(); }
 
 void PhysicsScene::SyncOut() {
   for (auto& ep : _bodies) {

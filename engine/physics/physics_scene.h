@@ -33,11 +33,14 @@ class PhysicsScene {
   // The body of a collider, or none when it has not been created yet.
   BodyId BodyOf(const Collider& c) const;
   size_t BodyCount() const { return _bodies.size(); }
+  // Joints made from authored Joint components that are still in the world.
+  size_t JointCount() const;
 
  private:
   struct Entry;
   void SyncIn();
   void SyncOut();
+  void SyncJoint(Entry& e);
   void Deliver();
   Entry* Create(Collider& c);
   GameObject* ObjectOf(uint64_t userValue) const;

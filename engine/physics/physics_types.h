@@ -129,6 +129,26 @@ struct RaycastHit {
   float distance = 0;      // metres from the ray's origin
 };
 
+// A joint holds two dynamic bodies together at a shared anchor. Ball: the bodies swing freely
+// about the anchor, up to `swingLimitDegrees` away from the pose they were joined in (0: no limit)
+// and twist up to `twistLimitDegrees`. Hinge: they turn only about `axis`, between `lowerDegrees`
+// and `upperDegrees` from the joined pose. Fixed: they keep the joined pose.
+enum class JointKind { Ball, Hinge, Fixed };
+
+struct JointDesc {
+  JointKind kind = JointKind::Ball;
+  BodyId a{};
+  BodyId b{};
+  glm::vec3 anchor{0.0f};      // world space, at the time of joining
+  glm::vec3 axis{1, 0, 0};     // Hinge: world space, at the time of joining
+  float swingLimitDegrees = 0;
+  float twistLimitDegrees = 0;
+  float lowerDegrees = -90;
+  float upperDegrees = 90;
+  // Whether the two joined bodies still collide with each other (limbs usually should not).
+  bool collideConnected = false;
+};
+
 struct PhysicsSettings {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   // Surfaces closer than this count as touching: it keeps resting contacts from flickering

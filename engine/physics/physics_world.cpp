@@ -136,6 +136,14 @@ struct PhysicsWorld::Impl {
     RaycastFilter filter;
   };
 
+  struct JointSlot {
+    uint32_t generation = 1;
+    std::unique_ptr<btTypedConstraint> constraint;  // null while the slot is free
+    BodyId a, b;
+    bool collideConnected = false;
+    bool inWorld = false;
+  };
+
   PhysicsSettings settings;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -146,6 +154,9 @@ struct PhysicsWorld::Impl {
 
   std::vector<Slot> slots;
   std::vector<uint32_t> freeSlots;  // reused last-freed first, so ids are reproducible
+  std::vector<JointSlot> joints;
+  std::vector<uint32_t> freeJoints;
+  size_t jointCount = 0;
   size_t bodyCount = 0;
   uint32_t layerMasks[kLayerCount];
 
@@ -179,6 +190,10 @@ struct PhysicsWorld::Impl {
   }
 
   ~Impl() {
+    // Joints leave first: they point at the bodies.
+    for (JointSlot& j : joints)
+      if (j.constraint && j.inWorld) world->removeConstraint(j.constraint.get());
+    joints.clear();
     // Bodies must leave the world before either is freed: the world's destructor walks its bodies.
     for (Slot& s : slots) {
       if (s.body && s.inWorld) world->removeRigidBody(s.body.get());
@@ -308,6 +323,33 @@ struct PhysicsWorld::Impl {
     s.stepLinearVelocity = btVector3(0, 0, 0);
   }
 
+  bool Joins(const JointSlot& j, uint32_t bodyIndex) const {
+    return j.constraint && (j.a.index == bodyIndex || j.b.index == bodyIndex);
+  }
+  // A joint is in the world while both its bodies are and at least one of them is dynamic.
+  void RefreshJoint(JointSlot& j) {
+    const Slot& a = slots[j.a.index];
+    const Slot& b = slots[j.b.index];
+    const bool want = a.inWorld && b.inWorld && (a.type == BodyType::Dynamic || b.type == BodyType::Dynamic);
+    if (want == j.inWorld) return;
+    if (want) world->addConstraint(j.constraint.get(), !j.collideConnected);
+    else world->removeConstraint(j.constraint.get());
+    j.inWorld = want;
+  }
+  void RefreshJointsOf(uint32_t bodyIndex) {
+    for (JointSlot& j : joints)
+      if (Joins(j, bodyIndex)) RefreshJoint(j);
+  }
+  void DestroyJointNow(uint32_t index) {
+    JointSlot& j = joints[index];
+    if (j.inWorld) world->removeConstraint(j.constraint.get());
+    j.inWorld = false;
+    j.constraint.reset();
+    if (++j.generation == 0) j.generation = 1;
+    freeJoints.push_back(index);
+    --jointCount;
+  }
+
   void AddToWorld(Slot& s) {
     btRigidBody* b = s.body.get();
     world->addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -319,12 +361,15 @@ struct PhysicsWorld::Impl {
       b->setDeactivationTime(0);
     }
     s.inWorld = true;
+    RefreshJointsOf(static_cast<uint32_t>(b->getUserIndex()));
   }
 
   void RemoveFromWorld(Slot& s) {
     if (!s.inWorld) return;
-    world->removeRigidBody(s.body.get());
+    // Its joints leave first: a constraint in the world must never point at a body outside it.
     s.inWorld = false;
+    RefreshJointsOf(static_cast<uint32_t>(s.body->getUserIndex()));
+    world->removeRigidBody(s.body.get());
   }
 
   // Taking a body out and back in drops its broadphase pairs so they are filtered afresh.
@@ -336,6 +381,8 @@ struct PhysicsWorld::Impl {
 
   void DestroyNow(uint32_t index) {
     Slot& s = slots[index];
+    for (uint32_t j = 0; j < joints.size(); ++j)
+      if (Joins(joints[j], index)) DestroyJointNow(j);
     RemoveFromWorld(s);
     s.body.reset();
     s.shape.reset();
@@ -588,6 +635,90 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   }
   w.DestroyNow(id.index);
 }
+
+// --- Joints ---
+
+JointId PhysicsWorld::CreateJoint(const JointDesc& desc) {
+  Impl& w = *_impl;
+  Impl::Slot* a = w.Find(desc.a, "CreateJoint");
+  Impl::Slot* b = w.Find(desc.b, "CreateJoint");
+  if (!a || !b) return {};
+  if (desc.a == desc.b) {
+    Log::Error("PhysicsWorld: CreateJoint: body {}:{} cannot be joined to itself", desc.a.index, desc.a.generation);
+    return {};
+  }
+  if (!Finite(desc.anchor) || !Finite(desc.axis) || !Finite(desc.swingLimitDegrees) ||
+      !Finite(desc.twistLimitDegrees) || !Finite(desc.lowerDegrees) || !Finite(desc.upperDegrees)) {
+    Log::Error("PhysicsWorld: CreateJoint: anchor, axis or limits are not finite");
+    return {};
+  }
+  btRigidBody& ra = *a->body;
+  btRigidBody& rb = *b->body;
+  const btVector3 anchor = ToBt(desc.anchor);
+  const btTransform invA = ra.getCenterOfMassTransform().inverse();
+  const btTransform invB = rb.getCenterOfMassTransform().inverse();
+  // Frames at the anchor, lined up with the world axes as they are now.
+  btTransform worldFrame(btQuaternion::getIdentity(), anchor);
+  const btTransform frameA = invA * worldFrame;
+  const btTransform frameB = invB * worldFrame;
+  std::unique_ptr<btTypedConstraint> c;
+  switch (desc.kind) {
+    case JointKind::Ball:
+      if (desc.swingLimitDegrees > 0 || desc.twistLimitDegrees > 0) {
+        auto cone = std::make_unique<btConeTwistConstraint>(ra, rb, frameA, frameB);
+        const float swing = glm::radians(desc.swingLimitDegrees > 0 ? desc.swingLimitDegrees : 180.0f);
+        const float twist = glm::radians(desc.twistLimitDegrees > 0 ? desc.twistLimitDegrees : 180.0f);
+        cone->setLimit(swing, swing, twist);
+        c = std::move(cone);
+      } else {
+        c = std::make_unique<btPoint2PointConstraint>(ra, rb, invA * anchor, invB * anchor);
+      }
+      break;
+    case JointKind::Hinge: {
+      glm::vec3 axis = glm::length(desc.axis) > 1e-6f ? glm::normalize(desc.axis) : glm::vec3(1, 0, 0);
+      const btVector3 axisA = ra.getCenterOfMassTransform().getBasis().transpose() * ToBt(axis);
+      const btVector3 axisB = rb.getCenterOfMassTransform().getBasis().transpose() * ToBt(axis);
+      auto hinge = std::make_unique<btHingeConstraint>(ra, rb, invA * anchor, invB * anchor, axisA, axisB);
+      hinge->setLimit(glm::radians(std::min(desc.lowerDegrees, desc.upperDegrees)),
+                      glm::radians(std::max(desc.lowerDegrees, desc.upperDegrees)));
+      c = std::move(hinge);
+      break;
+    }
+    case JointKind::Fixed: c = std::make_unique<btFixedConstraint>(ra, rb, frameA, frameB); break;
+  }
+  uint32_t index;
+  if (!w.freeJoints.empty()) {
+    index = w.freeJoints.back();
+    w.freeJoints.pop_back();
+  } else {
+    index = static_cast<uint32_t>(w.joints.size());
+    w.joints.emplace_back();
+  }
+  Impl::JointSlot& j = w.joints[index];
+  j.constraint = std::move(c);
+  j.a = desc.a;
+  j.b = desc.b;
+  j.collideConnected = desc.collideConnected;
+  j.inWorld = false;
+  ++w.jointCount;
+  w.RefreshJoint(j);
+  return {index, j.generation};
+}
+
+void PhysicsWorld::DestroyJoint(JointId id) {
+  if (!IsValid(id)) {
+    Log::Warning("PhysicsWorld: DestroyJoint: joint {}:{} does not exist", id.index, id.generation);
+    return;
+  }
+  _impl->DestroyJointNow(id.index);
+}
+
+bool PhysicsWorld::IsValid(JointId id) const {
+  return id.generation != 0 && id.index < _impl->joints.size() && _impl->joints[id.index].constraint &&
+         _impl->joints[id.index].generation == id.generation;
+}
+
+size_t PhysicsWorld::JointCount() const { return _impl->jointCount; }
 
 bool PhysicsWorld::IsValid(BodyId id) const {
   return id.generation != 0 && id.index < _impl->slots.size() && _impl->slots[id.index].body &&

@@ -77,6 +77,16 @@ class PhysicsWorld {
   bool SetEnabled(BodyId id, bool enabled);
   bool IsEnabled(BodyId id) const;
 
+  // --- Joints -----------------------------------------------------------------------------------
+
+  // Joins two bodies (see JointDesc). A none id, with the reason logged, for a stale body, a body
+  // joined to itself or a value that is not finite. A joint acts while both its bodies are enabled
+  // and dynamic; it is removed with either body.
+  JointId CreateJoint(const JointDesc& desc);
+  void DestroyJoint(JointId id);
+  bool IsValid(JointId id) const;
+  size_t JointCount() const;
+
   // --- Placement ------------------------------------------------------------------------------
 
   // Where the body is now; after MoveKinematic, the place it was sent to.

@@ -4,6 +4,7 @@
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/camera_view.h"
 #include "engine/scene/collider.h"
+#include "engine/scene/joint.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/templates.h"
@@ -96,6 +97,26 @@ void RegisterEngineComponents() {
     if (f.contains("color")) l->color = JsonColor(f["color"], l->color);
     if (f.contains("offset")) l->offset = JsonVec3(f["offset"]);
     return l;
+  });
+  ComponentRegistry::Register("Joint", [](const nlohmann::json& f, TemplateContext& ctx) {
+    auto j = std::make_unique<Joint>();
+    std::string kind = f.value("kind", std::string("ball"));
+    if (kind == "ball") j->kind = JointType::Ball;
+    else if (kind == "hinge") j->kind = JointType::Hinge;
+    else if (kind == "fixed") j->kind = JointType::Fixed;
+    else throw std::invalid_argument("unknown joint kind \"" + kind + "\"");
+    if (f.contains("anchor")) j->anchor = JsonVec3(f["anchor"]);
+    if (f.contains("axis")) j->axis = JsonVec3(f["axis"], j->axis);
+    j->swingLimit = f.value("swingLimit", 0.0f);
+    j->twistLimit = f.value("twistLimit", 0.0f);
+    j->lower = f.value("lower", j->lower);
+    j->upper = f.value("upper", j->upper);
+    j->enableCollision = f.value("enableCollision", false);
+    auto* raw = j.get();
+    ctx.AfterBuild([raw, &ctx, &f] {
+      if (auto* o = ctx.ResolveOptional(f, "connectedBody")) raw->connectedBody = o->GetHandle();
+    });
+    return j;
   });
   RegisterPathComponents();
   RegisterPoolComponents();

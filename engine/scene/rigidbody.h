@@ -5,6 +5,9 @@
 
 #include <glm/glm.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 enum RigidbodyConstraints : unsigned {
@@ -38,10 +41,24 @@ class Rigidbody : public Component {
   // Impulses queued for the next physics step (newton-seconds, world space).
   void AddForce(glm::vec3 impulse) { _pendingImpulse += impulse; _sleeping = false; }
   glm::vec3 TakePendingImpulse() { auto i = _pendingImpulse; _pendingImpulse = glm::vec3(0); return i; }
+  // An impulse at a world point (it also turns the body) and a torque impulse (newton-metre-seconds),
+  // both for the next physics step.
+  void AddImpulseAtPosition(glm::vec3 impulse, glm::vec3 worldPoint) {
+    _pointImpulses.push_back({impulse, worldPoint});
+    _sleeping = false;
+  }
+  void AddTorqueImpulse(glm::vec3 torque) { _pendingTorque += torque; _sleeping = false; }
+  struct PointImpulse {
+    glm::vec3 impulse, point;
+  };
+  std::vector<PointImpulse> TakePointImpulses() { return std::exchange(_pointImpulses, {}); }
+  glm::vec3 TakePendingTorque() { return std::exchange(_pendingTorque, glm::vec3(0)); }
 
  private:
   bool _sleeping = false;
   glm::vec3 _pendingImpulse{0};
+  glm::vec3 _pendingTorque{0};
+  std::vector<PointImpulse> _pointImpulses;
 };
 
 }  // namespace engine
