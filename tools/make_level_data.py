@@ -59,6 +59,7 @@ assert len(SEGMENT_TYPES) == 51
 CITY_DECO = ["CherryTreeDeco", "EgyptDeco", "LondonDeco", "Sydney_Deco", "Mosco_Deco", "Brazil_Deco", "Italy_Deco"]
 
 ROAD_W = 7.0       # asphalt
+RAIL_LEN = 300.0   # level-crossing track, end to end
 WALK_W = 12.0      # asphalt plus a 2.5 m pavement each side
 SWERVE = 24.0      # sideways shift of a Left or Right exit
 BEND_R = 9.0       # radius of each bend
@@ -541,15 +542,20 @@ def make_level_crossing():
     zc = 20.0
     rails = []
     for dz in (-0.72, 0.72):
-        rails.append(shape("box", size=(180, 0.16, 0.12), offset=(0, 0.12, zc + dz), color=[0.55, 0.55, 0.58, 1]))
+        rails.append(shape("box", size=(RAIL_LEN, 0.16, 0.12), offset=(0, 0.12, zc + dz), color=[0.55, 0.55, 0.58, 1]))
     for k in range(-12, 13):
         rails.append(shape("box", size=(0.3, 0.1, 2.4), offset=(k * 1.6, 0.06, zc), color=[0.4, 0.3, 0.22, 1]))
-    bed = shape("box", size=(180, 0.04, 4.0), offset=(0, 0.02, zc), color=[0.45, 0.42, 0.38, 1])
-    t.avoid.append([(-90, 0, zc - 3), (90, 0, zc - 3)])
-    t.avoid.append([(-90, 0, zc + 3), (90, 0, zc + 3)])
-    spawner = node("TrainSpawner", (0, 0, zc), children=[
-        node("TrainPath", components=[{"type": "Polyline", "worldSpace": False, "enabled": False,
-                                       "points": [[-90, 0.6, 0], [-30, 0.6, 0], [30, 0.6, 0], [90, 0.6, 0]]}]),
+    bed = shape("box", size=(RAIL_LEN, 0.04, 4.0), offset=(0, 0.02, zc), color=[0.45, 0.42, 0.38, 1])
+    t.avoid.append([(-RAIL_LEN / 2, 0, zc - 3), (RAIL_LEN / 2, 0, zc - 3)])
+    t.avoid.append([(-RAIL_LEN / 2, 0, zc + 3), (RAIL_LEN / 2, 0, zc + 3)])
+    # The trains run the whole track, so a train of four wagons is out of sight at both ends.
+    end = RAIL_LEN / 2
+    spawner = node("TrainSpawner", (0, 0, zc), components=[
+        {"type": "TrainSpawner", "path": "@Railway/TrainSpawner/TrainPath",
+         "TrainSignalLightLeft": "@Railway/TrainSpawner/TrainSignalLightLeft",
+         "TrainSignalLightRight": "@Railway/TrainSpawner/TrainSignalLightRight"}], children=[
+        node("TrainPath", (-end, 0, 0), components=[{"type": "Path", "kind": "polyline",
+                                                      "points": [[0, 0.6, 0], [2 * end, 0.6, 0]]}]),
         node("Signals", components=[
             shape("cylinder", size=(0.25, 3.2, 0.25), offset=(-5.2, 1.6, -3.5), color=[0.2, 0.2, 0.22, 1]),
             shape("cylinder", size=(0.25, 3.2, 0.25), offset=(5.2, 1.6, 3.5), color=[0.2, 0.2, 0.22, 1]),
@@ -565,7 +571,7 @@ def make_level_crossing():
     t.control["DropOffPointStraight"] = ref
     t.add_path(r, ref)
     t.children += [node("Road", components=road_shapes(r.points)),
-                   node("Railway", components=[bed] + rails), spawner, node("Stations", children=[st])]
+                   node("Railway", components=[bed] + rails, children=[spawner]), node("Stations", children=[st])]
     return t.to_json([], t.minimap("Straight", r))
 
 
@@ -575,8 +581,9 @@ def make_zebra():
     zc = 18.0
     stripes = [shape("box", size=(0.5, 0.02, 3.0), offset=(x, 0.07, zc), color=PAINT)
                for x in (-3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0)]
-    spawner = node("ManSpawner", (0, 0, zc), children=[
-        node("ManPath", components=[{"type": "Polyline", "worldSpace": False, "enabled": False,
+    spawner = node("ManSpawner", (0, 0, zc), components=[{"type": "ManSpawner", "path": "@ManSpawner/ManPath"}],
+                   children=[
+        node("ManPath", components=[{"type": "Path", "kind": "polyline",
                                      "points": [[-9.0, 0, 0], [0, 0, 0], [9.0, 0, 0]]}]),
         node("ManDestroyer_Left", (-9.6, 1.0, 0), tag="ManDestroyer", components=[trigger((0.8, 2.0, 3.0))]),
         node("ManDestroyer_Right", (9.6, 1.0, 0), tag="ManDestroyer", components=[trigger((0.8, 2.0, 3.0))]),
@@ -623,10 +630,13 @@ def make_junction(type_name, normal, cross_street=False):
         t.avoid.append(cross)
         # a hair below the branches that run along it, so the two surfaces never fight
         extra.append(node("CrossStreet", (0, -0.012, 0), components=road_shapes(cross, lines=False)))
-        extra.append(node("CarSpawner", (0, 0, zc - 1.8), children=[
-            node("CarPath", components=[{"type": "Polyline", "worldSpace": False, "enabled": False,
+        extra.append(node("CarSpawner", (0, 0, zc - 1.8), components=[
+            {"type": "CarSpawner", "path": "@CarSpawner/CarPath", "MinSpawnTime": 6, "MaxSpawnTime": 10}], children=[
+            node("CarPath", components=[{"type": "Path", "kind": "polyline",
                                          "points": [[70, 0, 0], [20, 0, 0], [-20, 0, 0], [-70, 0, 0]]}]),
             node("CarDestroyer", (-68, 1.0, 0), tag="CarDestroyer", components=[trigger((2.0, 2.0, 4.0))]),
+            # Cars honk as they leave this stretch, just before they cross the route.
+            node("Notification", (16, 1.0, 0), tag="Notification", components=[trigger((8.0, 2.0, 4.0))]),
         ]))
     t.children.append(node("Exits", children=exits))
     return t.to_json(extra, mm)

@@ -14,13 +14,20 @@ ParseResult ParseAppOptions(int argc, char** argv) {
   app.add_option("--trace", o.trace, "Write every event, notification and save as JSON lines to FILE");
   app.add_option("--screenshot", o.screenshot, "Render the last frame to a PNG file and exit (use with --frames)");
   app.add_option("--level", o.level, "Start at level N (as if the saved level were N)")->check(CLI::Range(1, 100000));
-  app.add_flag("--autoplay", o.autoplay, "Let the bot hold the touch like a careful player");
+  std::string autoplay;
+  app.add_option("--autoplay", autoplay,
+                 "Let the bot drive: like a careful player (no value, or careful), or one that never waits for "
+                 "hazards (reckless)")
+      ->expected(0, 1)
+      ->check(CLI::IsMember({"", "careful", "reckless"}));
   app.add_flag("--bench", o.bench, "Measure level builds and simulated frames, print the results and exit");
   app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
   ParseResult r;
   try {
     app.parse(argc, argv);
+    o.autoplay = app.count("--autoplay") > 0;
+    o.reckless = autoplay == "reckless";
   } catch (const CLI::CallForHelp&) {
     r.exitCode = 0;
     r.message = app.help();

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string screenshot;
   int level = 0;  // 0: the saved level
   bool autoplay = false;
+  bool reckless = false;  // --autoplay reckless: the bot that never waits for hazards
   bool bench = false;
   int width = 720, height = 1280;
 };

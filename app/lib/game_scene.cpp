@@ -105,6 +105,7 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
     if (auto* botObject = find("AutoPilot")) {
       botObject->SetActive(true);
       bot = botObject->GetComponent<AutoPilot>();
+      if (bot) bot->reckless = options.reckless;
     }
   // The order the game wakes in: the player record first, then the screens, the camera and the
   // level director, which hands the car (hidden until then) its first route.

@@ -41,6 +41,7 @@ struct GameSceneObjects {
 struct GameSceneOptions {
   bool autoplay = false;
   int level = 0;  // 0: the saved level
+  bool reckless = false;  // the bot never waits for hazards
 };
 
 inline constexpr std::string_view kGameSceneTemplate = "scenes/Game";

@@ -59,7 +59,7 @@ bool GameSession::Init(std::string& error) {
   // The SDK object comes first and outlives scene loads; the game reads remote values through it.
   Tavrix::TavrixSDK::CreateInScene(scene);
   GameUserData(*_world).SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
-  GameSceneOptions sceneOptions{_options.autoplay, _options.level};
+  GameSceneOptions sceneOptions{_options.autoplay, _options.level, _options.reckless};
   _world->AddSceneBuilder(kGameSceneIndex, [sceneOptions](engine::World& world, engine::SceneBuild& build) {
     build.Step([&world, sceneOptions] { BuildGameScene(world.GetScene(), sceneOptions); });
   });

@@ -49,6 +49,15 @@ void PersonAnimator::Update() {
   Pose(armRight, armR);
   Pose(legLeft, legL);
   Pose(legRight, legR);
+  if (GetBool("isDead")) {
+    // Knocked down: flat on the back, arms thrown out.
+    Pose(armLeft, AboutZ(-100));
+    Pose(armRight, AboutZ(100));
+    Pose(body, AboutX(-90));
+    if (body) body->SetLocalPosition(glm::vec3(0, 0.2f, 0));
+    return;
+  }
+  if (body && body->LocalPosition() != glm::vec3(0)) body->SetLocalPosition(glm::vec3(0));
   float lean = GetBool("TurnLeft") ? 8.0f : (GetBool("TurnRight") ? -8.0f : 0.0f);
   Pose(body, AboutZ(lean));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A simple pose animator for the low-poly people: named flags, as an animation state machine
 // would take them, pick a pose for the limbs each frame. Guests use "isWaving", "isWalking" and
-// "isSitting"; the seated passenger uses "TurnLeft" and "TurnRight", which lean its body. Limbs
+// "isSitting"; the seated passenger uses "TurnLeft" and "TurnRight", which lean its body; a
+// pedestrian hit by the car lies down with "isDead". Limbs
 // pivot at the hip or shoulder and hang down their -Y axis. Template type "PersonAnimator":
 //
 //   { "type": "PersonAnimator", "body": "@Model", "armLeft": "@Model/ArmLeft", "armRight": "@Model/ArmRight",

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/data/car_collections.h"
 #include "game/data/interior_collections.h"
+#include "game/hazards/hazard_components.h"
 #include "game/level/level_check.h"
 #include "game/level/level_components.h"
 #include "game/level/main_segment_control.h"
@@ -41,6 +42,7 @@ void LevelController::Awake() {
   GetWorld().Register(this);
   GetWorld().Register<LevelStateActions>(this);
   RegisterLevelComponents();
+  HazardPools(gameObject().GetScene());
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
   if (!_transBrakeMarks) _transBrakeMarks = ChildNamed(gameObject(), "BrakeMarks");
   if (!newLine) {
@@ -284,6 +286,8 @@ void LevelController::SetLineCar() {
 
 void LevelController::ResetMap() {
   CancelPendingRoute();
+  // The hazards go with the segments that sent them.
+  ResetEnemy();
   carSpawners.clear();
   manSpawners.clear();
   if (tranMaps) {

@@ -58,6 +58,17 @@ class LevelController : public engine::Component, public LevelStateActions {
   // this level are listed in allEnemies.
   std::vector<engine::Handle<engine::Component>> carSpawners, manSpawners;
   std::vector<engine::Handle<engine::GameObject>> allEnemies;
+  // Templates of the level-crossing trains (assets/templates/hazards/); each crossing picks one.
+  std::vector<std::string> enemyTrainControl = {"Train_01", "Train_02"};
+
+  // Hazards: listing a live hazard once (dropping entries of hazards gone), and forgetting one.
+  void AddEnemy(engine::GameObject& hazard);
+  void RemoveEnemy(engine::GameObject& hazard);
+  // "ManWalk" or "WomanWalk", each equally likely: the pool name of the next crossing pedestrian.
+  std::string GetRandomWalk();
+  // An object of the scene's pool "Enemy" at a world pose (walkers, rag dolls, guests); nullptr
+  // (logged by the pool) when there is no such template.
+  engine::GameObject* GetFromPool(const std::string& name, glm::vec3 position, glm::quat rotation);
 
   // Guest drop-off stops (the stations' dropOffPosition objects), in classification order, and
   // the current one; the same for parcels.
@@ -99,7 +110,8 @@ class LevelController : public engine::Component, public LevelStateActions {
   bool GenerateSegment(int id);
   // Joins the segments' polylines into newLine and hands the route to the vehicle.
   void SetLineCar();
-  // Destroys every segment copy (last child first) and empties the copies and spawner lists.
+  // Clears the hazards (ResetEnemy), destroys every segment copy (last child first) and empties the
+  // copies and spawner lists.
   void ResetMap();
 
   // Classifies segment i of n and arms its station (see segment_role.h).
@@ -142,6 +154,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   void NextLevel();
   // The lose screen's retry button: rebuild the same level; nothing is saved.
   void Restart();
+  // Every listed hazard still out leaves (pooled ones go back to their pool) and the list empties.
   void ResetEnemy();
   void ResetBonusLevel();
   void StopSpawn();

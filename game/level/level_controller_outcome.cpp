@@ -7,13 +7,21 @@
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "engine/pool/instance_pool.h"
+#include "engine/scene/world.h"
+#include "engine/pool/pool_member.h"
 #include "game/data/game_user_data.h"
+#include "game/delivery/delivery_components.h"
+#include "game/vehicle/camera_transparency.h"
 #include "game/level/hazard_spawner.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
 #include "game/vehicle/brake_mark.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/smooth_camera_follow.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace curbside {
 namespace {
@@ -55,9 +63,33 @@ void LevelController::StopSpawnMan() { ForSpawners(manSpawners, false); }
 void LevelController::ContinuesSpawnMan() { ForSpawners(manSpawners, true); }
 
 void LevelController::ResetEnemy() {
-  // The list keeps its entries; only what still exists is destroyed.
-  for (auto& h : allEnemies)
-    if (auto* o = h.Get(); o && !o->IsDestroying()) o->GetScene().Destroy(*o);
+  auto enemies = std::exchange(allEnemies, {});
+  for (auto& h : enemies) {
+    auto* o = h.Get();
+    if (!o || o->IsDestroying()) continue;
+    auto* member = o->GetComponent<engine::PoolMember>();
+    if (!member || !member->Despawn()) o->GetScene().Destroy(*o);
+  }
+  CheckNotification::Lists(GetWorld()).ClearAll();
+}
+
+void LevelController::AddEnemy(engine::GameObject& hazard) {
+  auto h = hazard.GetHandle();
+  std::erase_if(allEnemies, [](auto& e) { return !e.Valid(); });
+  if (std::find(allEnemies.begin(), allEnemies.end(), h) == allEnemies.end()) allEnemies.push_back(h);
+}
+
+void LevelController::RemoveEnemy(engine::GameObject& hazard) {
+  auto h = hazard.GetHandle();
+  std::erase_if(allEnemies, [&](auto& e) { return e == h || !e.Valid(); });
+}
+
+std::string LevelController::GetRandomWalk() {
+  return std::string(GetWorld().GetRandom().Range(0, 2) == 0 ? "Man" : "Woman") + "Walk";
+}
+
+engine::GameObject* LevelController::GetFromPool(const std::string& name, glm::vec3 position, glm::quat rotation) {
+  return DeliveryPool(gameObject().GetScene()).Spawn(name, position, rotation);
 }
 
 void LevelController::ResetBonusLevel() {

@@ -1,17 +1,132 @@
 #include "game/vehicle/auto_pilot.h"
 
+#include "engine/path/path_component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
+#include "game/hazards/enemy_car_control.h"
+#include "game/hazards/road_cross_man_control.h"
+#include "game/hazards/train_control.h"
+#include "game/hazards/train_spawner.h"
 #include "game/level/level_controller.h"
+#include "game/level/main_segment_control.h"
 #include "game/vehicle/car_controller.h"
 
 #include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace curbside {
 namespace {
 // A point in the lower middle of the screen, away from the HUD's buttons.
 constexpr glm::vec2 kTouchPoint{360, 900};
+// Seconds ahead the careful bot foresees where the hazards will be, and its step.
+constexpr float kForesight = 4.0f;
+constexpr float kForesightStep = 0.1f;
+// Metres a train reaches back from its front (a locomotive and four wagons).
+constexpr float kTrainLength = 66;
+
+struct Mover {
+  const engine::PathComponent* path = nullptr;
+  float distance = 0, speed = 0, length = 0;  // length: how far back along the path it reaches
+  glm::vec3 position{0};
+  float delay = 0;  // seconds before it starts (a train still to be sent)
+};
+
+bool MoverOf(engine::GameObject& o, Mover& m) {
+  m.position = o.transform().Position();
+  if (auto* t = o.GetComponent<TrainControl>()) {
+    m = {t->path.Get(), t->distanceTravelled, t->_running ? t->_speed : 0, kTrainLength, m.position};
+  } else if (auto* c = o.GetComponent<EnemyCarControl>()) {
+    m = {c->path.Get(), c->_distanceTravelled, c->Running ? c->_speed : 0, 5, m.position};
+  } else if (auto* w = o.GetComponent<RoadCrossManControl>()) {
+    m = {w->path.Get(), w->distanceTravelled, w->Running ? w->_speed : 0, 0, m.position};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Where a mover is `t` seconds from now: its front and the points behind it along its path.
+template <class Fn>
+void ForFootprint(const Mover& m, float t, Fn&& fn) {
+  if (!m.path || m.speed == 0) {
+    fn(m.position);
+    return;
+  }
+  if (t < m.delay) return;
+  const engine::Path& path = m.path->WorldPath();
+  float front = m.distance + m.speed * (t - m.delay);
+  if (front > path.Length() + m.length) return;  // gone
+  for (float back = 0; back <= m.length; back += 4) {
+    float d = front - back;
+    if (d < 0) break;
+    if (d <= path.Length()) fn(path.PointAtDistance(d));
+  }
+}
+}  // namespace
+
+float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  auto* level = GetWorld().Get<LevelController>();
+  const auto& line = car.lineRenderer;
+  if (!level || line.empty()) return kNone;
+  std::vector<Mover> movers;
+  for (auto& h : level->allEnemies) {
+    Mover m;
+    if (auto* o = h.Get(); o && o->ActiveInHierarchy() && MoverOf(*o, m)) movers.push_back(m);
+  }
+  // A crossing that alerts sends its train soon: it counts from the moment it will leave.
+  for (auto* segment : level->_maps) {
+    auto* spawner = segment ? segment->gameObject().GetComponentInChildren<TrainSpawner>() : nullptr;
+    if (!spawner || !spawner->TrainPending() || !spawner->path.Get()) continue;
+    Mover m{spawner->path.Get(), 0, 60, kTrainLength, spawner->transform().Position()};
+    m.delay = static_cast<float>(std::max(0.0, spawner->TrainLeavesAt() - GetWorld().GetClock().Time()));
+    movers.push_back(m);
+  }
+  if (movers.empty()) return kNone;
+  // The car's road ahead, as distances along it.
+  std::vector<glm::vec3> road{car.transform().Position()};
+  std::vector<float> at{0};
+  for (size_t i = static_cast<size_t>(std::max(0, car.CurrentPointIndex())); i < line.size() && at.back() < 150; ++i) {
+    at.push_back(at.back() + glm::distance(road.back(), line[i]));
+    road.push_back(line[i]);
+  }
+  auto pointAt = [&](float s) {
+    for (size_t i = 0; i + 1 < road.size(); ++i)
+      if (s <= at[i + 1]) {
+        float span = at[i + 1] - at[i];
+        return span > 0 ? glm::mix(road[i], road[i + 1], (s - at[i]) / span) : road[i];
+      }
+    return road.back();
+  };
+  const float decel = std::max(1.0f, car.decelerationCoefficient * car.maxSpeed / 20.0f);
+  const float v = car.GetSpeed();
+  // Going on: a press sets off at the start speed at least. Stopping: lifting slows it down.
+  const float go = std::max(v, car.startSpeed);
+  for (float t = 0; t <= kForesight; t += kForesightStep) {
+    float s = stopping ? (t < v / decel ? v * t - 0.5f * decel * t * t : v * v / (2 * decel))
+                       : std::min(car.maxSpeed, go + car.accelerationRate * t) * t;
+    glm::vec3 c = pointAt(s);
+    bool hit = false;
+    for (auto& m : movers)
+      ForFootprint(m, t, [&](glm::vec3 p) {
+        if (std::abs(p.x - c.x) < hazardClearance && std::abs(p.z - c.z) < hazardClearance) hit = true;
+      });
+    if (hit) return t;
+  }
+  return kNone;
+}
+
+bool AutoPilot::HazardAhead(const CarController& car) const {
+  float going = FirstConflict(car, false);
+  if (!std::isfinite(going)) return false;
+  // Stop when stopping keeps clear of the hazard, or at least meets it later than going on would.
+  float stopping = FirstConflict(car, true);
+  return stopping > going;
 }
 
 void AutoPilot::Update() {
@@ -43,7 +158,16 @@ void AutoPilot::Update() {
     }
     double now = GetWorld().GetClock().Time();
     if (_reviveSince < 0) _reviveSince = now;
-    if (now - _reviveSince >= 1.0 && pressContinue && pressContinue()) _reviveSince = -1;
+    if (now - _reviveSince >= continueDelay) {
+      if (pressContinue) {
+        if (pressContinue()) _reviveSince = -1;
+      } else {
+        // No continue screen: the two calls its button makes.
+        _reviveSince = -1;
+        if (auto* level = GetWorld().Get<LevelController>()) level->ContinuesGame();
+        gm->ChangeState(GameStates::Run);
+      }
+    }
     return;
   }
   _reviveSince = -1;
@@ -74,6 +198,11 @@ void AutoPilot::Update() {
   }
   if (_liftFrames > 0) {
     --_liftFrames;
+    return;
+  }
+  // Once the level runs, the careful bot lets a hazard that would cross its road go first.
+  if (!reckless && car->GetIsStart() && HazardAhead(*car)) {
+    if (_holding) lift();
     return;
   }
   // Coming up to a sharp turn too fast: ease off for a moment.

@@ -1,7 +1,11 @@
 #pragma once
-// The bot behind --autoplay: it fills the same touch input a finger does, holding to drive the way
-// a careful player would: it lifts before sharp turns at speed, lifts while the car is halted at a
-// station (so its next press is a fresh touch), and presses again when the car may go on.
+// The bot behind --autoplay: it fills the same touch input a finger does. The careful bot holds to
+// drive the way a careful player would: it lifts before sharp turns at speed, lifts while the car
+// is halted at a station (so its next press is a fresh touch), waits for trains, pedestrians and
+// enemy cars that would cross its road, and presses again when the car may go on. The reckless
+// bot (--autoplay reckless) never waits for hazards, so it crashes now and then. Both take the
+// continue a moment after it is offered (pressing the continue screen's button, or without one
+// making the two calls that button makes) and press the win screen's next button.
 #include "engine/scene/component.h"
 
 #include <functional>
@@ -17,6 +21,12 @@ class AutoPilot : public engine::Component {
   float turnSpeedShare = 0.85f;
   // Seconds the bot looks at the win screen before pressing its next button.
   float nextLevelDelay = 2.0f;
+  // Seconds the bot looks at the continue offer before taking it.
+  float continueDelay = 1.0f;
+  // Never waits for hazards.
+  bool reckless = false;
+  // Metres between the car and a hazard (on each ground axis) that count as meeting it.
+  float hazardClearance = 4.0f;
   bool IsHolding() const { return _holding; }
   // The screen's buttons the bot presses, as a player taps them: true when the tap landed on a
   // button that responded. The app wires them to the game screen. Without them the bot calls the
@@ -25,6 +35,11 @@ class AutoPilot : public engine::Component {
   std::function<bool()> pressContinue;
   // A notice over the start screen (the bonus level's): its play button.
   std::function<bool()> pressDismiss;
+  // The careful bot's view: seconds until the car would meet a hazard if it went on (or, with
+  // `stopping`, if it lifted now), infinity when it would not within the next few seconds; and
+  // whether to lift for one.
+  float FirstConflict(const CarController& car, bool stopping) const;
+  bool HazardAhead(const CarController& car) const;
 
  protected:
   void Update() override;

@@ -57,6 +57,18 @@ void TrafficNotifications::ClearAll() {
   bottomCars.clear();
 }
 
+void TrafficNotifications::Forget(engine::GameObject& hazard) {
+  auto h = hazard.GetHandle();
+  for (auto* l : {&rightCars, &leftCars, &topCars, &bottomCars})
+    std::erase_if(*l, [&](auto& e) { return e == h || !e.Valid(); });
+}
+
+bool TrafficNotifications::HasTraffic(int dir) {
+  auto& l = dir == 0 ? rightCars : dir == 1 ? leftCars : dir == 2 ? topCars : bottomCars;
+  std::erase_if(l, [](auto& e) { return !e.Valid(); });
+  return !l.empty();
+}
+
 std::vector<engine::Handle<engine::GameObject>>& CheckNotification::MyList() {
   auto& lists = Lists(GetWorld());
   switch (dir) {

@@ -35,6 +35,10 @@ class CameraTransparency : public engine::Component {
 struct TrafficNotifications {
   std::vector<engine::Handle<engine::GameObject>> rightCars, leftCars, topCars, bottomCars;
   void ClearAll();
+  // Takes a hazard that left the level (despawned or destroyed) off every side's list.
+  void Forget(engine::GameObject& hazard);
+  // Whether side `dir` sees traffic that still exists.
+  bool HasTraffic(int dir);
 };
 
 // One of the four side volumes on the car that notice traffic closing in while the first-person

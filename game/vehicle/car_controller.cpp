@@ -15,6 +15,15 @@
 #include "game/vehicle/money_popup.h"
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
+#include "game/core/game_feedback.h"
+#include "game/hazards/car_spawner.h"
+#include "game/hazards/enemy_car_control.h"
+#include "game/hazards/man_spawner.h"
+#include "game/hazards/road_cross_man_control.h"
+#include "game/hazards/train_control.h"
+#include "game/hazards/train_spawner.h"
+#include "game/level/level_controller.h"
+#include "game/vehicle/camera_transparency.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -80,7 +89,10 @@ void CarController::Awake() {
   });
 }
 
-void CarController::Start() { _startBoostMultiplier = boostMultiplier; }
+void CarController::Start() {
+  _startBoostMultiplier = boostMultiplier;
+  if (rb) _baseMass = rb->mass;
+}
 
 void CarController::OnDestroy() {
   GetWorld().Unregister(this);
@@ -95,6 +107,12 @@ void CarController::SetKinematic(bool kinematic) {
 void CarController::SetLineMove(const std::vector<glm::vec3>& line, const std::vector<int>& routes, int maxGuest,
                                 bool /*isKey*/, bool isBonusMap, int maxPackage) {
   if (rb) rb->constraints = engine::FreezePositionY;
+  // A new route forgets the last one's crash.
+  CancelFail();
+  _listEnemyCar.clear();
+  if (rb && _baseMass > 0) rb->mass = _baseMass;
+  if (rb) rb->angularVelocity = glm::vec3(0);
+  if (smokeParti) smokeParti->SetActive(false);
   size_t n = line.size();
   _direcMoveEnd = n >= 2 ? SafeNormalize(line[n - 1] - line[n - 2]) : glm::vec3(0);
   if (rb) rb->velocity = glm::vec3(0);
@@ -169,11 +187,116 @@ void CarController::ResetBonusLevel() {
   listCash.clear();
 }
 
-void CarController::ResetDriver() { GetWorld().Bus().Raise(OnRestartGame{}); }
+void CarController::ResetDriver() {
+  CancelFail();
+  GetWorld().Bus().Raise(OnRestartGame{});
+}
+
+void CarController::AddEnemyHit(engine::GameObject& enemy) {
+  auto h = enemy.GetHandle();
+  if (std::find(_listEnemyCar.begin(), _listEnemyCar.end(), h) == _listEnemyCar.end()) _listEnemyCar.push_back(h);
+}
+
+void CarController::ScheduleFail() {
+  if (_delayFailCall) return;  // one fail per crash, however many hazards hit
+  _delayFailCall = Invoke([this] {
+    _delayFailCall = 0;
+    DelayFail();
+  }, 1.5);
+}
+
+void CarController::CancelFail() {
+  if (_delayFailCall) StopRoutine(_delayFailCall);
+  _delayFailCall = 0;
+  _crashed = false;
+}
+
+void CarController::CollisionEnemyCar(const engine::Collision& collision, engine::GameObject& enemyCar) {
+  engine::Log::Info("CollisionEnemyCar: {}", gameObject().Name());
+  if (auto* level = GetWorld().Get<LevelController>()) level->StopSpawn();
+  AddEnemyHit(enemyCar);
+  if (smokeParti) {
+    smokeParti->transform().SetPosition(transform().Position());
+    smokeParti->SetActive(true);
+  }
+  if (smokeTrailRight) smokeTrailRight->SetActive(false);
+  if (isPause) return;
+  isPause = true;
+  moveSpeed = 0;
+  _isBoosting = false;
+  knockbackForce = knockbackMultiplier;
+  if (rb) {
+    rb->velocity = glm::vec3(0);
+    rb->mass = 7.5f;
+    rb->constraints = engine::FreezeNone;
+    rb->isKinematic = false;
+    rb->WakeUp();
+    // The lowest contact: a car struck low is thrown up and away.
+    const engine::CollisionContact* low = nullptr;
+    for (auto& c : collision.contacts)
+      if (!low || c.point.y < low->point.y) low = &c;
+    glm::vec3 point = low ? low->point : transform().Position();
+    glm::vec3 away = SafeNormalize(transform().Position() - point);
+    rb->AddImpulseAtPosition(glm::vec3(0, 0, 1) * 30.0f + away * knockbackForce, point);
+    rb->AddTorqueImpulse(glm::vec3(16.5f, 0, 16.5f));
+  }
+  _crashed = true;
+  GetWorld().Bus().Raise(OnCollisionWithObstacle{true, collision});
+  ScheduleFail();
+  FeedbackOf(GetWorld()).PlaySound("car_crash");
+}
+
+void CarController::CollisionEnemyPerson(const engine::Collision& collision, engine::GameObject& enemyPer) {
+  AddEnemyHit(enemyPer);
+  if (auto* level = GetWorld().Get<LevelController>()) level->StopSpawnMan();
+  isPause = true;
+  moveSpeed = 0;
+  _isBoosting = false;
+  if (rb) rb->velocity = glm::vec3(0);
+  // A second pedestrian of the same crash throws nobody again.
+  if (!_crashed) GetWorld().Bus().Raise(OnCollisionWithObstacle{true, collision});
+  _crashed = true;
+  ScheduleFail();
+}
+
+void CarController::DelayFail() {
+  auto* gm = GetWorld().Get<GameManager>();
+  if (!gm || gm->GetCurrentGameState() != GameStates::Run || _isMoveEnd) return;
+  gm->ChangeStateRevive();
+  if (fpsCameraEnabled) FeedbackOf(GetWorld()).ShowWarning(false);
+}
+
+void CarController::OpenConstraintsY() {
+  if (rb) rb->constraints = engine::FreezePositionY;
+}
 
 void CarController::ContinuesGame() {
-  if (rb) rb->constraints = engine::FreezePositionY;
+  CancelFail();
+  // The hazards that hit the car leave, with the rest of their spawner's.
+  auto hit = std::exchange(_listEnemyCar, {});
+  for (auto& h : hit) {
+    auto* o = h.Get();
+    if (!o) continue;
+    if (auto* car = o->GetComponent<EnemyCarControl>()) {
+      if (auto* s = car->carSpawner.Get()) s->DestroySpawnCar();
+      else car->Despawn();
+    } else if (auto* man = o->GetComponent<RoadCrossManControl>()) {
+      if (auto* s = man->manSpawner.Get()) s->DestroySpawnMan();
+      else man->OnDespawn();
+    } else if (auto* train = o->GetComponent<TrainControl>()) {
+      if (auto* s = train->trainSpawner.Get()) s->DestroySpawnTrain();
+    }
+  }
+  CheckNotification::Lists(GetWorld()).ClearAll();
+  OpenConstraintsY();
   isPause = false;
+  // A crash while rolling into a station must not leave the car held at speed 0.
+  _isSlow = false;
+  _isBoosting = false;
+  moveSpeed = 0;
+  if (rb) rb->angularVelocity = glm::vec3(0);
+  if (smokeParti) smokeParti->SetActive(false);
+  if (smokeTrailRight) smokeTrailRight->SetActive(true);
   if (!lineRenderer.empty())
     transform().SetPosition(lineRenderer[static_cast<size_t>(std::clamp(_currentPointIndex, 0, static_cast<int>(lineRenderer.size()) - 1))]);
   if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -183,6 +306,7 @@ void CarController::ContinuesGame() {
     rb->Sleep();
   }
   if (glm::length2(directionMovement) > 0) transform().SetRotation(LookRotation(directionMovement));
+  if (fpsCameraEnabled) FeedbackOf(GetWorld()).ShowWarning(true);
   GetWorld().Bus().Raise(OnContinueGame{_hasPassengerInCar, _hasPackageInCar});
 }
 

@@ -3,6 +3,7 @@
 // speed: holding accelerates, lifting lets the car slow down; steering follows sampled route
 // points and the body swings into drifts at marked turns. Trigger volumes on the road make the car
 // roll in and halt at stations. Speeds are metres per second. Main thread only.
+#include "engine/scene/collision.h"
 #include "engine/scene/component.h"
 #include "engine/scene/rigidbody.h"
 #include "game/core/game_types.h"
@@ -62,8 +63,30 @@ class CarController : public engine::Component {
   void ResetGuest();
   void ResetPackage();
   void ResetBonusLevel();
-  // The continue was granted: back on the last point reached, still, facing the road.
+  // The continue was granted: the hazards that hit the car leave, and the car is back on the last
+  // point reached, still, facing the road, with its driver, passenger and parcels.
   void ContinuesGame();
+
+  // Crash
+  // A car or a train hit the car: smoke, the car spawners stop and, unless the car was already
+  // still (halted at a station, or crashed), it is knocked away and the fail is due 1.5 s later.
+  void CollisionEnemyCar(const engine::Collision& collision, engine::GameObject& enemyCar);
+  // A pedestrian walked into the car: the pedestrian spawners stop, the car stops where it is and
+  // the fail is due 1.5 s later, halted or not.
+  void CollisionEnemyPerson(const engine::Collision& collision, engine::GameObject& enemyPer);
+  // The continue offer (`Revive`); only while the level is being played, so a hit during the
+  // drive-off or after the finish costs nothing.
+  void DelayFail();
+  // Rigid-body constraints: only the height is held.
+  void OpenConstraintsY();
+  // A fail is due: one per crash, until it runs or a continue or a retry cancels it.
+  bool HasPendingFail() const { return _delayFailCall != 0; }
+  bool IsCrashed() const { return _crashed; }
+  const std::vector<engine::Handle<engine::GameObject>>& EnemiesHit() const { return _listEnemyCar; }
+  engine::GameObject* smokeParti = nullptr;       // crash smoke, shown at the car
+  engine::GameObject* smokeTrailRight = nullptr;  // exhaust trail
+  float knockbackMultiplier = 10;
+  float knockbackForce = 0;
   // The exhaust trail starts over (it has no look yet).
   void ResetCarSmoke() {}
   void ResetDriver();
@@ -226,6 +249,13 @@ class CarController : public engine::Component {
   bool _hasPackageInCar = false;
   bool _hasPassengerInCar = false;
   engine::Handle<engine::GameObject> _trail;
+  std::vector<engine::Handle<engine::GameObject>> _listEnemyCar;
+  engine::RoutineId _delayFailCall = 0;
+  bool _crashed = false;  // thrown out since the last continue or route
+  float _baseMass = 0;
+  void AddEnemyHit(engine::GameObject& enemy);
+  void ScheduleFail();
+  void CancelFail();
   GamePerspectiveMode _currentGamePerspectivePerspectiveMode = GamePerspectiveMode::ThirdPersonPerspective;
 };
 

@@ -10,6 +10,7 @@
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/driver_controller.h"
 #include "game/vehicle/money_popup.h"
 #include "game/vehicle/smooth_camera_follow.h"
 #include "game/vehicle/steering_wheel_controller.h"
@@ -55,7 +56,17 @@ void RegisterVehicleComponents() {
       c.packageBehindManager =
           ComponentOf<PackageBehindManager>(ctx.ResolveOptional(f, "packageBehindManager"), ctx, "packageBehindManager");
       c.guestController = ComponentOf<GuestController>(ctx.ResolveOptional(f, "guestController"), ctx, "guestController");
+      c.smokeParti = ctx.ResolveOptional(f, "smokeParti");
+      c.smokeTrailRight = ctx.ResolveOptional(f, "smokeTrailRight");
     });
+  });
+  Register<DriverController>("DriverController", [](DriverController& d, const json& f, TemplateContext& ctx) {
+    d.ragdoll = ReadField<std::string>(f, "ragdoll", d.ragdoll);
+    ctx.AfterBuild([&d, &f, &ctx] { d.characterDriver = ctx.ResolveOptional(f, "characterDriver"); });
+  });
+  Register<CheckNotification>("CheckNotification", [](CheckNotification& c, const json& f, TemplateContext&) {
+    c.dir = ReadField<int>(f, "dir", 0);
+    if (c.dir < 0 || c.dir > 3) throw DataError("dir must be 0 (right), 1 (left), 2 (top) or 3 (bottom)");
   });
   Register<BodyCar>("BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = AsTransform(ctx.ResolveOptional(f, "tranBody")); });

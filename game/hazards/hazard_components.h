@@ -1,0 +1,27 @@
+#pragma once
+// The hazards' template component types and pools. Main thread only.
+#include <string>
+
+namespace engine {
+class InstancePool;
+class Scene;
+}  // namespace engine
+
+namespace curbside {
+
+// Pool templates of the crossing pedestrians and the crash's rag doll, in the pool "Enemy".
+inline const std::string kManWalk = "ManWalk";
+inline const std::string kWomanWalk = "WomanWalk";
+inline const std::string kRagdoll = "Ragdoll";
+
+// Registers "TrainSpawner", "TrainControl", "ManSpawner", "RoadCrossManControl", "CarSpawner",
+// "EnemyCarControl", "Obstacle" and "DriverRagdollController" with the engine's own types.
+// Idempotent; the level director calls it when it wakes.
+void RegisterHazardComponents();
+
+// The scene's pool "CarEnemy" (made when there is none) with "E_car_01_And" .. "E_car_34_And",
+// and the walkers and rag doll added to the pool "Enemy". Templates that cannot be read are
+// logged and left out.
+engine::InstancePool& HazardPools(engine::Scene& scene);
+
+}  // namespace curbside

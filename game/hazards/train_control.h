@@ -1,0 +1,29 @@
+#pragma once
+// One train of a level crossing: it runs along the crossing's path at 60 units a second, sounds
+// its horn 0.5 s after it is made and is removed at the end of the path. Running into the player's
+// car freezes it and its whole crossing. Main thread only.
+#include "engine/core/handle.h"
+#include "engine/path/path_component.h"
+#include "engine/scene/component.h"
+
+namespace curbside {
+
+class TrainSpawner;
+
+class TrainControl : public engine::Component {
+ public:
+  engine::Handle<engine::PathComponent> path;
+  float distanceTravelled = 0;
+  float _speed = 60;
+  engine::Handle<TrainSpawner> trainSpawner;
+  bool _running = true;
+
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+};
+
+}  // namespace curbside

@@ -1,0 +1,149 @@
+#include "game/hazards/train_spawner.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/collision.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
+#include "game/core/game_feedback.h"
+#include "game/hazards/hazard_motion.h"
+#include "game/hazards/train_control.h"
+#include "game/level/level_controller.h"
+#include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_controller.h"
+
+#include <algorithm>
+
+namespace curbside {
+namespace {
+constexpr double kLampStep = 0.2;    // seconds between toggles
+constexpr int kLampToggles = 5;
+constexpr double kTrainDelay = 1.5;  // seconds from the alert to the train
+constexpr double kHornDelay = 0.5;   // seconds from the train's start to its horn
+}  // namespace
+
+// --- The crossing ---
+
+void TrainSpawner::Start() {
+  ResolvePath(path, pathObject);
+  if (!path.Valid()) engine::Log::Error("{}: no path; what it sends stands still", gameObject().Name());
+  MaxSpawnTime = 15;
+  MinSpawnTime = 10;
+  auto* level = GetWorld().Get<LevelController>();
+  const int templates = level ? static_cast<int>(level->enemyTrainControl.size()) : 0;
+  _templateIndex = templates > 0 ? GetWorld().GetRandom().Range(0, templates) : 0;
+  if (templates == 0) engine::Log::Error("TrainSpawner: no train templates; the crossing stays quiet");
+  else spawnerRoutine = StartRoutine(AlertLoop(), "TrainSpawner.AlertLoop");
+}
+
+engine::Routine TrainSpawner::AlertLoop() {
+  while (true) {
+    co_await engine::WaitSeconds{GetWorld().GetRandom().Range(MinSpawnTime, MaxSpawnTime)};
+    StartRoutine(Blink(TrainSignalLightLeft, 0), "TrainSpawner.BlinkLeft");
+    StartRoutine(Blink(TrainSignalLightRight, kLampStep), "TrainSpawner.BlinkRight");
+    StartRoutine(SendTrain(), "TrainSpawner.SendTrain");
+  }
+}
+
+engine::Routine TrainSpawner::Blink(engine::Handle<engine::GameObject> lamp, double delay) {
+  if (delay > 0) co_await engine::WaitSeconds{delay};
+  for (int i = 0; i < kLampToggles; ++i) {
+    if (auto* l = lamp.Get()) l->SetActive(!l->ActiveSelf());
+    co_await engine::WaitSeconds{kLampStep};
+  }
+  if (auto* l = lamp.Get()) l->SetActive(false);
+}
+
+engine::Routine TrainSpawner::SendTrain() {
+  _pending = true;
+  _leavesAt = GetWorld().GetClock().Time() + kTrainDelay;
+  co_await engine::WaitSeconds{kTrainDelay};
+  _pending = false;
+  auto* level = GetWorld().Get<LevelController>();
+  if (!level || _templateIndex >= static_cast<int>(level->enemyTrainControl.size())) co_return;
+  const std::string& name = level->enemyTrainControl[static_cast<size_t>(_templateIndex)];
+  engine::GameObject* copy = engine::Templates::Instantiate(gameObject().GetScene(), "hazards/" + name);
+  if (!copy) co_return;  // logged by the template store
+  copy->transform().SetPosition(transform().Position());
+  copy->transform().SetRotation(transform().Rotation());
+  auto* train = copy->GetComponent<TrainControl>();
+  if (!train) {
+    engine::Log::Error("TrainSpawner: template {} has no TrainControl", name);
+    gameObject().GetScene().Destroy(*copy);
+    co_return;
+  }
+  train->path = path;
+  train->trainSpawner = HandleAs<TrainSpawner>();
+  PlaceAtPathStart(path, copy->transform());
+  newTrainControl = train->HandleAs<TrainControl>();
+  std::erase_if(SpawnedTrains, [](auto& h) { return !h.Valid(); });
+  SpawnedTrains.push_back(newTrainControl);
+  level->AddEnemy(*copy);
+}
+
+void TrainSpawner::StopSpawner() {
+  StopAllRoutines();
+  spawnerRoutine = 0;
+  _pending = false;
+  _stopped = true;
+}
+
+void TrainSpawner::StopTrains() {
+  for (auto& h : SpawnedTrains)
+    if (auto* t = h.Get()) t->_running = false;
+}
+
+void TrainSpawner::Forget(engine::GameObject& train) {
+  if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(train);
+  if (!train.IsDestroying()) train.GetScene().Destroy(train);
+}
+
+void TrainSpawner::DestroySpawnTrain() {
+  // Taken out of the list first, so removing one entry never skips the next.
+  auto trains = std::exchange(SpawnedTrains, {});
+  for (auto& h : trains)
+    if (auto* t = h.Get()) Forget(t->gameObject());
+}
+
+void TrainSpawner::DestroyTrain(TrainControl& train) {
+  auto h = train.HandleAs<TrainControl>();
+  std::erase_if(SpawnedTrains, [&](auto& e) { return e == h || !e.Valid(); });
+  Forget(train.gameObject());
+}
+
+// --- One train ---
+
+void TrainControl::Awake() {
+  _speed = 60;
+  _running = true;
+  Invoke([this] { FeedbackOf(GetWorld()).PlaySound("trainHorn"); }, kHornDelay);
+}
+
+void TrainControl::Update() {
+  if (!_running) return;
+  float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
+  auto step = StepAlongPath(path, distanceTravelled, _speed, dt, transform());
+  if (step != HazardStep::ReachedEnd && step != HazardStep::Lost) return;
+  if (auto* s = trainSpawner.Get()) {
+    s->DestroyTrain(*this);
+  } else {
+    if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(gameObject());
+    gameObject().GetScene().Destroy(gameObject());
+  }
+}
+
+void TrainControl::OnCollisionEnter(const engine::Collision& collision) {
+  auto* other = collision.other.Get();
+  if (!other || !other->GetComponent<CarController>()) return;
+  _running = false;
+  if (auto* s = trainSpawner.Get()) {
+    s->StopSpawner();
+    s->StopTrains();
+  }
+}
+
+void TrainControl::OnDisable() { CheckNotification::Lists(GetWorld()).Forget(gameObject()); }
+
+}  // namespace curbside
