@@ -34,7 +34,6 @@ PAINTS = [[0.85, 0.12, 0.1], [0.1, 0.35, 0.8], [0.95, 0.8, 0.1], [0.1, 0.6, 0.3]
           [0.15, 0.15, 0.17], [0.95, 0.45, 0.1], [0.55, 0.2, 0.65], [0.2, 0.75, 0.8], [0.6, 0.6, 0.62],
           [0.5, 0.3, 0.15], [0.9, 0.4, 0.6]]
 ENEMY_COUNT = 34
-HAZARD_LAYER = 10  # the only layer the car's traffic-warning volumes meet
 
 
 def kinematic_body(size, center):
@@ -74,7 +73,7 @@ def enemy_car(n):
              shape("box", (0.3, 0.12, 0.05), (width / 2 - 0.3, base + body_h * 0.6, -length / 2), [0.8, 0.05, 0.05, 1])]
     parts += wheels(width / 2 - 0.05, (length / 2 - 0.8, -length / 2 + 0.8), 0.34)
     height = base + body_h + cab_h
-    return {"name": name, "tag": "EnemyCar", "layer": HAZARD_LAYER,
+    return {"name": name, "tag": "EnemyCar",
             "components": [{"type": "EnemyCarControl"}, {"type": "Obstacle", "isHuman": False}]
             + kinematic_body((width, height, length), (0, height / 2, 0)),
             "children": [node("Body", components=parts)]}
@@ -102,7 +101,7 @@ def train(name, loco, wagon, wagons):
         parts += wheels(1.3, [z - 1.8, z - W + 1.8], 0.45)
         z -= W + 0.8
     length = -z
-    return {"name": name, "tag": "EnemyTrain", "layer": HAZARD_LAYER,
+    return {"name": name, "tag": "EnemyTrain",
             "components": [{"type": "TrainControl"}, {"type": "Obstacle", "isHuman": False}]
             + kinematic_body((3.2, 4.0, length), (0, 2.2, -length / 2)),
             "children": [node("Cars", components=parts)]}
@@ -113,7 +112,6 @@ def walker(sex):
     g = people.guest(sex, "Casual")
     g["name"] = sex + "Walk"
     g["tag"] = "Enemy"
-    g["layer"] = HAZARD_LAYER
     g["components"] = [
         {"type": "RoadCrossManControl"}, {"type": "Obstacle", "isHuman": True},
         g["components"][1],  # the animator
