@@ -27,7 +27,7 @@ std::string EnemyCarName(int n) {
 // --- The spawner ---
 
 void CarSpawner::Awake() {
-  if (auto* pool = engine::InstancePool::Find(kCarEnemyPoolName)) poolManager = pool->HandleAs<engine::InstancePool>();
+  if (auto* pool = engine::InstancePool::Find(GetWorld(), kCarEnemyPoolName)) poolManager = pool->HandleAs<engine::InstancePool>();
 }
 
 void CarSpawner::Start() {
@@ -77,7 +77,7 @@ engine::Routine CarSpawner::CarLoop() {
 
 engine::GameObject* CarSpawner::GetRandomEnemyCar() {
   auto* pool = poolManager.Get();
-  if (!pool) pool = engine::InstancePool::Find(kCarEnemyPoolName);
+  if (!pool) pool = engine::InstancePool::Find(GetWorld(), kCarEnemyPoolName);
   if (!pool) {
     engine::Log::Error("CarSpawner: there is no pool \"{}\"", kCarEnemyPoolName);
     return nullptr;
