@@ -31,6 +31,15 @@ glm::vec4 JsonColor(const nlohmann::json& j, glm::vec4 fallback) {
 }
 }  // namespace
 
+void Joint::SetConnectedBody(GameObject& body) {
+  connectedBody = body.GetHandle();
+  _connectedPart = &body;
+}
+
+void Joint::OnSpawned() {
+  if (_connectedPart && !connectedBody.Valid()) connectedBody = _connectedPart->GetHandle();
+}
+
 void RegisterEngineComponents() {
   ComponentRegistry::Register("MeshShape", [](const nlohmann::json& f, TemplateContext&) {
     auto s = std::make_unique<MeshShape>();
@@ -114,7 +123,7 @@ void RegisterEngineComponents() {
     j->enableCollision = f.value("enableCollision", false);
     auto* raw = j.get();
     ctx.AfterBuild([raw, &ctx, &f] {
-      if (auto* o = ctx.ResolveOptional(f, "connectedBody")) raw->connectedBody = o->GetHandle();
+      if (auto* o = ctx.ResolveOptional(f, "connectedBody")) raw->SetConnectedBody(*o);
     });
     return j;
   });

@@ -8,6 +8,7 @@
 //     "lower": -90, "upper": 0 }
 // Angles in degrees; anchor and axis in this object's local space. Main thread only.
 #include "engine/core/handle.h"
+#include "engine/pool/pooled.h"
 #include "engine/scene/component.h"
 
 #include <glm/glm.hpp>
@@ -18,16 +19,23 @@ class GameObject;
 
 enum class JointType { Ball, Hinge, Fixed };
 
-class Joint : public Component {
+class Joint : public Component, public IPooled {
  public:
   JointType kind = JointType::Ball;
   Handle<GameObject> connectedBody;
+  // Joins to `body`. A pooled instance gets fresh handles each time it is taken, so a joint set
+  // this way to a part of its own instance finds that part again after every reuse.
+  void SetConnectedBody(GameObject& body);
+  void OnSpawned() override;
   glm::vec3 anchor{0};
   glm::vec3 axis{1, 0, 0};
   float swingLimit = 0;  // Ball: 0 swings freely
   float twistLimit = 0;
   float lower = -90, upper = 90;  // Hinge
   bool enableCollision = false;
+
+ private:
+  GameObject* _connectedPart = nullptr;
 };
 
 }  // namespace engine
