@@ -427,3 +427,24 @@ TEST(RecklessBot, CrashesContinuesAndStillWinsALevel) {
   }
   EXPECT_TRUE(crashed) << "the reckless bot never crashed";
 }
+
+// Honks and vibration: a car leaving a "Notification" volume honks, a walker does not; a hit car
+// or walker vibrates while "Vibration" is on (its default), a train never does.
+TEST_F(HazardSceneTest, CarsHonkLeavingNotificationVolumesAndHitsVibrateByTheSetting) {
+  Build(1);
+  auto& volume = scene().CreateObject("Notification");
+  volume.SetTag("Notification");
+  auto* car = Hazard("car");
+  auto* walker = Hazard("walker");
+  car->GetComponent<Obstacle>()->OnTriggerExit(volume);
+  walker->GetComponent<Obstacle>()->OnTriggerExit(volume);
+  EXPECT_EQ(std::count_if(feedback.sounds.begin(), feedback.sounds.end(), [](auto& s) { return s.first == "bike_horn"; }), 1);
+  Deliver(*Hazard("train"), HitByCar(objects.car->transform().Position()));
+  EXPECT_EQ(feedback.vibrations, 0) << "trains do not vibrate";
+  Deliver(*car, HitByCar(objects.car->transform().Position()));
+  Deliver(*walker, HitByCar(objects.car->transform().Position()));
+  EXPECT_EQ(feedback.vibrations, 2);
+  world->Data().Save().Save("Vibration", false);
+  Deliver(*Hazard("car"), HitByCar(objects.car->transform().Position()));
+  EXPECT_EQ(feedback.vibrations, 2) << "the setting is off";
+}
