@@ -430,10 +430,10 @@ def station(t, parent_path, name, pos, dropoff, checkpoint=False):
         node("IndicatorHolder", (0, 2.3, 0), children=[
             node("PickUpIndicator", active=False, tag="PickUpIndicator", rotation=(180, 0, 0), components=[
                 shape("cone", size=(1.3, 1.6, 1.3), color=[0.3, 0.85, 0.35, 1], static=False),
-                # A checkpoint is driven through without stopping: its volume reaches down to the
-                # road at every height of the indicator's one-metre bob (a sphere round the
-                # indicator misses the car near the top of the bob).
-                trigger((3.0, 7.0, 3.0)) if checkpoint else trigger((3.0, 3.0, 3.0), kind="sphere")])]),
+                # This indicator marks checkpoints too, which the car drives through without
+                # stopping: its volume reaches down to the road at every height of the one-metre
+                # bob (a sphere round the indicator misses the car near the top of the bob).
+                trigger((ROAD_W, 7.0, 3.0))])]),
         node("RedIndicatorHolder", (0, 2.3, 0), children=[
             node("RedIndicator", active=False, tag="PickUpIndicator", rotation=(180, 0, 0), components=[
                 shape("cone", size=(1.3, 1.6, 1.3), color=[0.92, 0.2, 0.2, 1], static=False),

@@ -229,9 +229,42 @@ void DrawImage(const Image& img, const Node& n, const Canvas& canvas, UiDrawList
   e.Fan(centroid, poly, true);
 }
 
-void DrawText(const Text& text, const Node& n, const Canvas& canvas, const Font& font, UiDrawList& out,
+// Breaks lines at spaces so that each fits `width` (a single word longer than that stays whole).
+std::string Wrap(const std::string& textIn, float width, float size, const Font& font) {
+  if (width <= 0 || font.Measure(textIn, size).x <= width) return textIn;
+  std::string out, line, word;
+  auto flushWord = [&] {
+    if (word.empty()) return;
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && font.Measure(candidate, size).x > width) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line = candidate;
+    }
+    word.clear();
+  };
+  for (char c : textIn) {
+    if (c == ' ') flushWord();
+    else if (c == '\n') {
+      flushWord();
+      out += line + "\n";
+      line.clear();
+    } else word += c;
+  }
+  flushWord();
+  return out + line;
+}
+
+void DrawText(const Text& textIn, const Node& n, const Canvas& canvas, const Font& font, UiDrawList& out,
               std::vector<GlyphQuad>& glyphs) {
-  if (text.text.empty() || text.fontSize <= 0.0f) return;
+  if (textIn.text.empty() || textIn.fontSize <= 0.0f) return;
+  Text text;
+  text.text = Wrap(textIn.text, n.max.x - n.min.x, textIn.fontSize, font);
+  text.fontSize = textIn.fontSize;
+  text.alignment = textIn.alignment;
+  text.shadow = textIn.shadow;
+  text.color = textIn.color;
   auto pass = [&](glm::vec4 color, glm::vec2 offset) {
     color.a *= n.alpha;
     if (color.a <= 0.0f) return;

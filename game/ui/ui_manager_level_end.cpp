@@ -223,6 +223,10 @@ void UIManager::WatchedExtraRewardAds() {
     return;
   Sound("ui_click");
   _adPending = true;
+  // Until the ad answers, neither the offer nor next takes a tap: a next now would clear the total
+  // the answer is about to triple.
+  SetInteractable(earn2XButton, false);
+  SetInteractable(nextButton, false);
   auto self = HandleAs<UIManager>();
   Ads().ShowRewarded(
       "ingame_accept_passenger",
@@ -230,7 +234,9 @@ void UIManager::WatchedExtraRewardAds() {
         if (!self) return;
         UIManager& ui = *self;
         ui._adPending = false;
+        SetInteractable(ui.nextButton, true);
         if (status != AdShowStatus::ShowOk || !isEarned) {
+          SetInteractable(ui.earn2XButton, true);
           ui.ShowNotiRewardAd(status);
           return;
         }
@@ -450,6 +456,8 @@ void UIManager::AcceptExtraPassenger() {
   if (_adPending) return;
   Sound("ui_click");
   _adPending = true;
+  SetInteractable(acceptExtraPassenger, false);
+  SetInteractable(denyExtraPassenger, false);
   auto self = HandleAs<UIManager>();
   Ads().ShowRewarded(
       "ingame_accept_passenger",
@@ -457,6 +465,8 @@ void UIManager::AcceptExtraPassenger() {
         if (!self) return;
         self->_adPending = false;
         if (status != AdShowStatus::ShowOk || !isEarned) {
+          SetInteractable(self->acceptExtraPassenger, true);
+          SetInteractable(self->denyExtraPassenger, true);
           self->ShowNotiRewardAd(status);
           return;
         }

@@ -1,0 +1,416 @@
+// The game screen on the shipped game scene: what the win, continue and lose screens pay and save,
+// how they answer each ad outcome, the unlock-car bar, the checkpoint dots, the level events, and
+// a run pressed through by button names the way a player taps them.
+#include "app/lib/game_scene.h"
+#include "engine/scene/engine_components.h"
+#include "engine/scene/world.h"
+#include "engine/store/data_folder.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/core/observer.h"
+#include "game/level/level_controller.h"
+#include "game/ui/game_ads.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicle/car_controller.h"
+#include "test_support/game_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+
+using namespace curbside;
+
+namespace {
+
+struct LoggedEvent {
+  std::string name;
+  std::map<std::string, std::string> params;
+};
+
+struct ScreensTest : GameFixture {
+  GameSceneObjects objects;
+  engine::Canvas* canvas = nullptr;
+  UIManager* hud = nullptr;
+  GameAds* ads = nullptr;
+  std::vector<LoggedEvent> events;
+  int moneyNotices = 0;
+
+  void Build(int level = 1) {
+    engine::RegisterEngineComponents();
+    world->EnablePhysics();
+    objects = BuildGameScene(scene(), {false, level});
+    canvas = world->Get<engine::Canvas>();
+    hud = objects.hud;
+    ASSERT_NE(hud, nullptr);
+    ads = &world->Service<GameAds>();
+    hud->logEvent = [this](const std::string& name, const EventParams& params) {
+      LoggedEvent e{name, {}};
+      for (auto& [k, v] : params)
+        e.params[k] = std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v)) : std::get<std::string>(v);
+      events.push_back(e);
+    };
+    world->Service<Observer>().AddObserver("MoneyChanged", [this](const std::any&) { ++moneyNotices; });
+    Seconds(0.5);  // the level is built and handed to the car
+  }
+  PlayerData& Data() { return objects.gameManager->GetPlayerData(); }
+  GameStates State() { return objects.gameManager->GetCurrentGameState(); }
+  void Seconds(double s) { world->StepSeconds(s); }
+  int SavedMoney() {
+    auto j = nlohmann::json::parse(std::ifstream(dir / "save.json"));
+    return j["UserDataSave"].value("money", -1);
+  }
+  std::string Notice() {
+    auto* note = objects.ui->Get<UINotification>();
+    return note && note->IsShown() ? note->LastMessage() : "";
+  }
+  // The level is played: the first touch, as PlayLevel runs on entering Run.
+  void Play() {
+    objects.gameManager->ChangeStateRun();
+    Seconds(0.1);
+  }
+  void Win(int total) {
+    Play();
+    hud->totalReward = total;
+    objects.gameManager->ChangeStateEnd();
+    Seconds(1.0);
+  }
+  const LoggedEvent* Last(const std::string& name) {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
+  }
+};
+
+TEST_F(ScreensTest, AWinPaysTheLevelTotalIntoTheBalanceSavesAndNotifies) {
+  Build();
+  Data().money = 1000;
+  Win(50);
+  EXPECT_EQ(Data().money, 1050);
+  EXPECT_EQ(SavedMoney(), 1050);
+  EXPECT_GE(moneyNotices, 1);
+  EXPECT_EQ(hud->money->text, "1050");
+  EXPECT_EQ(hud->cashEarn->text, "+50");
+  EXPECT_EQ(hud->cashOffer->text, "+150");
+  EXPECT_EQ(hud->levelEndText->text, "LEVEL 1");
+  // The next button shows up only three and a half seconds after the win.
+  EXPECT_FALSE(canvas->Click(kNextButtonPath));
+  Seconds(2.0);
+  EXPECT_FALSE(canvas->Click(kNextButtonPath));
+  Seconds(1.2);
+  EXPECT_TRUE(canvas->Click(kNextButtonPath));
+  EXPECT_EQ(Data().currentLevel, 2);
+  EXPECT_EQ(hud->totalReward, 0);
+  EXPECT_EQ(ads->calls.back(), "ShowInterstitial ingame_win");
+}
+
+// One table: each rewarded offer by each answer the ads can give.
+TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
+  struct Answer {
+    const char* what;
+    GameAds::Answer answer;
+    bool pays;
+    const char* notice;
+  };
+  const Answer answers[] = {
+      {"shown and earned", {AdShowStatus::ShowOk, true}, true, ""},
+      {"shown, not earned", {AdShowStatus::ShowOk, false}, false, "Please watch the entire video to receive your reward."},
+      {"no internet", {AdShowStatus::NoInternet, false}, false, "You're offline! Connect to the internet to receive your reward."},
+      {"not available", {AdShowStatus::AdNotAvailable, false}, false,
+       "No ads at the moment. Please wait a few seconds and try again!"},
+  };
+  Build();
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.what);
+    ads->answer = a.answer;
+
+    // Triple cash on the win screen: a second tap while the ad is out does nothing.
+    Data().money = 1000;
+    Win(50);
+    ads->holdRewarded = true;
+    ads->calls.clear();
+    int notices = moneyNotices;
+    EXPECT_TRUE(canvas->Click(kEarn2XPath));
+    EXPECT_FALSE(canvas->Click(kEarn2XPath));  // not while its ad is out
+    Seconds(3.0);
+    EXPECT_FALSE(canvas->Click(kNextButtonPath)) << "next while the triple-cash ad is out";
+    EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "ShowRewarded ingame_accept_passenger"), 1);
+    ads->Finish();
+    Seconds(1.2);
+    EXPECT_EQ(Data().money, a.pays ? 1150 : 1050);
+    EXPECT_EQ(hud->totalReward, a.pays ? 150 : 50);
+    EXPECT_EQ(moneyNotices - notices, a.pays ? 1 : 0);
+    EXPECT_EQ(SavedMoney(), a.pays ? 1150 : 1050);  // saved at once, not at the next level
+    EXPECT_EQ(hud->cashEarn->text, a.pays ? "+150" : "+50");
+    EXPECT_EQ(Notice(), a.notice);
+    ads->holdRewarded = false;
+    EXPECT_TRUE(canvas->Click(kNextButtonPath));
+    Seconds(0.5);
+
+    // The continue offer after a crash.
+    Play();
+    hud->totalReward = 30;
+    objects.gameManager->ChangeStateRevive();
+    Seconds(1.0);
+    events.clear();
+    ads->holdRewarded = true;
+    EXPECT_TRUE(canvas->Click(kContinueWheelPath));
+    EXPECT_FALSE(canvas->Click(kContinueWheelPath));  // busy while its ad is out
+    EXPECT_FALSE(canvas->Click(kCancelContinuePath)); // and the decline waits for it
+    ads->Finish();
+    Seconds(0.5);
+    EXPECT_EQ(State(), a.pays ? GameStates::Run : GameStates::Revive);
+    EXPECT_EQ(Last("level_continue") != nullptr, a.pays);
+    EXPECT_EQ(hud->totalReward, 30);
+    EXPECT_EQ(Notice(), a.notice);
+    if (a.pays) {
+      // The fading screen takes no more taps.
+      EXPECT_FALSE(canvas->Click(kCancelContinuePath));
+      EXPECT_FALSE(canvas->Click(kContinueWheelPath));
+      EXPECT_EQ(State(), GameStates::Run);
+    } else {
+      // The offer stays open and the decline works now.
+      Seconds(2.5);
+      EXPECT_TRUE(canvas->Click(kCancelContinuePath));
+      EXPECT_NE(Last("level_lose"), nullptr);
+      EXPECT_EQ(State(), GameStates::Revive);
+      Seconds(1);  // the retry button pops in
+      EXPECT_TRUE(canvas->Click(kRetryButtonPath));
+    }
+    ads->holdRewarded = false;
+    Seconds(0.5);
+
+    // The extra passenger offer during play.
+    Play();
+    bool confirmed = false, picked = false;
+    auto sub = world->Bus().Subscribe<OnConfirmPickUpVipPassengerEvent>([&](const OnConfirmPickUpVipPassengerEvent& e) {
+      confirmed = true;
+      picked = e.pickUpVipGuest;
+    });
+    hud->GetExtraPassenger();
+    Seconds(0.6);
+    ads->holdRewarded = true;
+    EXPECT_TRUE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Accept"));
+    EXPECT_FALSE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Accept"));  // not while its ad is out
+    Seconds(1.5);
+    EXPECT_FALSE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Deny"));
+    EXPECT_FALSE(confirmed);
+    ads->Finish();
+    EXPECT_EQ(confirmed, a.pays);
+    EXPECT_EQ(picked, a.pays);
+    EXPECT_EQ(Notice(), a.notice);
+    ads->holdRewarded = false;
+    if (!a.pays) {
+      EXPECT_TRUE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Deny"));
+      EXPECT_TRUE(confirmed);
+      EXPECT_FALSE(picked);
+    }
+    Seconds(1.0);
+    EXPECT_FALSE(hud->extraPassenger->ActiveSelf());
+    objects.gameManager->ChangeStateStart();
+    Seconds(2.0);  // the notice goes
+  }
+}
+
+TEST_F(ScreensTest, TheUnlockBarCountsEightWinsRoundingHalfToEvenAndOffersTheCarOnTheEighth) {
+  Build();
+  Data().unlockCarProgress = 0;
+  Data().unlockCarProgressMax = 8;
+  const char* expected[] = {"12%", "25%", "38%", "50%", "62%", "75%", "88%", "100%"};
+  auto* unlock = objects.ui->Get<UIUnlockCar>();
+  ASSERT_NE(unlock, nullptr);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i + 1);
+    Win(10);
+    Seconds(2.5);
+    EXPECT_EQ(hud->percentageCarUnlock->text, expected[i]);
+    EXPECT_NEAR(hud->progressCarUnlock->fillAmount, (i + 1) / 8.0f, 1e-4);
+    EXPECT_EQ(unlock->IsShown(), i == 7);
+    EXPECT_EQ(unlock->unlockRequests, i == 7 ? 1 : 0);
+    if (i < 7) hud->NextLevel();
+  }
+  // The next win restarts the bar at 1 of a newly drawn target.
+  unlock->Hide();
+  hud->NextLevel();
+  Win(10);
+  EXPECT_EQ(Data().unlockCarProgress, 1);
+  EXPECT_NE(std::find(hud->_validNumber.begin(), hud->_validNumber.end(), Data().unlockCarProgressMax),
+            hud->_validNumber.end());
+  EXPECT_EQ(UIManager::UnlockPercent(1, 8), 12);
+  EXPECT_EQ(UIManager::UnlockPercent(3, 8), 38);
+  EXPECT_EQ(UIManager::UnlockPercent(5, 8), 62);
+}
+
+TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
+  Build(10);
+  Data().money = 100;
+  Data().unlockCarProgress = 3;
+  Data().unlockCarProgressMax = 9;
+  auto* car = objects.car;
+  EXPECT_FALSE(car->listCash.empty());  // the bonus route carries pick-ups
+  car->_totalRewardBonus = 40;  // collected on this route
+  Play();
+  hud->totalReward = car->_totalRewardBonus;
+  events.clear();
+  objects.gameManager->ChangeStateEnd();
+  Seconds(3);
+  EXPECT_EQ(Data().money, 140);
+  EXPECT_EQ(hud->levelEndText->text, "LEVEL BONUS");
+  EXPECT_FALSE(hud->videoCarUnlockPanel->ActiveSelf());
+  EXPECT_EQ(Data().unlockCarProgress, 3);
+  EXPECT_EQ(Data().unlockCarProgressMax, 9);
+  EXPECT_EQ(Last("level_win"), nullptr);
+  EXPECT_EQ(Last("level_end"), nullptr);
+  EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "ShowMRec level_bonus"), ads->calls.end());
+  // The next route starts its own count: a later bonus level pays only its own pick-ups.
+  Seconds(1);
+  EXPECT_TRUE(canvas->Click(kNextButtonPath));
+  Seconds(0.5);
+  EXPECT_EQ(car->_totalRewardBonus, 0);
+  EXPECT_TRUE(car->listCash.empty());  // the bonus pick-ups went back to the pool
+}
+
+TEST_F(ScreensTest, CheckpointDotsShowTheCountAndUnsafeCountsAreRefused) {
+  Build();
+  Seconds(0.3);
+  ASSERT_NE(hud->currentCheckpointHolder, nullptr);
+  objects.level->countCheckPoint = 5;
+  hud->checkpointHolders[5]->SetActive(true);
+  hud->currentCheckpointHolder = hud->checkpointHolders[5];
+  auto dots = [&] {
+    std::vector<engine::Image*> out;
+    for (auto* d : hud->currentCheckpointHolder->transform().GetChild(0)->Children())
+      out.push_back(d->gameObject().GetComponent<engine::Image>());
+    return out;
+  };
+  ASSERT_EQ(dots().size(), 5u);
+  Data().currentCheckpoint = 2;
+  hud->UpdateCheckpoint();
+  const glm::vec4 blue(0x3A / 255.0f, 0x86 / 255.0f, 0xE2 / 255.0f, 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(dots()[static_cast<size_t>(i)]->color, i <= 2 ? blue : glm::vec4(1)) << i;
+  Data().currentCheckpoint = -1;
+  hud->UpdateCheckpoint();
+  for (auto* d : dots()) EXPECT_EQ(d->color, glm::vec4(1));
+  // A level with more checkpoints than dot rows shows no dots instead of reading past the rows.
+  objects.level->countCheckPoint = 40;
+  hud->InitTopMenu();
+  Seconds(0.3);
+  EXPECT_EQ(hud->currentCheckpointHolder, nullptr);
+  hud->CheckpointReached();
+  hud->UpdateCheckpoint();
+  // A level no city holds: the start screen keeps going without a bar.
+  Data().currentLevel = 400;
+  hud->InitLevelBar();
+  hud->InitLevelPanel();
+  EXPECT_EQ(hud->CurrentCity(), nullptr);
+}
+
+TEST_F(ScreensTest, TheLevelEventsCarryModeLevelAndDuration) {
+  Build(7);
+  auto& clock = world->GetClock();
+  double now = 100;
+  clock.SetRealTimeSource([&now] { return now; });
+  Play();
+  ASSERT_NE(Last("level_start"), nullptr);
+  EXPECT_EQ(Last("level_start")->params, (std::map<std::string, std::string>{{"game_mode", "normal"}, {"level_id", "007"}}));
+  now = 112.7;
+  // A fresh install switches to the driver's seat a second after the game screen shows.
+  Seconds(1);
+  objects.gameManager->ChangeStateRevive();
+  Seconds(1);
+  ads->answer = {AdShowStatus::ShowOk, true};
+  ASSERT_TRUE(canvas->Click(kContinueWheelPath));
+  Seconds(0.2);
+  ASSERT_NE(Last("level_continue"), nullptr);
+  EXPECT_EQ(Last("level_continue")->params.at("duration"), "12");
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.name == "level_start"; }), 1);
+  now = 130.2;  // the duration counts from the continue
+  hud->totalReward = 5;
+  objects.gameManager->ChangeStateEnd();
+  Seconds(0.2);
+  ASSERT_NE(Last("level_win"), nullptr);
+  EXPECT_EQ(Last("level_win")->params,
+            (std::map<std::string, std::string>{{"game_mode", "perspective"}, {"level_id", "007"}, {"duration", "17"}}));
+  EXPECT_EQ(Last("level_end")->params.at("status"), "win");
+  // A loss, still in the driver's seat.
+  Seconds(4);
+  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  Seconds(0.5);
+  Play();
+  EXPECT_EQ(Last("level_start")->params.at("level_id"), "008");
+  now = 140;
+  objects.gameManager->ChangeStateLose();
+  Seconds(0.2);
+  ASSERT_NE(Last("level_lose"), nullptr);
+  EXPECT_EQ(Last("level_lose")->params,
+            (std::map<std::string, std::string>{{"game_mode", "perspective"}, {"level_id", "008"}, {"duration", "9"}}));
+  EXPECT_EQ(Last("level_end")->params.at("status"), "lose");
+  // The side buttons.
+  events.clear();
+  hud->OpenMap();
+  hud->ChangePerspective();
+  hud->OpenGarage();
+  std::vector<std::string> names;
+  for (auto& e : events) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"btn_map_click", "btn_perspective_click", "btn_garage_click"}));
+}
+
+TEST_F(ScreensTest, ACountdownThatRunsOutDeclinesAndTheNextOfferStartsAfresh) {
+  Build();
+  Play();
+  objects.level->continueTimer = 2;
+  objects.gameManager->ChangeStateRevive();
+  Seconds(0.5);
+  // A second crash offer while the first ring runs: the old ring must not decline the new offer.
+  hud->ContinueLevel();
+  Seconds(1.5);
+  EXPECT_TRUE(hud->continueWheel->gameObject().ActiveSelf());
+  EXPECT_EQ(Last("level_lose"), nullptr);
+  Seconds(1.5);  // 0.8 s of pop-in and 2 s of ring
+  EXPECT_NE(Last("level_lose"), nullptr) << "a full ring declines the continue";
+  EXPECT_FALSE(hud->continueWheel->gameObject().ActiveSelf());
+  EXPECT_EQ(hud->cashEarn->text, "+0");
+}
+
+TEST_F(ScreensTest, ADestroyedScreenIsNeverCalledBackAndUnknownScreensAreRefused) {
+  Build();
+  auto& observer = world->Service<Observer>();
+  int before = observer.CountFor("MoneyChanged");
+  scene().Destroy(hud->gameObject());
+  Seconds(0.1);
+  EXPECT_EQ(observer.CountFor("MoneyChanged"), before - 1);
+  observer.Notify("MoneyChanged", 5);  // reaches no dead screen
+  EXPECT_EQ(objects.ui->Get<RateUI>(), nullptr);  // no template: refused, logged
+}
+
+// A player's run, headless, pressed through by button names: win, next, crash, decline, retry.
+TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
+  Build();
+  Win(20);
+  Seconds(3);
+  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  EXPECT_EQ(Data().currentLevel, 2);
+  Seconds(0.5);
+  EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());
+  Play();
+  hud->totalReward = 12;
+  objects.gameManager->ChangeStateRevive();
+  Seconds(2.5);  // the decline button fades in
+  ASSERT_TRUE(canvas->Click(kCancelContinuePath));
+  EXPECT_FALSE(canvas->Click(kContinueWheelPath));
+  Seconds(1);
+  EXPECT_EQ(hud->cashEarn->text, "+0");  // the lose screen after a decline shows what the offer said
+  ASSERT_TRUE(canvas->Click(kRetryButtonPath));
+  EXPECT_EQ(Data().currentLevel, 2);
+  EXPECT_EQ(State(), GameStates::Start);
+  EXPECT_EQ(hud->totalReward, 12);  // a retry keeps the level total
+  EXPECT_EQ(Data().currentCheckpoint, -1);
+  Seconds(0.5);
+  EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());
+  EXPECT_EQ(ads->calls.back(), "ShowInterstitial ingame_lose");
+}
+
+}  // namespace
