@@ -124,17 +124,32 @@ MeshData MakeQuad(const glm::vec2& size, const glm::vec4& color) {
   return m;
 }
 
-MeshData MakeDisc(float radius, int segments, const glm::vec4& centre, const glm::vec4& rim) {
+MeshData MakeDisc(float radius, int segments, const glm::vec4& centre, const glm::vec4& rim, float core) {
   MeshData m;
   segments = std::max(segments, 3);
+  core = std::clamp(core, 0.0f, 1.0f);
   const glm::vec3 up(0, 1, 0);
   const uint32_t middle = m.AddVertex(glm::vec3(0), up, centre);
-  for (int i = 0; i < segments; ++i) {
-    m.AddVertex(OnCircle(radius, kTau * static_cast<float>(i) / static_cast<float>(segments), 0), up, rim);
-  }
-  for (int i = 0; i < segments; ++i) {
-    const auto a = static_cast<uint32_t>(1 + i), b = static_cast<uint32_t>(1 + (i + 1) % segments);
-    m.AddTriangle(middle, a, b);  // the caps' order: clockwise seen from above
+  auto ring = [&](float r, const glm::vec4& color) {
+    const auto first = static_cast<uint32_t>(m.positions.size());
+    for (int i = 0; i < segments; ++i) {
+      m.AddVertex(OnCircle(r, kTau * static_cast<float>(i) / static_cast<float>(segments), 0), up, color);
+    }
+    return first;
+  };
+  const uint32_t inner = core > 0.0f ? ring(radius * core, centre) : middle;
+  const uint32_t outer = ring(radius, rim);
+  const auto n = static_cast<uint32_t>(segments);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t j = (i + 1) % n;
+    // The caps' order: clockwise seen from above.
+    if (core > 0.0f) {
+      m.AddTriangle(middle, inner + i, inner + j);
+      m.AddTriangle(inner + i, outer + i, outer + j);
+      m.AddTriangle(inner + i, outer + j, inner + j);
+    } else {
+      m.AddTriangle(middle, outer + i, outer + j);
+    }
   }
   return m;
 }

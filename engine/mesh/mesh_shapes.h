@@ -30,8 +30,9 @@ MeshData MakePlane(const glm::vec2& size, const glm::vec4& color = glm::vec4(1.0
 // origin: size.x along X, size.y along Y. Signs and screens placed in the world.
 MeshData MakeQuad(const glm::vec2& size, const glm::vec4& color = glm::vec4(1.0f));
 
-// A flat disc on the XZ plane facing up (+Y), centred on the origin, with `segments` >= 3 sides;
-// the colour runs from `centre` in the middle to `rim` at the edge (soft blob shadows fade out).
-MeshData MakeDisc(float radius, int segments, const glm::vec4& centre, const glm::vec4& rim);
+// A flat disc on the XZ plane facing up (+Y), centred on the origin, with `segments` >= 3 sides:
+// `centre` out to `core` (a share of the radius, 0 to 1), then fading to `rim` at the edge (a blob
+// shadow with a solid middle and a soft edge).
+MeshData MakeDisc(float radius, int segments, const glm::vec4& centre, const glm::vec4& rim, float core = 0.0f);
 
 }  // namespace engine

@@ -338,7 +338,7 @@ bool Renderer::Init(const RendererOptions& options) {
 
   d.CheckErrors("Init");
   d.ready = true;
-  d.shadowDisc = Upload(MakeDisc(1.0f, 16, {1, 1, 1, 1}, {1, 1, 1, 0}));
+  d.shadowDisc = Upload(MakeDisc(1.0f, 16, {1, 1, 1, 1}, {1, 1, 1, 0}, 0.6f));
   Log::Info("Renderer: {} (font {})", d.description, d.font->Name());
   return true;
 }
@@ -679,7 +679,9 @@ void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, co
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -8.0f);
+    glDisable(GL_CULL_FACE);  // a flat disc: either side may face a camera under a slope
     DrawGroups(shadowList, opaque.size() + transparent.size());
+    glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

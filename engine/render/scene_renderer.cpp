@@ -3,7 +3,6 @@
 #include "engine/mesh/mesh_shapes.h"
 #include "engine/mesh/ribbon.h"
 #include "engine/scene/camera_view.h"
-#include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
@@ -46,24 +45,28 @@ void SceneRenderer::AddShadows(Transform& t, RenderFrame& frame) {
     for (auto* child : t.Children()) AddShadows(*child, frame);
     return;
   }
-  // The footprint is the solid collider's, a little wider so the blob shows round the wheels.
-  glm::vec2 half(0.5f);
-  glm::vec3 centre(0);
-  for (auto* c : object.GetComponents<Collider>()) {
-    if (c->isTrigger || !c->Enabled()) continue;
-    half = glm::vec2(c->size.x, c->size.z) * 0.5f;
-    centre = c->center;
-    break;
-  }
-  const glm::vec3 scale = t.LossyScale();
-  half *= glm::vec2(std::abs(scale.x), std::abs(scale.z)) * 1.15f;
-  glm::vec3 ground = t.LocalToWorld() * glm::vec4(centre.x, 0, centre.z, 1);
-  ground.y = t.Position().y + 0.03f;
-  // Flat on the ground, turned with the object's heading.
+  // The footprint is what the object's shapes cover on the ground, round its heading, a little
+  // wider so the blob shows round the wheels and feet.
   glm::vec3 forward = t.Rotation() * glm::vec3(0, 0, 1);
   forward.y = 0;
   forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
   const glm::vec3 right(forward.z, 0, -forward.x);
+  const glm::vec3 origin = t.Position();
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (auto* shape : object.GetComponentsInChildren<MeshShape>()) {
+    if (!shape->Enabled() || shape->shape == ShapeKind::Ribbon) continue;
+    const Transform& st = shape->gameObject().transform();
+    const glm::vec3 centre = glm::vec3(st.LocalToWorld() * glm::vec4(shape->offset, 1)) - origin;
+    const glm::vec3 extent = glm::abs(shape->size * st.LossyScale()) * 0.5f;
+    const float reach = std::max(extent.x, extent.z);
+    const glm::vec2 at(glm::dot(centre, right), glm::dot(centre, forward));
+    lo = glm::min(lo, at - reach);
+    hi = glm::max(hi, at + reach);
+  }
+  if (lo.x > hi.x) return;  // nothing drawn, nothing to shade
+  const glm::vec2 half = (hi - lo) * 0.5f * 1.05f, mid = (hi + lo) * 0.5f;
+  glm::vec3 ground = origin + right * mid.x + forward * mid.y;
+  ground.y = origin.y + 0.03f;
   glm::mat4 world(1.0f);
   world[0] = glm::vec4(right * half.x, 0);
   world[1] = glm::vec4(0, 1, 0, 0);

@@ -2,7 +2,7 @@
 // Reads the scene and fills a RenderFrame: every active MeshShape becomes an instance (shared unit
 // meshes scaled per instance, ribbons as their own meshes rebuilt when their revision changes), the
 // enabled CameraViews become the main and secondary views; objects with a shadow tag get a blob
-// shadow sized by their solid collider. It never changes the scene.
+// shadow as big as their shapes' footprint. It never changes the scene.
 // Main thread only, with the Renderer's GL context current.
 #include "engine/render/renderer.h"
 #include "engine/view/render_frame.h"
@@ -29,7 +29,7 @@ class SceneRenderer {
   // Objects with one of these tags stand on the ground and get a blob shadow (the first tagged
   // object on a branch only: a guest seated in the car shares the car's).
   std::vector<std::string> shadowTags{"Player", "Guest", "EnemyCar", "EnemyTrain"};
-  float shadowDarkness = 0.45f;
+  float shadowDarkness = 0.6f;
 
  private:
   struct RibbonMesh {
