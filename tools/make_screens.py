@@ -176,7 +176,7 @@ def ui_manager():
              ]),
         button("CancelContinue", "No thanks", [0, 0, 0, 0], size=(300, 70), pos=(0, -160), caption_size=34,
                extra=[group(0)], active=False),
-        node("VideoCarUnlock", size=(460, 120), pos=(0, -250), active=False,
+        node("VideoCarUnlock", size=(460, 120), pos=(0, -290), active=False,
              comps=[image(DARK, "rounded", radius=30)], children=[
                  label("Caption", "NEW CAR", 30, pos=(-110, 28), box=(200, 44), align="left"),
                  label("Percentage", "0%", 34, pos=(150, 28), box=(120, 44), align="right"),
@@ -185,12 +185,12 @@ def ui_manager():
                       comps=[image([1, 0.8, 0.2, 1], "rounded", raycast=False, radius=15, fill="horizontal",
                                    fillAmount=0)]),
              ]),
-        button("Earn2X", "", GREEN, size=(380, 110), pos=(0, -90), active=False, children=[
+        button("Earn2X", "", GREEN, size=(380, 110), pos=(0, -130), active=False, children=[
             label("CashOffer", "+0", 52, pos=(-40, 0), box=(240, 80)),
             node("Ad", anchor=(1, 0.5), size=(90, 60), pos=(-70, 0), comps=[image(ORANGE, "rounded", raycast=False, radius=14)],
                  children=[label("Caption", "AD", 30, box=(90, 60))]),
         ]),
-        button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -90), active=False, pulse=True),
+        button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -130), active=False, pulse=True),
         button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -420), active=False, pulse=True),
     ])
     refs = {

@@ -209,7 +209,8 @@ void UIManager::InitLevelBar() {
   _levelCells.clear();
   if (levelProgress) {
     levelProgress->SetActive(true);
-    if (auto* g = Group(levelProgress)) engine::UiTweens::Fade(*g, 1, 0.5f);
+    _progressFade.Kill();
+    if (auto* g = Group(levelProgress)) _progressFade = engine::UiTweens::Fade(*g, 1, 0.5f);
   }
   const City* city = CurrentCity();
   if (!city) {
@@ -298,7 +299,8 @@ void UIManager::InitSideMenu() {
 void UIManager::InitLevelPanel() {
   if (levelPanel) {
     levelPanel->SetActive(true);
-    if (auto* g = Group(levelPanel)) engine::UiTweens::Fade(*g, 1, 0.25f);
+    _panelFade.Kill();
+    if (auto* g = Group(levelPanel)) _panelFade = engine::UiTweens::Fade(*g, 1, 0.25f);
   }
   const City* city = CurrentCity();
   if (!city) {
@@ -316,7 +318,8 @@ void UIManager::InstructionTextAnim() {
   if (backGroundTapToPlay) backGroundTapToPlay->SetActive(true);
   if (!instructionText) return;
   instructionText->SetActive(true);
-  if (auto* g = Group(instructionText)) engine::UiTweens::Fade(*g, 1, 0.75f);
+  _instructionFade.Kill();
+  if (auto* g = Group(instructionText)) _instructionFade = engine::UiTweens::Fade(*g, 1, 0.75f);
   _instructionLoop.Kill();
   if (auto* text = instructionText->GetComponent<engine::Text>()) {
     text->color.a = 1;
@@ -347,13 +350,16 @@ void UIManager::PlayLevel() {
   _isContinueSuccess = false;
   _timeLevelStart = GetWorld().GetClock().RealtimeSinceStartup();
   isShowSideMenu = false;
+  _progressFade.Kill();
+  _instructionFade.Kill();
+  _panelFade.Kill();
   if (auto* g = Group(levelProgress)) {
     auto* lp = levelProgress;
-    engine::UiTweens::Fade(*g, 0, 0.5f).OnComplete([lp] { lp->SetActive(false); });
+    _progressFade = engine::UiTweens::Fade(*g, 0, 0.5f).OnComplete([lp] { lp->SetActive(false); });
   }
   if (auto* g = Group(instructionText)) {
     auto* bg = backGroundTapToPlay;
-    engine::UiTweens::Fade(*g, 0, 0.2f).OnComplete([bg] {
+    _instructionFade = engine::UiTweens::Fade(*g, 0, 0.2f).OnComplete([bg] {
       if (bg) bg->SetActive(false);
     });
   }
@@ -380,7 +386,7 @@ void UIManager::PlayLevel() {
   }
   if (auto* g = Group(levelPanel)) {
     auto* panel = levelPanel;
-    engine::UiTweens::Fade(*g, 0, 0.35f).SetDelay(0.25).OnComplete([panel] { panel->SetActive(false); });
+    _panelFade = engine::UiTweens::Fade(*g, 0, 0.35f).SetDelay(0.25).OnComplete([panel] { panel->SetActive(false); });
   }
   if (setting) setting->SetActive(false);
   auto* lc = Level();

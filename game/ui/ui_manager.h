@@ -178,6 +178,8 @@ class UIManager : public UIElement, public LevelScreens {
   bool _adPending = false;
   engine::Tween _ringTween, _retryPulse, _videoPulse, _acceptPulse, _levelCellPulse;
   engine::Sequence _instructionLoop, _offerSequence;
+  // The start screen's fades: a fade out must stop the fade in still running, or that one ends last.
+  engine::Tween _progressFade, _instructionFade, _panelFade, _overFade;
   std::vector<engine::Handle<engine::GameObject>> _levelCells;
 };
 

@@ -78,7 +78,8 @@ void UIManager::OutBackScale(engine::GameObject& scaleObject, float duration, fl
 void UIManager::UpdateGameOverCanvas(bool isShow) {
   if (gameOverCanvasCanvasGroup) {
     auto* canvas = gameOverCanvas;
-    engine::UiTweens::Fade(*gameOverCanvasCanvasGroup, isShow ? 1.0f : 0.0f, 0.3f).OnComplete([canvas, isShow] {
+    _overFade.Kill();
+    _overFade = engine::UiTweens::Fade(*gameOverCanvasCanvasGroup, isShow ? 1.0f : 0.0f, 0.3f).OnComplete([canvas, isShow] {
       if (canvas) canvas->SetActive(isShow);
     });
   }
