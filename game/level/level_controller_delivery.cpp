@@ -248,8 +248,8 @@ namespace curbside {
 
 void LevelController::LinkCar(CarController& car) {
   SetCar(&car);
-  car.delivery.getBrakeMark = [this] { return GetObjBrakeMark(); };
-  car.delivery.returnBrakeMark = [this](engine::GameObject& mark) { ReturnObjBrake(mark); };
+  car.Drift().getBrakeMark = [this] { return GetObjBrakeMark(); };
+  car.Drift().returnBrakeMark = [this](engine::GameObject& mark) { ReturnObjBrake(mark); };
   car.currentReward = [this] {
     auto* gm = GetWorld().Get<GameManager>();
     return gm ? DeliveryReward(dataMap, gm->GetPlayerData().currentLevel, GetWorld().GetRandom()) : 0;

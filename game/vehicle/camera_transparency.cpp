@@ -82,7 +82,7 @@ std::vector<engine::Handle<engine::GameObject>>& CheckNotification::MyList() {
 namespace {
 bool Watching(engine::World& world, engine::GameObject& other) {
   auto* car = world.Get<CarController>();
-  return car && car->fpsCameraEnabled && (other.CompareTag("EnemyCar") || other.CompareTag("EnemyTrain"));
+  return car && car->FpsCameraEnabled() && (other.CompareTag("EnemyCar") || other.CompareTag("EnemyTrain"));
 }
 bool InAnyList(TrafficNotifications& lists, engine::GameObject& o) {
   auto h = o.GetHandle();

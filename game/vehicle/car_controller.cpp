@@ -10,8 +10,6 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/level/pick_up_indicator.h"
-#include "game/vehicle/body_car.h"
-#include "game/vehicle/brake_mark.h"
 #include "game/vehicle/money_popup.h"
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
@@ -37,15 +35,8 @@ glm::vec3 SafeNormalize(glm::vec3 v) {
   return len < 1e-5f ? glm::vec3(0) : v / len;
 }
 
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
-
 // Rotation that looks along `dir` (our forward is +Z) with Y up.
 glm::quat LookRotation(glm::vec3 dir) { return glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)); }
-
-float AngleBetweenDegrees(glm::quat a, glm::quat b) {
-  float d = std::min(1.0f, std::abs(glm::dot(a, b)));
-  return glm::degrees(2.0f * std::acos(d));
-}
 }  // namespace
 
 CarTuning CarTuning::Load() {
@@ -79,10 +70,9 @@ void CarController::Awake() {
   accelerationRate = t.accelerationRate;
   decelerationCoefficient = t.decelerationCoefficient;
   boostMultiplier = t.boostMultiplier;
-  maximumAngleDritf = t.maximumAngleDritf;
-  rotationSpeedDrift = t.rotationSpeedDrift;
-  _targetRotation1 = Yaw(20);
-  _targetRotation2 = Yaw(-20);
+  Drift().maximumAngleDritf = t.maximumAngleDritf;
+  Drift().rotationSpeedDrift = t.rotationSpeedDrift;
+  Perspective();
   ListenWhileActive<OnChangeStateGame>([this](const OnChangeStateGame& e) {
     if (e.gameState == GameStates::Run) SetKinematic(false);
     else if (e.gameState == GameStates::Start) SetKinematic(true);
@@ -92,6 +82,18 @@ void CarController::Awake() {
 void CarController::Start() {
   _startBoostMultiplier = boostMultiplier;
   if (rb) _baseMass = rb->mass;
+}
+
+CarDrift& CarController::Drift() const {
+  if (!_drift) _drift = gameObject().GetComponent<CarDrift>();
+  if (!_drift) _drift = &gameObject().AddComponent<CarDrift>();
+  return *_drift;
+}
+
+CarPerspective& CarController::Perspective() const {
+  if (!_perspective) _perspective = gameObject().GetComponent<CarPerspective>();
+  if (!_perspective) _perspective = &gameObject().AddComponent<CarPerspective>();
+  return *_perspective;
 }
 
 void CarController::OnDestroy() {
@@ -118,7 +120,7 @@ void CarController::SetLineMove(const std::vector<glm::vec3>& line, const std::v
   if (rb) rb->velocity = glm::vec3(0);
   turnPoints = routes;
   lineRenderer = line;
-  _stateDriftDirection = StateDriftDirection::None;
+  Drift().Straighten();
   _isBoosting = isPause = _isStart = _isMoveEnd = _hasPackageInCar = false;
   _isSlow = false;
   _isWaving = _isCheckVarGuest = true;
@@ -263,7 +265,7 @@ void CarController::DelayFail() {
   auto* gm = GetWorld().Get<GameManager>();
   if (!gm || gm->GetCurrentGameState() != GameStates::Run || _isMoveEnd) return;
   gm->ChangeStateRevive();
-  if (fpsCameraEnabled) FeedbackOf(GetWorld()).ShowWarning(false);
+  if (FpsCameraEnabled()) FeedbackOf(GetWorld()).ShowWarning(false);
 }
 
 void CarController::OpenConstraintsY() {
@@ -300,13 +302,13 @@ void CarController::ContinuesGame() {
   if (!lineRenderer.empty())
     transform().SetPosition(lineRenderer[static_cast<size_t>(std::clamp(_currentPointIndex, 0, static_cast<int>(lineRenderer.size()) - 1))]);
   if (tranCar) tranCar->SetLocalRotation(glm::quat(1, 0, 0, 0));
-  _stateDriftDirection = StateDriftDirection::None;
+  Drift().Straighten();
   if (rb) {
     rb->isKinematic = false;
     rb->Sleep();
   }
   if (glm::length2(directionMovement) > 0) transform().SetRotation(LookRotation(directionMovement));
-  if (fpsCameraEnabled) FeedbackOf(GetWorld()).ShowWarning(true);
+  if (FpsCameraEnabled()) FeedbackOf(GetWorld()).ShowWarning(true);
   GetWorld().Bus().Raise(OnContinueGame{_hasPassengerInCar, _hasPackageInCar});
 }
 
@@ -350,26 +352,21 @@ void CarController::Update() {
     target = lineRenderer[static_cast<size_t>(_currentPointIndex)];
   }
 
-  if (_stateDriftDirection != StateDriftDirection::None) CheckBrake();
+  CarDrift& drift = Drift();
+  if (drift.Direction() != StateDriftDirection::None) drift.CheckBrake(moveSpeed, maxSpeed, tranBrakeCar);
 
-  bool straight = _stateDriftDirection == StateDriftDirection::None;
+  bool straight = drift.Direction() == StateDriftDirection::None;
   if (!_isBoosting || _isSlow) {
     boostMultiplier = _startBoostMultiplier;
     if (moveSpeed > 0 && !_isSlow) {
       moveSpeed -= decelerationCoefficient * maxSpeed / 20.0f * dt;
-      if (straight && maxSpeed * 0.7f <= moveSpeed && !_isBrake) {
-        SetTranTrailDrip(true);
-        _isBrake = true;
-      }
+      if (straight && maxSpeed * 0.7f <= moveSpeed && !drift.IsBraking()) drift.StartBraking(tranBrakeCar);
       if (moveSpeed < 0) moveSpeed = 0;
       else _brakeLight = true;
-      if (fpsCameraEnabled && moveSpeed <= 0 && rb) rb->Sleep();
+      if (FpsCameraEnabled() && moveSpeed <= 0 && rb) rb->Sleep();
     }
   } else {
-    if (straight && _isBrake) {
-      SetTranTrailDrip(false);
-      _isBrake = false;
-    }
+    if (straight && drift.IsBraking()) drift.StopBraking();
     if (moveSpeed < maxSpeed) {
       if (moveSpeed <= 0) moveSpeed = startSpeed;
       boostMultiplier += accelerationRate * dt;
@@ -378,7 +375,7 @@ void CarController::Update() {
     _brakeLight = false;
   }
   if (moveSpeed <= 3) {
-    SetTranTrailDrip(false);
+    drift.StopMarks();
     _brakeLight = false;
   }
 
@@ -404,11 +401,6 @@ void CarController::Update() {
   if (glm::distance(transform().Position(), target) < maxSpeed / 10.0f * 0.3f) CheckNextPoint();
 }
 
-void CarController::SetDrift(StateDriftDirection d, bool raise) {
-  _stateDriftDirection = d;
-  if (raise) GetWorld().Bus().Raise(OnDriftCarDirection{d});
-}
-
 void CarController::CheckNextPoint() {
   int count = static_cast<int>(lineRenderer.size());
   int turns = static_cast<int>(turnPoints.size());
@@ -417,7 +409,7 @@ void CarController::CheckNextPoint() {
     return;
   }
   if (_currentIndexTurnPoint < turns && _currentPointIndex >= turnPoints[static_cast<size_t>(_currentIndexTurnPoint)] &&
-      _stateDriftDirection == StateDriftDirection::None && _currentIndexTurnPoint < turns - 1) {
+      Drift().Direction() == StateDriftDirection::None && _currentIndexTurnPoint < turns - 1) {
     CheckDriftRight(_currentIndexTurnPoint);
     _currentIndexTurnPoint += 1;
   }
@@ -429,7 +421,7 @@ void CarController::CheckNextPoint() {
   _currentIndexPointMove += 1;
   if (_currentPointIndex == count - 1) {
     isPause = true;
-    SetDrift(StateDriftDirection::None, true);
+    Drift().SetDirection(StateDriftDirection::None, true);
     return;
   }
   // Leaving a turn: the turn's exit point lies on the leg that starts here.
@@ -437,17 +429,17 @@ void CarController::CheckNextPoint() {
   int turnPoint = turnPoints[static_cast<size_t>(_currentIndexTurnPoint)];
   size_t nextMoveIdx = std::min(static_cast<size_t>(_currentIndexPointMove + 1), listIdMove.size() - 1);
   int nextMove = listIdMove[nextMoveIdx];
-  if (!(turnPoint >= _currentPointIndex && turnPoint <= nextMove) || _stateDriftDirection == StateDriftDirection::None)
+  if (!(turnPoint >= _currentPointIndex && turnPoint <= nextMove) || Drift().Direction() == StateDriftDirection::None)
     return;
   if (_currentIndexTurnPoint == turns - 1) {
-    _stateDriftDirection = StateDriftDirection::None;
+    Drift().SetDirection(StateDriftDirection::None, false);
     return;
   }
   if (turnPoints[static_cast<size_t>(_currentIndexTurnPoint + 1)] == turnPoint + 1) {
     _currentIndexTurnPoint += 2;  // a turn that goes on: keep drifting
     return;
   }
-  _stateDriftDirection = StateDriftDirection::None;
+  Drift().SetDirection(StateDriftDirection::None, false);
   if (_currentIndexTurnPoint < turns - 1) _currentIndexTurnPoint += 1;
   GetWorld().Bus().Raise(OnDriftCarDirection{StateDriftDirection::None});
 }
@@ -458,81 +450,11 @@ void CarController::CheckDriftRight(int index) {
   int count = static_cast<int>(lineRenderer.size());
   int pi = turnPoints[static_cast<size_t>(index)], qi = turnPoints[static_cast<size_t>(index + 1)];
   if (pi < 1 || pi >= count || qi < 0 || qi >= count) return;
-  glm::vec3 p = lineRenderer[static_cast<size_t>(pi)], q = lineRenderer[static_cast<size_t>(qi)];
-  glm::vec3 r = lineRenderer[static_cast<size_t>(pi - 1)];
-  glm::vec3 u = SafeNormalize(p - r), v = SafeNormalize(q - p);
-  float d = std::clamp(glm::dot(u, v), -1.0f, 1.0f);
-  _angleDrip = (glm::length2(u) > 0 && glm::length2(v) > 0) ? glm::degrees(std::acos(d)) : 0.0f;
-  float c = u.z * v.x - u.x * v.z;
-  if (c > 0) _stateDriftDirection = StateDriftDirection::Right;
-  else if (c < 0) _stateDriftDirection = StateDriftDirection::Left;
-  GetWorld().Bus().Raise(OnDriftCarDirection{_stateDriftDirection});
+  Drift().CheckDriftRight(lineRenderer[static_cast<size_t>(pi - 1)], lineRenderer[static_cast<size_t>(pi)],
+                          lineRenderer[static_cast<size_t>(qi)]);
 }
 
-void CarController::DriftCar() {
-  if (moveSpeed <= 1 || !tranCar) return;
-  if (_stateDriftDirection == StateDriftDirection::None) {
-    _currentTargetRotation = _targetRotation3;
-  } else if (_isBoosting) {
-    float r = moveSpeed / maxSpeed;
-    float a = r * (_angleDrip / 45.0f) * maximumAngleDritf;
-    if (r > 0.7f) {
-      if (_stateDriftDirection == StateDriftDirection::Right) {
-        _targetRotation1 = Yaw(a);
-        _currentTargetRotation = _targetRotation1;
-      } else {
-        _targetRotation2 = Yaw(-a);
-        _currentTargetRotation = _targetRotation2;
-      }
-    } else {
-      _currentTargetRotation = _targetRotation3;
-    }
-  }
-  // The targets are rotations relative to the vehicle, so compare them with the body's local
-  // rotation: comparing with its world rotation never settles once the vehicle has turned.
-  glm::quat local = tranCar->LocalRotation();
-  if (std::abs(glm::dot(local, _currentTargetRotation)) > 0.999999f ||
-      AngleBetweenDegrees(local, _currentTargetRotation) < 0.1f) {
-    tranCar->SetLocalRotation(_currentTargetRotation);
-    return;
-  }
-  float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
-  bool toStraight = _currentTargetRotation == _targetRotation3;
-  float t = dt * moveSpeed / 24.0f + rotationSpeedDrift * dt * (toStraight ? 2.0f : 1.0f);
-  tranCar->SetLocalRotation(glm::slerp(local, _currentTargetRotation, std::min(1.0f, t)));
-  GetWorld().Bus().Raise(SteeringWheelEvent{_stateDriftDirection});
-}
-
-void CarController::CheckBrake() {
-  if (moveSpeed >= maxSpeed * 0.7f) {
-    SetTranTrailDrip(true);
-    _isBrake = true;
-  } else if (moveSpeed < 0.1f) {
-    SetTranTrailDrip(false);
-    _isBrake = false;
-  }
-}
-
-void CarController::SetTranTrailDrip(bool start) {
-  if (start) {
-    if (_layingMark) return;
-    _layingMark = true;
-    if (delivery.getBrakeMark && tranBrakeCar)
-      if (auto* mark = delivery.getBrakeMark()) {
-        mark->transform().SetParent(tranBrakeCar, false);
-        mark->transform().SetLocalPosition(glm::vec3(0));
-        mark->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
-        mark->SetActive(true);
-        if (auto* b = mark->GetComponent<BrakeMark>()) b->Begin();
-        _trail = mark->GetHandle();
-      }
-  } else {
-    if (!_layingMark) return;
-    _layingMark = false;
-    if (auto* mark = _trail.Get(); mark && delivery.returnBrakeMark) delivery.returnBrakeMark(*mark);
-    _trail.Reset();
-  }
-}
+void CarController::DriftCar() { Drift().DriftCar(tranCar, moveSpeed, maxSpeed, _isBoosting); }
 
 void CarController::OnTriggerEnter(engine::GameObject& other) {
   const std::string& tag = other.Tag();
@@ -628,15 +550,15 @@ engine::Routine CarController::DelayEnd() {
 
 glm::vec3 CarController::StarBurstPosition() const {
   // From the driver's seat a burst round the car would be behind the lens: play it over the bonnet.
-  return transform().Position() + (fpsCameraEnabled ? transform().Forward() * 5.0f : glm::vec3(0));
+  return transform().Position() + (FpsCameraEnabled() ? transform().Forward() * 5.0f : glm::vec3(0));
 }
 
 engine::Routine CarController::ShowPayout(int amount) {
   // From the driver's seat the space over the roof cannot be seen: the amount and the banknotes
   // then show a few metres ahead, over the bonnet.
-  const glm::vec3 ahead = fpsCameraEnabled ? transform().Forward() * 7.0f : glm::vec3(0);
+  const glm::vec3 ahead = FpsCameraEnabled() ? transform().Forward() * 7.0f : glm::vec3(0);
   if (animPopup) {
-    animPopup->transform().SetLocalPosition(fpsCameraEnabled ? glm::vec3(0, 2.2f, 7.0f) : glm::vec3(0, 3.2f, 0));
+    animPopup->transform().SetLocalPosition(FpsCameraEnabled() ? glm::vec3(0, 2.2f, 7.0f) : glm::vec3(0, 3.2f, 0));
     animPopup->Show(amount);
   }
   // At the car, not at the current guest: a parcel-only level has no guest to play it at.
@@ -688,43 +610,15 @@ void CarController::CheckCameraMode() {
   } else {
     done = false;
   }
-  if (!done || !fpsCameraEnabled) return;
-  fpsCameraEnabled = false;
-  if (tranBrakeCar) tranBrakeCar->gameObject().SetActive(true);
-  GetWorld().Bus().Raise(EnableMiniMapCamera{false});
+  Perspective().CheckCameraMode(done);
 }
 
 void CarController::UpdateFpsCamera(glm::vec3 localPosition) {
-  if (fpsCamera) fpsCamera->SetLocalPosition(localPosition);
+  Perspective().UpdateFpsCamera(localPosition);
 }
 
 void CarController::UpdateLight(glm::vec3 localPosition) {
   if (lightLeft) lightLeft->transform().SetLocalPosition(localPosition);
-}
-
-void CarController::TogglePerspective() {
-  fpsCameraEnabled = !fpsCameraEnabled;
-  GetWorld().Bus().Raise(EnableMiniMapCamera{fpsCameraEnabled});
-  _currentGamePerspectivePerspectiveMode =
-      fpsCameraEnabled ? GamePerspectiveMode::FirstPersonPerspective : GamePerspectiveMode::ThirdPersonPerspective;
-  if (rb) {
-    rb->automaticCenterOfMass = !fpsCameraEnabled;
-    rb->automaticInertiaTensor = !fpsCameraEnabled;
-    rb->Sleep();
-  }
-}
-
-void CarController::AutoTogglePerspective(bool isTpp) {
-  if (!isTpp) return;
-  fpsCameraEnabled = !fpsCameraEnabled;
-  // Rescaled here as well as by the event: the next level calls this while the car is switched
-  // off for the build, and the body hears no events then.
-  if (auto* body = gameObject().GetComponentInChildren<BodyCar>(true)) body->AutoUpdateScale(fpsCameraEnabled);
-  if (rb) {
-    rb->isKinematic = true;
-    rb->Sleep();
-  }
-  GetWorld().Bus().Raise(EnableMiniMapCamera{fpsCameraEnabled});
 }
 
 }  // namespace curbside

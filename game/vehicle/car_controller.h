@@ -7,6 +7,8 @@
 #include "engine/scene/component.h"
 #include "engine/scene/rigidbody.h"
 #include "game/core/game_types.h"
+#include "game/vehicle/car_drift.h"
+#include "game/vehicle/car_perspective.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -21,8 +23,6 @@ class GuestController;
 class MoneyPopup;
 class PackageBehindManager;
 
-enum class GamePerspectiveMode { ThirdPersonPerspective = 0, FirstPersonPerspective = 1 };
-
 // What happens at stations beyond halting: boarding, loading and drop-off. The guests and parcel
 // stack fill these in; with none set the car stays halted at a pick-up with nothing to release it.
 struct DeliveryHooks {
@@ -35,8 +35,6 @@ struct DeliveryHooks {
   std::function<int(engine::GameObject& cash)> collectCash;       // a bonus cash pick-up: its value
   std::function<engine::GameObject*(glm::vec3 at)> spawnCash;     // a cash pick-up from the pool
   std::function<void(engine::GameObject& cash)> returnCash;       // ... and back to it
-  std::function<engine::GameObject*()> getBrakeMark;              // a reusable brake-mark object
-  std::function<void(engine::GameObject& mark)> returnBrakeMark;  // hand it back to fade and reuse
 };
 
 // The speed and drift tunables, read from assets/tuning/car.json.
@@ -98,19 +96,25 @@ class CarController : public engine::Component {
   bool GetIsPause() const { return isPause; }
   void SetIsPause(bool v) { isPause = v; }
   float GetSpeed() const { return moveSpeed; }
-  GamePerspectiveMode GetPerspectiveMode() const { return _currentGamePerspectivePerspectiveMode; }
+  GamePerspectiveMode GetPerspectiveMode() const { return Perspective().GetPerspectiveMode(); }
   bool HasPackageInCar() const { return _hasPackageInCar; }
   bool HasPassengerInCar() const { return _hasPassengerInCar; }
-  StateDriftDirection DriftDirection() const { return _stateDriftDirection; }
+  StateDriftDirection DriftDirection() const { return Drift().Direction(); }
   bool IsSlow() const { return _isSlow; }
   bool IsMoveEnd() const { return _isMoveEnd; }
-  bool IsBraking() const { return _isBrake; }
+  bool IsBraking() const { return Drift().IsBraking(); }
   bool IsBrakeLightOn() const { return _brakeLight; }
   int CurrentPointIndex() const { return _currentPointIndex; }
 
-  void TogglePerspective();
-  void AutoTogglePerspective(bool isTpp);
+  // The view switch and the drift live in components of their own on the car (added with the
+  // car when the scene names none); these forward to them.
+  void TogglePerspective() { Perspective().TogglePerspective(); }
+  void AutoTogglePerspective(bool isTpp) { Perspective().AutoTogglePerspective(isTpp); }
+  // At the end of a delivery: once every delivery is done, the driver's seat gives way to the chase view.
   void CheckCameraMode();
+  bool FpsCameraEnabled() const { return Perspective().FpsCameraEnabled(); }
+  CarDrift& Drift() const;
+  CarPerspective& Perspective() const;
   // A delivery is done: show and add its reward, then resume, move on or finish the level.
   void MoveToEnd();
 
@@ -122,9 +126,6 @@ class CarController : public engine::Component {
   engine::Transform* tranBrakeCar = nullptr;
   engine::Transform* outPointLeft = nullptr;
   engine::Transform* outPointRight = nullptr;
-  // First-person view on or off (the first-person camera's enabled flag).
-  bool fpsCameraEnabled = false;
-  engine::Transform* fpsCamera = nullptr;
   engine::GameObject* lightLeft = nullptr;  // brake light
 
   // The car body moves the first-person camera and the brake light to the skin's places at once.
@@ -137,8 +138,6 @@ class CarController : public engine::Component {
   float moveSpeed = 0;
   float maxSpeed = 25;
   float startSpeed = 5;
-  float maximumAngleDritf = 30;
-  float rotationSpeedDrift = 3;
   float boostMultiplier = 2;
   float accelerationRate = 4;
   float decelerationCoefficient = 8;
@@ -146,10 +145,6 @@ class CarController : public engine::Component {
   int countGuestCur = 0;
   int countPackagerCur = 0;
   glm::vec3 directionMovement{0};
-  glm::quat _targetRotation1;  // right drift
-  glm::quat _targetRotation2;  // left drift
-  glm::quat _targetRotation3{1, 0, 0, 0};
-  glm::quat _currentTargetRotation{1, 0, 0, 0};
   DeliveryHooks delivery;
   // Reward of one delivery (the cash formula fills it in) and where the level total is kept.
   std::function<int()> currentReward;
@@ -221,9 +216,6 @@ class CarController : public engine::Component {
   void CheckNextPoint();
   void CheckDriftRight(int index);
   void DriftCar();
-  void CheckBrake();
-  void SetTranTrailDrip(bool start);
-  void SetDrift(StateDriftDirection d, bool raise);
   void FinishLevel();
   engine::Routine DelayStop();
   engine::Routine DelayEnd();
@@ -234,21 +226,16 @@ class CarController : public engine::Component {
   int _currentPointIndex = 0;
   int _currentIndexPointMove = 0;
   int _currentIndexTurnPoint = 0;
-  float _angleDrip = 0;
   bool _isBoosting = false;
   bool _isStart = false;
   bool _isSlow = false;
   bool _isMoveEnd = false;
   glm::vec3 _direcMoveEnd{0};
-  StateDriftDirection _stateDriftDirection = StateDriftDirection::None;
-  bool _isBrake = false;
   bool _brakeLight = false;
-  bool _layingMark = false;
   bool _isWaving = true;
   bool _isCheckVarGuest = true;
   bool _hasPackageInCar = false;
   bool _hasPassengerInCar = false;
-  engine::Handle<engine::GameObject> _trail;
   std::vector<engine::Handle<engine::GameObject>> _listEnemyCar;
   engine::RoutineId _delayFailCall = 0;
   bool _crashed = false;  // thrown out since the last continue or route
@@ -256,7 +243,8 @@ class CarController : public engine::Component {
   void AddEnemyHit(engine::GameObject& enemy);
   void ScheduleFail();
   void CancelFail();
-  GamePerspectiveMode _currentGamePerspectivePerspectiveMode = GamePerspectiveMode::ThirdPersonPerspective;
+  mutable CarDrift* _drift = nullptr;
+  mutable CarPerspective* _perspective = nullptr;
 };
 
 }  // namespace curbside

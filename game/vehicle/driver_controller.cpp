@@ -143,7 +143,7 @@ void DriverController::LateUpdate() {
   if (!characterDriver || _thrown) return;
   // The first-person camera sits in the driver's head.
   auto* car = gameObject().GetComponent<CarController>();
-  bool shown = !(car && car->fpsCameraEnabled);
+  bool shown = !(car && car->FpsCameraEnabled());
   if (characterDriver->ActiveSelf() != shown) characterDriver->SetActive(shown);
 }
 

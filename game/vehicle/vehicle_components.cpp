@@ -10,6 +10,8 @@
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/car_drift.h"
+#include "game/vehicle/car_perspective.h"
 #include "game/vehicle/driver_controller.h"
 #include "game/vehicle/money_popup.h"
 #include "game/vehicle/smooth_camera_follow.h"
@@ -49,7 +51,6 @@ void RegisterVehicleComponents() {
       c.rb = ComponentOf<engine::Rigidbody>(&c.gameObject(), ctx, "CarController");
       c.tranCar = AsTransform(ctx.ResolveOptional(f, "tranCar"));
       c.tranBrakeCar = AsTransform(ctx.ResolveOptional(f, "tranBrakeCar"));
-      c.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera"));
       c.outPointLeft = AsTransform(ctx.ResolveOptional(f, "outPointLeft"));
       c.outPointRight = AsTransform(ctx.ResolveOptional(f, "outPointRight"));
       c.animPopup = ComponentOf<MoneyPopup>(ctx.ResolveOptional(f, "animPopup"), ctx, "animPopup");
@@ -67,6 +68,11 @@ void RegisterVehicleComponents() {
   Register<CheckNotification>("CheckNotification", [](CheckNotification& c, const json& f, TemplateContext&) {
     c.dir = ReadField<int>(f, "dir", 0);
     if (c.dir < 0 || c.dir > 3) throw DataError("dir must be 0 (right), 1 (left), 2 (top) or 3 (bottom)");
+  });
+  // The drift's angles come from the car's tuning file, read when the car wakes.
+  Register<CarDrift>("CarDrift", [](CarDrift&, const json&, TemplateContext&) {});
+  Register<CarPerspective>("CarPerspective", [](CarPerspective& p, const json& f, TemplateContext& ctx) {
+    ctx.AfterBuild([&p, &f, &ctx] { p.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera")); });
   });
   Register<BodyCar>("BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = AsTransform(ctx.ResolveOptional(f, "tranBody")); });

@@ -15,7 +15,7 @@ namespace curbside {
 
 void ViewSwitch::LateUpdate() {
   auto* car = GetWorld().Get<CarController>();
-  bool fps = car && car->fpsCameraEnabled;
+  bool fps = car && car->FpsCameraEnabled();
   if (chase) chase->SetEnabled(!fps);
   if (firstPerson) firstPerson->SetEnabled(fps);
 }

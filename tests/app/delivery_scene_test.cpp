@@ -222,7 +222,7 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   auto* burst = scene().Find("MoneyBurst");
   ASSERT_NE(burst, nullptr);
   // From the driver's seat it shows a few metres ahead of the bonnet, where the driver looks.
-  glm::vec3 at = car->transform().Position() + (car->fpsCameraEnabled ? car->transform().Forward() * 7.0f : glm::vec3(0));
+  glm::vec3 at = car->transform().Position() + (car->FpsCameraEnabled() ? car->transform().Forward() * 7.0f : glm::vec3(0));
   EXPECT_LT(glm::distance(burst->transform().Position(), at), 2.0f);
   const std::string shown = car->animPopup->textMoney->text;
   ASSERT_EQ(shown.front(), '+');

@@ -81,7 +81,7 @@ TEST_F(GameSceneTest, TheNextLevelReturnsToTheDriversViewWithTheBodyShrunk) {
   for (int i = 0; i < 60 * 60 && levelNow() == 1; ++i) Frames(1);
   ASSERT_EQ(levelNow(), 2) << "level 1 was never won";
   Frames(30);
-  ASSERT_TRUE(car->fpsCameraEnabled);
+  ASSERT_TRUE(car->FpsCameraEnabled());
   ASSERT_NE(car->tranBrakeCar, nullptr);
   EXPECT_FLOAT_EQ(car->tranBrakeCar->LocalScale().x, body->_secondScale);
 }

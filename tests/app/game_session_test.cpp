@@ -43,7 +43,7 @@ namespace {
 engine::Canvas& CanvasOf(GameSession& session) { return *session.World().Get<engine::Canvas>(); }
 bool FirstPerson(GameSession& session) {
   auto* car = session.World().Get<CarController>();
-  return car && car->fpsCameraEnabled;
+  return car && car->FpsCameraEnabled();
 }
 GameStates State(GameSession& session) { return session.World().Get<GameManager>()->GetCurrentGameState(); }
 }  // namespace

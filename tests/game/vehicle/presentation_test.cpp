@@ -151,11 +151,11 @@ TEST_F(PresentationTest, TrafficClosingInOnASideIsListedOnceUntilItLeaves) {
     return !early;
   };
 
-  car.fpsCameraEnabled = false;
+  car.Perspective().SetFpsCameraEnabled(false);
   EXPECT_TRUE(approach(enemy, right));
   EXPECT_TRUE(CheckNotification::Lists(*world).rightCars.empty()) << "the chase view gives no warnings";
 
-  car.fpsCameraEnabled = true;
+  car.Perspective().SetFpsCameraEnabled(true);
   EXPECT_TRUE(approach(lamp, right));
   EXPECT_TRUE(CheckNotification::Lists(*world).rightCars.empty()) << "only traffic is watched";
   EXPECT_TRUE(approach(enemy, right));
