@@ -483,19 +483,19 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
       if (!_isWaving) {
         _isCheckVarGuest = false;
         if (_hasPackageInCar) engine::Log::Info("has package in car");
-        else if (delivery.setGuestWaving) delivery.setGuestWaving(false);
+        else SetGuestWaving(false);
         StartRoutine(DelayStop(), "DelayStop");
       } else if (countGuestCur < _countGuestMax) {
         _isCheckVarGuest = true;
-        if (delivery.placeGuestInCar) delivery.placeGuestInCar();
+        GuestWalksToCar();
       } else if (!_hasPackageInCar && countPackagerCur < _countPackageMax) {
-        if (delivery.placeBoxInCar && delivery.placeBoxInCar(other)) _hasPackageInCar = true;
+        if (LoadAtStation(other)) _hasPackageInCar = true;
       }
     }
     SetKinematic(true);
     engine::Log::Info("is kinematic");
   } else if (tag == "Waving") {
-    if (!_isBonusMap && delivery.setGuestWaving) delivery.setGuestWaving(true);
+    if (!_isBonusMap) SetGuestWaving(true);
   } else if (tag == "PickUpIndicator") {
     if (!_isBonusMap)
       if (auto* indicator = PickUpIndicator::LiveOn(other)) indicator->EffectEnd();
@@ -508,7 +508,7 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
 engine::Routine CarController::DelayStop() {
   co_await engine::WaitSeconds{0.3};
   try {
-    if (delivery.dropOff) delivery.dropOff();
+    DropOffAtStop();
   } catch (const std::exception& e) {
     engine::Log::Error("Exception: {}", e.what());
   }
@@ -524,7 +524,7 @@ engine::Routine CarController::DelayEnd() {
   if (_hasPassengerInCar) {
     countGuestCur += 1;
     if (countGuestCur < _countGuestMax) {
-      if (delivery.nextGuest) delivery.nextGuest();
+      if (auto* level = GetWorld().Get<LevelController>()) level->NextGuest();
       isPause = false;
     } else if (countPackagerCur >= _countPackageMax) {
       FinishLevel();
@@ -536,7 +536,7 @@ engine::Routine CarController::DelayEnd() {
     engine::Log::Info("Count Package Cur: {} - Max: {}", countPackagerCur, _countPackageMax);
     if (countPackagerCur < _countPackageMax) {
       isPause = false;
-      if (delivery.nextPackage) delivery.nextPackage();
+      if (auto* level = GetWorld().Get<LevelController>()) level->NextPackage();
     } else if (countGuestCur >= _countGuestMax) {
       FinishLevel();
     } else {

@@ -23,15 +23,10 @@ class GuestController;
 class MoneyPopup;
 class PackageBehindManager;
 
-// What happens at stations beyond halting: boarding, loading and drop-off. The guests and parcel
-// stack fill these in; with none set the car stays halted at a pick-up with nothing to release it.
+// The bonus cash the car meets: its pool and the counter it pays into, wired by the game scene
+// that owns them. Boarding, loading and drop-off are the car's own steps, which reach the level
+// and its guests through the world's registry like every other lookup.
 struct DeliveryHooks {
-  std::function<void()> placeGuestInCar;                          // the current guest walks to the car
-  std::function<bool(engine::GameObject& stopVolume)> placeBoxInCar;  // parcels jump on; false: not a station
-  std::function<void()> dropOff;                                  // 0.3 s after a drop-off stop
-  std::function<void(bool waving)> setGuestWaving;                // the current guest waves (or stops)
-  std::function<void()> nextGuest;                                // the director moves to the next guest
-  std::function<void()> nextPackage;                              // ... and to the next parcel stop
   std::function<int(engine::GameObject& cash)> collectCash;       // a bonus cash pick-up: its value
   std::function<engine::GameObject*(glm::vec3 at)> spawnCash;     // a cash pick-up from the pool
   std::function<void(engine::GameObject& cash)> returnCash;       // ... and back to it
@@ -164,8 +159,7 @@ class CarController : public engine::Component {
   bool _isBonusMap = false;
 
   // Guests and parcels aboard
-  // Fills `delivery` with the boarding, loading and drop-off steps below and listens for the
-  // guests' status and the extra-passenger offer. Call once, before the car first wakes.
+  // Listens for the guests' status and the extra-passenger offer. Call once, before the car first wakes.
   void InstallDeliveryHooks();
   // Boarding: 500 ms after the current guest sets off for the car, the seated passenger shows in
   // that guest's outfit (the name is taken now: the guest is back in its pool by then).
@@ -194,6 +188,10 @@ class CarController : public engine::Component {
   glm::vec3 StarBurstPosition() const;  // where the star burst plays: at the car, or ahead of the driver
   engine::Routine DropOffGuestRoutine(int delayTime, int guestIndex, engine::Transform* dropOffPosition);
   engine::Routine PlaceBoxInCarRoutine(glm::vec3 startPosition);
+  // The station steps of a halt (OnTriggerEnter decides which).
+  void GuestWalksToCar();
+  bool LoadAtStation(engine::GameObject& stopVolume);  // false: the volume is not at a station
+  void SetGuestWaving(bool waving);
   void DropOffAtStop();
   bool _deliveryHooksInstalled = false;
 
@@ -206,9 +204,6 @@ class CarController : public engine::Component {
 
  public:
   void OnTriggerEnter(engine::GameObject& other) override;
-  // Single steps of the drift, for tests that hold speed and position still.
-  void CheckDriftRightForTest(int index) { CheckDriftRight(index); }
-  void DriftCarForTest() { DriftCar(); }
 
  private:
   void GetPointMove();

@@ -35,32 +35,6 @@ Guest* CurrentGuest(engine::World& world) {
 void CarController::InstallDeliveryHooks() {
   if (_deliveryHooksInstalled) return;
   _deliveryHooksInstalled = true;
-  delivery.placeGuestInCar = [this] {
-    Guest* g = CurrentGuest(GetWorld());
-    if (!g) {
-      engine::Log::Error("PlaceGuestInCar: no guest waits at this stop");
-      return;
-    }
-    g->SetIsMoveTarget(true);
-    PlaceGuestInCar();
-  };
-  delivery.placeBoxInCar = [this](engine::GameObject& stopVolume) {
-    auto* parent = stopVolume.transform().Parent();
-    auto* station = parent ? parent->gameObject().GetComponent<PickUpPointActivity>() : nullptr;
-    if (!station) return false;
-    PlaceBoxInCar(station->PackagePoint ? station->PackagePoint->Position() : station->transform().Position());
-    return true;
-  };
-  delivery.dropOff = [this] { DropOffAtStop(); };
-  delivery.setGuestWaving = [this](bool waving) {
-    if (Guest* g = CurrentGuest(GetWorld())) g->SetForwardCar(waving);
-  };
-  delivery.nextGuest = [this] {
-    if (auto* level = GetWorld().Get<LevelController>()) level->NextGuest();
-  };
-  delivery.nextPackage = [this] {
-    if (auto* level = GetWorld().Get<LevelController>()) level->NextPackage();
-  };
   ListenWhileActive<OnGuestChangeStatus>([this](const OnGuestChangeStatus& e) {
     auto* level = GetWorld().Get<LevelController>();
     if (e.guestStatus != GuestStatus::InCar || e.isVip || !level || !level->HasVipGuest()) return;
@@ -79,6 +53,28 @@ void CarController::InstallDeliveryHooks() {
     isPause = false;
     SetKinematic(false);
   });
+}
+
+void CarController::GuestWalksToCar() {
+  Guest* g = CurrentGuest(GetWorld());
+  if (!g) {
+    engine::Log::Error("PlaceGuestInCar: no guest waits at this stop");
+    return;
+  }
+  g->SetIsMoveTarget(true);
+  PlaceGuestInCar();
+}
+
+bool CarController::LoadAtStation(engine::GameObject& stopVolume) {
+  auto* parent = stopVolume.transform().Parent();
+  auto* station = parent ? parent->gameObject().GetComponent<PickUpPointActivity>() : nullptr;
+  if (!station) return false;
+  PlaceBoxInCar(station->PackagePoint ? station->PackagePoint->Position() : station->transform().Position());
+  return true;
+}
+
+void CarController::SetGuestWaving(bool waving) {
+  if (Guest* g = CurrentGuest(GetWorld())) g->SetForwardCar(waving);
 }
 
 void CarController::PlaceGuestInCar() {

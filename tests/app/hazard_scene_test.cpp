@@ -266,8 +266,7 @@ TEST_F(HazardSceneTest, HitsByKindAndCarStateGiveOneReviveOrNone) {
     Drive(1.0);
     auto* car = objects.car;
     if (c.state == CarState::RollingIn || c.state == CarState::Halted) {
-      car->delivery.placeGuestInCar = nullptr;  // nobody comes to release the car
-      car->delivery.placeBoxInCar = nullptr;
+      objects.level->guest.Reset();  // nobody waits at this stop to come and release the car
       auto& volume = scene().CreateObject(c.state == CarState::RollingIn ? "SlowDown" : "Stop");
       volume.SetTag(volume.Name());
       car->OnTriggerEnter(volume);

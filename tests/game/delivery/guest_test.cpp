@@ -36,7 +36,9 @@ TEST_F(GuestTest, BoardingAndDropOffRaiseEveryStatusOnTime) {
   std::string outfit = g->gameObject().Name();
 
   // The waving volume: the guest faces the car and waves.
-  car->delivery.setGuestWaving(true);
+  auto& waving = scene().CreateObject("WavingVolume");
+  waving.SetTag("Waving");
+  car->OnTriggerEnter(waving);
   EXPECT_TRUE(g->isForward);
   EXPECT_TRUE(g->animator->GetBool(Guest::IsWaving));
 
@@ -273,7 +275,9 @@ TEST_F(GuestTest, GuestsReturnedToThePoolAreNotReturnedAgainByTheLevel) {
   auto& pool = DeliveryPool(scene());
   engine::GameObject* other = pool.Spawn(name, {50, 0, 50});
   ASSERT_EQ(other, object);
-  car->delivery.setGuestWaving(true);  // the level's current guest is gone: nothing waves
+  auto& waving = scene().CreateObject("WavingVolume");
+  waving.SetTag("Waving");
+  car->OnTriggerEnter(waving);  // the level's current guest is gone: nothing waves
   EXPECT_FALSE(other->GetComponent<Guest>()->isForward);
   level->ClearGuest();
   EXPECT_TRUE(other->ActiveSelf());

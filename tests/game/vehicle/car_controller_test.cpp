@@ -124,11 +124,11 @@ TEST_F(CarTest, DriftTargetFollowsSpeedTable) {
     car->SetLineMove(pts, {10, 11}, 0, false, false, 0);
     car->transform().SetPosition({0, 0, 10});
     // Hold the speed steady at the share of the top speed while the turn is worked out.
-    car->CheckDriftRightForTest(0);
+    car->Drift().CheckDriftRight(pts[9], pts[10], pts[11]);
     car->OnBoostPressed(true);
     for (int i = 0; i < 240; ++i) {
       car->moveSpeed = c.speedShare * car->maxSpeed;
-      car->DriftCarForTest();
+      car->Drift().DriftCar(&body->transform(), car->moveSpeed, car->maxSpeed, true);
       world->GetClock().Tick(1.0 / 60);
     }
     float yaw = glm::degrees(glm::angle(body->transform().LocalRotation()));
