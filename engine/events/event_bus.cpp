@@ -1,5 +1,7 @@
 #include "engine/events/event_bus.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace engine {
@@ -34,6 +36,13 @@ void EventBus::RaiseRaw(std::type_index type, const void* event) {
     auto& list = state->lists[type];
     list.erase(std::remove_if(list.begin(), list.end(), [](const Listener& l) { return !l.fn; }), list.end());
   }
+}
+
+void EventBus::Trace(std::string_view name, const void* event,
+                     void (*fill)(const void* event, nlohmann::json& fields)) const {
+  nlohmann::json fields = nlohmann::json::object();
+  fill(event, fields);
+  _tracer(name, fields);
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Typed publish/subscribe. Events are plain structs; raising one calls every listener registered
 // for its type now, before Raise returns. A Subscription unsubscribes when it dies, and a listener
 // may unsubscribe itself or any other listener during a raise. Main thread only.
-#include <nlohmann/json.hpp>
+// Only the declaration of json: this header reaches every component, and the tracing that fills a
+// json lives in event_bus.cpp.
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -74,11 +76,7 @@ class EventBus {
   template <class E>
   void Raise(const E& event) {
     if constexpr (TracedEvent<E>) {
-      if (_tracer) {
-        nlohmann::json fields = nlohmann::json::object();
-        event.ToJson(fields);
-        _tracer(E::kName, fields);
-      }
+      if (_tracer) Trace(E::kName, &event, [](const void* e, nlohmann::json& j) { static_cast<const E*>(e)->ToJson(j); });
     }
     RaiseRaw(std::type_index(typeid(E)), &event);
   }
@@ -116,6 +114,7 @@ class EventBus {
     void Remove(std::type_index type, int id);
   };
   void RaiseRaw(std::type_index type, const void* event);
+  void Trace(std::string_view name, const void* event, void (*fill)(const void* event, nlohmann::json& fields)) const;
 
   std::shared_ptr<State> _state;
   Tracer _tracer;

@@ -5,6 +5,8 @@
 #include "engine/scene/collision.h"
 #include "game/core/game_types.h"
 
+#include <nlohmann/json.hpp>  // the records write their own trace fields
+
 #include <string>
 
 namespace curbside {

@@ -1,6 +1,7 @@
 #include "engine/events/event_bus.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 
