@@ -11,8 +11,8 @@
 #include "game/delivery/guest.h"
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
-#include "game/level/level_fixture.h"
-#include "game/level/test_templates.h"
+#include "../level/level_fixture.h"
+#include "../level/test_templates.h"
 
 #include <string>
 #include <vector>
