@@ -1,5 +1,6 @@
 #include "engine/pool/instance_pool.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/pool/pool_member.h"
 #include "engine/pool/pooled.h"
@@ -288,11 +289,18 @@ void RegisterPoolComponents() {
     p->poolName = f.value("name", std::string());
     if (auto it = f.find("templates"); it != f.end()) {
       if (!it->is_array()) throw std::invalid_argument("\"templates\" must be a list of template names");
-      for (auto& t : *it) p->templates.push_back(t.get<std::string>());
+      for (auto& t : *it) {
+        if (!t.is_string()) throw std::invalid_argument("\"templates\" must be a list of template names");
+        p->templates.push_back(t.get<std::string>());
+      }
     }
     if (auto it = f.find("prewarm"); it != f.end()) {
       if (!it->is_object()) throw std::invalid_argument("\"prewarm\" must map template names to counts");
-      for (auto& [k, v] : it->items()) p->prewarm[k] = v.get<int>();
+      for (auto& [k, v] : it->items()) {
+        auto n = JsonInteger<int>(v);
+        if (!n || *n < 0) throw std::invalid_argument("\"prewarm\" counts must be whole numbers from 0");
+        p->prewarm[k] = *n;
+      }
     }
     return p;
   });

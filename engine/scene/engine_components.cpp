@@ -1,5 +1,6 @@
 #include "engine/scene/engine_components.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/path/path_component.h"
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/camera_view.h"
@@ -27,6 +28,8 @@ ShapeKind ParseShapeKind(const std::string& name) {
 namespace {
 glm::vec4 JsonColor(const nlohmann::json& j, glm::vec4 fallback) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return fallback;
+  for (auto& v : j)
+    if (!JsonReal<float>(v)) return fallback;
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/scene/templates.h"
 
+#include "engine/core/json_reader.h"
+
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
@@ -20,19 +22,38 @@ struct Pending {
   std::unique_ptr<Component> component;
 };
 
+// The object's own fields; a field of the wrong shape is reported and left at its default.
+void ApplyObjectFields(GameObject& obj, const nlohmann::json& node, TemplateContext& ctx, const std::string& where) {
+  if (auto it = node.find("tag"); it != node.end()) {
+    if (it->is_string()) obj.SetTag(it->get<std::string>());
+    else ctx.Error(where + ": \"tag\" is not a text");
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    if (auto layer = JsonInteger<int>(*it); layer && *layer >= 0 && *layer < 32) obj.SetLayer(*layer);
+    else ctx.Error(where + ": \"layer\" is not a layer number from 0 to 31");
+  }
+  auto vec = [&](const char* field, auto set) {
+    auto it = node.find(field);
+    if (it == node.end()) return;
+    if (auto v = JsonFiniteVec3(*it)) set(*v);
+    else ctx.Error(where + ": \"" + field + "\" is not [x, y, z] or {x, y, z} of finite numbers");
+  };
+  vec("position", [&](glm::vec3 v) { obj.transform().SetLocalPosition(v); });
+  vec("rotation", [&](glm::vec3 v) { obj.transform().SetLocalEulerAngles(v); });
+  vec("scale", [&](glm::vec3 v) { obj.transform().SetLocalScale(v); });
+}
+
 GameObject* Build(Scene& scene, const nlohmann::json& node, Transform* parent, TemplateContext* ctx,
                   const std::string& templateName, std::vector<Pending>& pending,
                   std::vector<std::pair<GameObject*, bool>>& activeFlags, const std::string& where) {
-  std::string name = node.value("name", std::string("Object"));
+  auto nameField = node.find("name");
+  std::string name = nameField != node.end() && nameField->is_string() ? nameField->get<std::string>() : "Object";
   GameObject& obj = scene.CreateObject(name, parent);
-  if (node.contains("tag")) obj.SetTag(node["tag"].get<std::string>());
-  if (node.contains("layer")) obj.SetLayer(node["layer"].get<int>());
-  if (node.contains("position")) obj.transform().SetLocalPosition(JsonVec3(node["position"]));
-  if (node.contains("rotation")) obj.transform().SetLocalEulerAngles(JsonVec3(node["rotation"]));
-  if (node.contains("scale")) obj.transform().SetLocalScale(JsonVec3(node["scale"], glm::vec3(1)));
-  activeFlags.emplace_back(&obj, node.value("active", true));
-
   TemplateContext& c = *ctx;
+  ApplyObjectFields(obj, node, c, where + name);
+  auto active = node.find("active");
+  activeFlags.emplace_back(&obj, active == node.end() || !active->is_boolean() || active->get<bool>());
+
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (auto& entry : *it) {
       std::string type = entry.value("type", std::string());
@@ -59,11 +80,32 @@ GameObject* Build(Scene& scene, const nlohmann::json& node, Transform* parent, T
 }
 }  // namespace
 
-glm::vec3 JsonVec3(const nlohmann::json& j, glm::vec3 fallback) {
-  if (j.is_array() && j.size() == 3) return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-  if (j.is_object()) return {j.value("x", fallback.x), j.value("y", fallback.y), j.value("z", fallback.z)};
-  return fallback;
+std::optional<glm::vec3> JsonFiniteVec3(const nlohmann::json& j, glm::vec3 fallback) {
+  glm::vec3 out = fallback;
+  if (j.is_array()) {
+    if (j.size() != 3) return std::nullopt;
+    for (int i = 0; i < 3; ++i) {
+      auto v = JsonReal<float>(j[static_cast<size_t>(i)]);
+      if (!v) return std::nullopt;
+      out[i] = *v;
+    }
+    return out;
+  }
+  if (j.is_object()) {
+    const char* names[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+      auto it = j.find(names[i]);
+      if (it == j.end()) continue;
+      auto v = JsonReal<float>(*it);
+      if (!v) return std::nullopt;
+      out[i] = *v;
+    }
+    return out;
+  }
+  return std::nullopt;
 }
+
+glm::vec3 JsonVec3(const nlohmann::json& j, glm::vec3 fallback) { return JsonFiniteVec3(j, fallback).value_or(fallback); }
 
 void TemplateContext::Error(const std::string& message) const {
   ++_errors;
@@ -139,11 +181,7 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
   std::vector<Pending> pending;
   std::vector<std::pair<GameObject*, bool>> flags;
   // Apply the root's own fields, then build its children and components onto it.
-  if (tree.contains("tag")) root.SetTag(tree["tag"].get<std::string>());
-  if (tree.contains("layer")) root.SetLayer(tree["layer"].get<int>());
-  if (tree.contains("position")) root.transform().SetLocalPosition(JsonVec3(tree["position"]));
-  if (tree.contains("rotation")) root.transform().SetLocalEulerAngles(JsonVec3(tree["rotation"]));
-  if (tree.contains("scale")) root.transform().SetLocalScale(JsonVec3(tree["scale"], glm::vec3(1)));
+  ApplyObjectFields(root, tree, ctx, root.Name());
   try {
     if (auto it = tree.find("components"); it != tree.end() && it->is_array())
       for (auto& entry : *it) {
@@ -171,7 +209,8 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
   for (auto& p : pending)
     if (p.component) p.object->AddComponent(std::move(p.component));
   ctx.RunFixups();
-  root.SetActive(tree.value("active", true));
+  auto active = tree.find("active");
+  root.SetActive(active == tree.end() || !active->is_boolean() || active->get<bool>());
   return &root;
 }
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -67,7 +68,10 @@ class Templates {
   static void ClearCache();
 };
 
-// JSON helpers shared by component factories.
+// JSON helpers shared by component factories. [x, y, z] or {"x", "y", "z"} (missing letters take
+// the fallback's); nullopt (JsonVec3: the fallback) for any other shape or a number a float cannot
+// hold.
+std::optional<glm::vec3> JsonFiniteVec3(const nlohmann::json& j, glm::vec3 fallback = glm::vec3(0));
 glm::vec3 JsonVec3(const nlohmann::json& j, glm::vec3 fallback = glm::vec3(0));
 
 }  // namespace engine

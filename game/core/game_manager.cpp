@@ -73,9 +73,16 @@ void GameManager::LoadPlayerData() {
     return;
   }
   try {
-    // Fields the file lacks take the default record's values, not the constructed ones.
-    PlayerData loaded = PlayerData::FromJson(*stored, defaults);
-    if (loaded.currentLevel < 1) loaded.currentLevel = 1;
+    // Fields the file lacks, or holds damaged, take the default record's values, not the
+    // constructed ones; the rest of the record is kept.
+    std::vector<std::string> problems;
+    PlayerData loaded = PlayerData::FromJson(*stored, defaults, problems);
+    if (!problems.empty()) {
+      for (auto& p : problems)
+        engine::Log::Error("GameManager: the saved player record's {}; that field takes its default", p);
+      // The next save writes the mended record: keep the original bytes beside it.
+      save.SetAside("\"UserDataSave\": " + problems.front());
+    }
     playerDataVariable.SetValue(std::move(loaded));
   } catch (const std::exception& e) {
     engine::Log::Error("GameManager: the saved player record is damaged ({}); starting from the default record",

@@ -1,6 +1,7 @@
 #pragma once
 // Typed reads of authored JSON fields for the level and catalogue loaders. A field of the wrong
 // type throws DataError naming the field, so the loader can report it with its file and entry.
+#include "engine/core/json_reader.h"
 #include "engine/resources/resources.h"
 
 #include <fmt/format.h>
@@ -36,7 +37,15 @@ T ReadField(const nlohmann::json& j, const char* field, T fallback) {
   auto it = j.find(field);
   if (it == j.end() || it->is_null()) return fallback;
   if (!JsonIs<T>(*it)) throw DataError(std::string(field) + " has the wrong type (" + it->dump() + ")");
-  return it->get<T>();
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (auto v = engine::JsonInteger<T>(*it)) return *v;
+    throw DataError(std::string(field) + " is out of range (" + it->dump() + ")");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (auto v = engine::JsonReal<T>(*it)) return *v;
+    throw DataError(std::string(field) + " is out of range (" + it->dump() + ")");
+  } else {
+    return it->get<T>();
+  }
 }
 
 // An enumeration written by name or by number.
@@ -51,9 +60,9 @@ E ReadEnum(const nlohmann::json& j, const char* field, int count, std::optional<
     return *v;
   }
   if (it->is_number_integer()) {
-    int n = it->get<int>();
-    if (n < 0 || n >= count) throw DataError(std::string(field) + " " + std::to_string(n) + " is out of range");
-    return static_cast<E>(n);
+    auto n = engine::JsonInteger<int>(*it);
+    if (!n || *n < 0 || *n >= count) throw DataError(std::string(field) + " " + it->dump() + " is out of range");
+    return static_cast<E>(*n);
   }
   throw DataError(std::string(field) + " has the wrong type (" + it->dump() + ")");
 }
@@ -70,7 +79,7 @@ inline glm::vec3 ReadVec3(const nlohmann::json& j, const char* field, glm::vec3 
   if (it == j.end() || it->is_null()) return fallback;
   if (!it->is_array() || it->size() != 3) throw DataError(std::string(field) + " must be [x, y, z]");
   for (auto& v : *it)
-    if (!v.is_number()) throw DataError(std::string(field) + " must be [x, y, z]");
+    if (!engine::JsonReal<float>(v)) throw DataError(std::string(field) + " must be [x, y, z] of finite numbers");
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 

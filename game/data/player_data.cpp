@@ -1,8 +1,12 @@
 #include "game/data/player_data.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace curbside {
@@ -68,103 +72,135 @@ nlohmann::json PlayerData::ToJson() const {
 }
 
 namespace {
-[[noreturn]] void Bad(const std::string& field, const char* want) {
-  throw std::invalid_argument("field \"" + field + "\" is not " + want);
-}
-void ReadBool(const nlohmann::json& j, const char* k, bool& out) {
-  if (auto it = j.find(k); it != j.end()) {
-    if (!it->is_boolean()) Bad(k, "a boolean");
-    out = it->get<bool>();
+using nlohmann::json;
+
+// Reads one field at a time: a field of the wrong type or out of range keeps the fallback's value
+// and is noted, so one bad field never costs the player the rest of the record.
+class FieldReader {
+ public:
+  FieldReader(const json& j, std::vector<std::string>& problems) : _j(j), _problems(problems) {}
+
+  void Bool(const char* k, bool& out) {
+    if (auto* v = Find(k)) {
+      if (v->is_boolean()) out = v->get<bool>();
+      else Bad(k, "true or false");
+    }
   }
-}
-void ReadInt(const nlohmann::json& j, const char* k, int& out) {
-  if (auto it = j.find(k); it != j.end()) {
-    if (!it->is_number_integer()) Bad(k, "an integer");
-    out = it->get<int>();
+  void Int(const char* k, int& out, int min, int max = std::numeric_limits<int>::max()) {
+    if (auto* v = Find(k)) {
+      auto n = engine::JsonInteger<int64_t>(*v);
+      if (!v->is_number()) Bad(k, "a whole number");
+      else if (!n || *n < min || *n > max) Bad(k, fmt::format("a whole number from {} to {}", min, max));
+      else out = static_cast<int>(*n);
+    }
   }
-}
-void ReadString(const nlohmann::json& j, const char* k, std::string& out) {
-  if (auto it = j.find(k); it != j.end()) {
-    if (!it->is_string()) Bad(k, "a string");
-    out = it->get<std::string>();
+  void String(const char* k, std::string& out) {
+    if (auto* v = Find(k)) {
+      if (v->is_string()) out = v->get<std::string>();
+      else Bad(k, "a text");
+    }
   }
-}
-void ReadOptString(const nlohmann::json& j, const char* k, std::optional<std::string>& out) {
-  if (auto it = j.find(k); it != j.end()) {
-    if (it->is_null()) out.reset();
-    else if (it->is_string()) out = it->get<std::string>();
-    else Bad(k, "a string or null");
+  void OptString(const char* k, std::optional<std::string>& out) {
+    if (auto* v = Find(k)) {
+      if (v->is_null()) out.reset();
+      else if (v->is_string()) out = v->get<std::string>();
+      else Bad(k, "a text or null");
+    }
   }
-}
-PaintId ReadPaint(const nlohmann::json& v, const std::string& field) {
-  if (!v.is_number_integer()) Bad(field, "a paint number");
-  int p = v.get<int>();
-  if (p < 0 || p > static_cast<int>(PaintId::skin)) Bad(field, "a known paint");
-  return static_cast<PaintId>(p);
+  // A list read entry by entry; `take` returns false for an entry it cannot use, which is left
+  // out (noted) while the others are kept.
+  template <class T, class Take>
+  void List(const char* k, std::vector<T>& out, const char* want, Take take) {
+    auto* v = Find(k);
+    if (!v) return;
+    if (!v->is_array()) {
+      Bad(k, "a list");
+      return;
+    }
+    std::vector<T> items;
+    for (size_t i = 0; i < v->size(); ++i) {
+      T item{};
+      if (take((*v)[i], item)) items.push_back(std::move(item));
+      else Bad(fmt::format("{}[{}]", k, i), want);
+    }
+    out = std::move(items);
+  }
+
+ private:
+  const json* Find(const char* k) const {
+    auto it = _j.find(k);
+    return it == _j.end() ? nullptr : &*it;
+  }
+  // The value is not quoted: a damaged file can hold anything, and the log needs only the field.
+  void Bad(const std::string& field, const std::string& want) {
+    _problems.push_back(fmt::format("\"{}\" is not {}", field, want));
+  }
+  const json& _j;
+  std::vector<std::string>& _problems;
+};
+
+bool TakePaint(const json& v, PaintId& out) {
+  auto p = engine::JsonInteger<int>(v);
+  if (!p || *p < 0 || *p > static_cast<int>(PaintId::skin)) return false;
+  out = static_cast<PaintId>(*p);
+  return true;
 }
 }  // namespace
 
-PlayerData PlayerData::FromJson(const nlohmann::json& j, const PlayerData& fallback) {
+PlayerData PlayerData::FromJson(const nlohmann::json& j, const PlayerData& fallback,
+                                std::vector<std::string>& problems) {
   if (!j.is_object()) throw std::invalid_argument("the record is not an object");
   PlayerData d = fallback;
-  ReadBool(j, "firstOpenApp", d.firstOpenApp);
-  ReadBool(j, "isShowAge", d.isShowAge);
-  ReadInt(j, "currentLevel", d.currentLevel);
-  ReadInt(j, "idLanguage", d.idLanguage);
-  ReadInt(j, "scorePlayer", d.scorePlayer);
-  ReadString(j, "lastTimePlayGame", d.lastTimePlayGame);
-  ReadInt(j, "levelMax", d.levelMax);
-  if (auto it = j.find("level"); it != j.end()) {
-    if (it->is_null()) d.level.reset();
-    else {
-      if (!it->is_array()) Bad("level", "a list");
-      std::vector<int> levels;
-      for (auto& v : *it) {
-        if (!v.is_number_integer()) Bad("level", "a list of integers");
-        levels.push_back(v.get<int>());
-      }
-      d.level = levels;
-    }
+  FieldReader r(j, problems);
+  constexpr int kNone = 0;
+  r.Bool("firstOpenApp", d.firstOpenApp);
+  r.Bool("isShowAge", d.isShowAge);
+  r.Int("currentLevel", d.currentLevel, 1);
+  r.Int("idLanguage", d.idLanguage, std::numeric_limits<int>::min());
+  r.Int("scorePlayer", d.scorePlayer, kNone);
+  r.String("lastTimePlayGame", d.lastTimePlayGame);
+  r.Int("levelMax", d.levelMax, 1);
+  if (auto it = j.find("level"); it != j.end() && it->is_null()) {
+    d.level.reset();
+  } else if (it != j.end()) {
+    std::vector<int> levels = d.level.value_or(std::vector<int>{});
+    r.List("level", levels, "a level number", [](const json& v, int& out) {
+      auto n = engine::JsonInteger<int>(v);
+      if (!n) return false;
+      out = *n;
+      return true;
+    });
+    d.level = std::move(levels);
   }
-  ReadBool(j, "isStartTotal", d.isStartTotal);
-  ReadInt(j, "totalQuestion", d.totalQuestion);
-  ReadInt(j, "totalHintUsed", d.totalHintUsed);
-  ReadInt(j, "failedAttemps", d.failedAttemps);
-  ReadInt(j, "levelsComplete", d.levelsComplete);
-  ReadBool(j, "isRateUs1", d.isRateUs1);
-  ReadBool(j, "isRateUs2", d.isRateUs2);
-  ReadInt(j, "age", d.age);
-  ReadBool(j, "isFirstTimePlayBonusLevel", d.isFirstTimePlayBonusLevel);
-  ReadInt(j, "money", d.money);
-  ReadInt(j, "currentCheckpoint", d.currentCheckpoint);
-  ReadInt(j, "unlockCarProgress", d.unlockCarProgress);
-  ReadInt(j, "unlockCarProgressMax", d.unlockCarProgressMax);
-  ReadString(j, "defaultCarId", d.defaultCarId);
-  ReadOptString(j, "equippedSkin", d.equippedSkin);
-  ReadOptString(j, "equippedInterior", d.equippedInterior);
-  if (auto it = j.find("listCarPurchased"); it != j.end()) {
-    if (!it->is_array()) Bad("listCarPurchased", "a list");
-    d.listCarPurchased.clear();
-    for (auto& c : *it) {
-      if (!c.is_object() || !c.contains("carId") || !c["carId"].is_string()) Bad("listCarPurchased", "a list of cars");
-      d.listCarPurchased.push_back({c["carId"].get<std::string>(),
-                                    c.contains("paintId") ? ReadPaint(c["paintId"], "listCarPurchased.paintId")
-                                                          : PaintId::white});
-    }
-  }
-  if (auto it = j.find("unlockPaints"); it != j.end()) {
-    if (!it->is_array()) Bad("unlockPaints", "a list");
-    d.unlockPaints.clear();
-    for (auto& p : *it) d.unlockPaints.push_back(ReadPaint(p, "unlockPaints"));
-  }
-  if (auto it = j.find("unlockInteriors"); it != j.end()) {
-    if (!it->is_array()) Bad("unlockInteriors", "a list");
-    d.unlockInteriors.clear();
-    for (auto& s : *it) {
-      if (!s.is_string()) Bad("unlockInteriors", "a list of strings");
-      d.unlockInteriors.push_back(s.get<std::string>());
-    }
-  }
+  r.Bool("isStartTotal", d.isStartTotal);
+  r.Int("totalQuestion", d.totalQuestion, kNone);
+  r.Int("totalHintUsed", d.totalHintUsed, kNone);
+  r.Int("failedAttemps", d.failedAttemps, kNone);
+  r.Int("levelsComplete", d.levelsComplete, kNone);
+  r.Bool("isRateUs1", d.isRateUs1);
+  r.Bool("isRateUs2", d.isRateUs2);
+  r.Int("age", d.age, kNone);
+  r.Bool("isFirstTimePlayBonusLevel", d.isFirstTimePlayBonusLevel);
+  // Money the player cannot owe: a negative amount is damage, not a debt.
+  r.Int("money", d.money, kNone);
+  r.Int("currentCheckpoint", d.currentCheckpoint, -1);  // -1: none reached yet
+  r.Int("unlockCarProgress", d.unlockCarProgress, kNone);
+  r.Int("unlockCarProgressMax", d.unlockCarProgressMax, kNone);
+  r.String("defaultCarId", d.defaultCarId);
+  r.OptString("equippedSkin", d.equippedSkin);
+  r.OptString("equippedInterior", d.equippedInterior);
+  r.List("listCarPurchased", d.listCarPurchased, "a car {\"carId\": text, \"paintId\": paint}",
+         [](const json& c, CarPurchaseData& out) {
+           if (!c.is_object() || !c.contains("carId") || !c["carId"].is_string()) return false;
+           out.carId = c["carId"].get<std::string>();
+           return !c.contains("paintId") || TakePaint(c["paintId"], out.paintId);
+         });
+  r.List("unlockPaints", d.unlockPaints, "a known paint", TakePaint);
+  r.List("unlockInteriors", d.unlockInteriors, "a text", [](const json& v, std::string& out) {
+    if (!v.is_string()) return false;
+    out = v.get<std::string>();
+    return true;
+  });
   return d;
 }
 

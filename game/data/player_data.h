@@ -67,9 +67,12 @@ class PlayerData {
   bool operator==(const PlayerData&) const = default;
 
   nlohmann::json ToJson() const;
-  // Fields missing from `j` keep the values of `fallback`; unknown fields are ignored. Throws
-  // std::invalid_argument naming the field when one has the wrong type.
-  static PlayerData FromJson(const nlohmann::json& j, const PlayerData& fallback);
+  // Fields missing from `j` keep the values of `fallback`; unknown fields are ignored. A field of
+  // the wrong type or out of range (money below zero, a level below 1, a number an int cannot
+  // hold) keeps the fallback's value and adds a line naming it to `problems`; a bad entry of a
+  // list is left out and noted the same way. Throws std::invalid_argument only when `j` is not
+  // an object.
+  static PlayerData FromJson(const nlohmann::json& j, const PlayerData& fallback, std::vector<std::string>& problems);
 };
 
 }  // namespace curbside

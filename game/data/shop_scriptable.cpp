@@ -1,5 +1,6 @@
 #include "game/data/shop_scriptable.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/resources/resources.h"
 #include "game/data/data_fields.h"
 
@@ -19,7 +20,7 @@ glm::vec4 ReadRgba(const nlohmann::json& j) {
   if (it == j.end() || it->is_null()) return glm::vec4(1.0f);
   if (!it->is_array() || it->size() != 4) throw DataError("color must be [r, g, b, a]");
   for (auto& v : *it)
-    if (!v.is_number()) throw DataError("color must be [r, g, b, a]");
+    if (!engine::JsonReal<float>(v)) throw DataError("color must be [r, g, b, a]");
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
 }
 

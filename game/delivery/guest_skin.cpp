@@ -1,8 +1,10 @@
 #include "game/delivery/guest_skin.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/templates.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace curbside {
@@ -18,7 +20,8 @@ void Collect(const nlohmann::json& node, glm::vec3 origin, bool isRoot, std::vec
       p.shape = engine::ParseShapeKind(c.value("shape", std::string("box")));
       p.size = engine::JsonVec3(c.value("size", nlohmann::json()), glm::vec3(1));
       p.offset = here + engine::JsonVec3(c.value("offset", nlohmann::json()));
-      if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3)
+      if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3 &&
+                                      std::all_of(col->begin(), col->end(), [](auto& v) { return engine::JsonReal<float>(v).has_value(); }))
         p.color = {(*col)[0].get<float>(), (*col)[1].get<float>(), (*col)[2].get<float>(),
                    col->size() >= 4 ? (*col)[3].get<float>() : 1.0f};
       out.push_back(p);

@@ -23,8 +23,9 @@ std::vector<int> ReadInts(const json& f, const char* field) {
   if (it == f.end() || it->is_null()) return out;
   if (!it->is_array()) throw DataError(std::string(field) + " must be a list of integers");
   for (auto& v : *it) {
-    if (!v.is_number_integer()) throw DataError(std::string(field) + " must be a list of integers");
-    out.push_back(v.get<int>());
+    auto n = engine::JsonInteger<int>(v);
+    if (!v.is_number_integer() || !n) throw DataError(std::string(field) + " must be a list of integers");
+    out.push_back(*n);
   }
   return out;
 }
@@ -33,6 +34,8 @@ glm::vec4 ReadColor(const json& f, glm::vec4 fallback) {
   auto it = f.find("color");
   if (it == f.end()) return fallback;
   if (!it->is_array() || (it->size() != 3 && it->size() != 4)) throw DataError("color must be [r, g, b] or [r, g, b, a]");
+  for (auto& v : *it)
+    if (!engine::JsonReal<float>(v)) throw DataError("color must be [r, g, b] or [r, g, b, a] of numbers");
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
 }
 
@@ -116,7 +119,8 @@ std::unique_ptr<engine::Component> MakePolyline(const json& f, TemplateContext&)
     if (!it->is_array()) throw DataError("points must be a list of [x, y, z]");
     c->points.reserve(it->size());
     for (auto& p : *it) {
-      if (!p.is_array() || p.size() != 3) throw DataError("points must be a list of [x, y, z]");
+      auto point = engine::JsonFiniteVec3(p);
+      if (!p.is_array() || !point) throw DataError("points must be a list of [x, y, z]");
       c->points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
     }
   }

@@ -1,5 +1,7 @@
 #include "game/level/pick_up_indicator.h"
 
+#include "engine/core/saturating.h"
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
@@ -50,7 +52,7 @@ void PickUpIndicator::EffectEnd() {
   auto* gm = GetWorld().Get<GameManager>();
   if (!isRedIndicator) {
     if (!_hasCrossed) {
-      if (gm) gm->GetPlayerData().currentCheckpoint += 1;
+      if (gm) gm->GetPlayerData().currentCheckpoint = engine::SaturatingAdd(gm->GetPlayerData().currentCheckpoint, 1);
       if (auto* level = GetWorld().Get<LevelController>()) level->CheckpointReached();
       GetWorld().Service<LevelScreens>().UpdateCheckpoint();
       _hasCrossed = true;
@@ -58,7 +60,7 @@ void PickUpIndicator::EffectEnd() {
     GetWorld().Bus().Raise(OnCheckPointEvent{});
     if (checkPointMove) RotateObjectTo540Degrees(*checkPointMove);
   } else if (!_hasCrossed) {
-    if (gm) gm->GetPlayerData().currentCheckpoint += 1;
+    if (gm) gm->GetPlayerData().currentCheckpoint = engine::SaturatingAdd(gm->GetPlayerData().currentCheckpoint, 1);
     GetWorld().Service<LevelScreens>().UpdateCheckpoint();
     _hasCrossed = true;
   }

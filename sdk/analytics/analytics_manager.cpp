@@ -1,5 +1,7 @@
 #include "sdk/analytics/analytics_manager.h"
 
+#include "engine/core/saturating.h"
+
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/device.h"
@@ -51,7 +53,7 @@ AnalyticsManager* Live(const std::string& eventName) {
 void AnalyticsManager::OnSingletonAwake() {
   _isPausedAtLeastOnce = false;
   _timePaused = DataSdkManager::MinRealtimeFromStart;
-  DataSdkManager::UserData::SetSessionCount(DataSdkManager::UserData::SessionCount() + 1);
+  DataSdkManager::UserData::SetSessionCount(engine::SaturatingAdd(DataSdkManager::UserData::SessionCount(), 1));
 }
 
 void AnalyticsManager::Start() {
@@ -81,7 +83,7 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
     return;
   }
   if (_timePaused > 0 && now - _timePaused > DataSdkManager::Analytics::SessionTimeOut()) {
-    DataSdkManager::UserData::SetSessionCount(DataSdkManager::UserData::SessionCount() + 1);
+    DataSdkManager::UserData::SetSessionCount(engine::SaturatingAdd(DataSdkManager::UserData::SessionCount(), 1));
     LogSessionStart();
   }
 }

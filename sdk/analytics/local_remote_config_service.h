@@ -38,12 +38,16 @@ class LocalRemoteConfigService : public IRemoteConfigService {
   std::optional<std::string> GetValue(const std::string& key) const override;
   std::vector<std::pair<std::string, std::string>> ActiveFetchedValues() const override;
 
-  // The source as it appears in log lines: an address without its query (which may carry a token).
+  // The source as it appears in log lines: an address without its user information or its query
+  // (which may carry a password or a token).
   std::string SourceForLog() const;
 
- private:
+  // The two ends of a fetch, on the calling thread: reading the source file, or taking a finished
+  // HTTP reply. FetchAsync calls them from its worker; the fuzz targets call them directly.
   RemoteTaskStatus FetchFromFile();
   RemoteTaskStatus CompleteFromHttp(const engine::net::HttpResponse& response);
+
+ private:
   // Reads the JSON text into the fetched values; false (logged) when it is not a JSON object.
   bool TakeJson(nlohmann::json json);
   RemoteTaskStatus Fail(const std::string& reason);

@@ -1,5 +1,6 @@
 #include "sdk/core/sdk_settings.h"
 
+#include "engine/core/json_reader.h"
 #include "engine/resources/resources.h"
 #include "sdk/core/tavrix_logger.h"
 
@@ -44,8 +45,9 @@ class Reader {
     return true;
   }
   static bool Take(const json& v, float& out) {
-    if (!v.is_number()) return false;
-    out = v.get<float>();
+    auto f = engine::JsonReal<float>(v);
+    if (!f) return false;
+    out = *f;
     return true;
   }
   static bool Take(const json& v, std::string& out) {
@@ -66,7 +68,7 @@ class Reader {
   static bool Take(const json& v, Color& out) {
     if (!v.is_array() || v.size() != 4) return false;
     for (auto& e : v)
-      if (!e.is_number()) return false;
+      if (!engine::JsonReal<float>(e)) return false;
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
     return true;
   }

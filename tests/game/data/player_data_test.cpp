@@ -80,12 +80,14 @@ TEST_F(PlayerDataTest, DamagedSavesAreSetAsideAndNeverOverwritten) {
   struct Case {
     const char* what;
     std::string text;
+    int level;  // what the player plays after the relaunch
+    const char* logged;
   };
   std::vector<Case> cases = {
-      {"truncated", R"({"UserDataSave": {"money": 900, "currentLevel": 12)"},
-      {"not json", "garbage"},
-      {"wrong type", R"({"UserDataSave": {"money": "lots", "currentLevel": 12}, "BGM_VOLUME": 0.5})"},
-      {"record not an object", R"({"UserDataSave": [1]})"},
+      {"truncated", R"({"UserDataSave": {"money": 900, "currentLevel": 12)", 1, "unreadable"},
+      {"not json", "garbage", 1, "unreadable"},
+      {"wrong type", R"({"UserDataSave": {"money": "lots", "currentLevel": 12}, "BGM_VOLUME": 0.5})", 12, "\"money\""},
+      {"record not an object", R"({"UserDataSave": [1]})", 1, "unreadable"},
   };
   for (auto& c : cases) {
     for (auto& f : AsideFiles()) fs::remove(f);
@@ -93,8 +95,8 @@ TEST_F(PlayerDataTest, DamagedSavesAreSetAsideAndNeverOverwritten) {
     WriteSave(c.text);
     Relaunch();
     auto& gm = Manager();
-    EXPECT_EQ(gm.GetPlayerData().currentLevel, 1) << c.what;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable")) << c.what;
+    EXPECT_EQ(gm.GetPlayerData().currentLevel, c.level) << c.what;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged)) << c.what;
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u) << c.what;
     EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
@@ -102,6 +104,49 @@ TEST_F(PlayerDataTest, DamagedSavesAreSetAsideAndNeverOverwritten) {
     gm.GetPlayerData().money = 5;
     ASSERT_TRUE(gm.SaveData());
     EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
+  }
+}
+
+TEST_F(PlayerDataTest, ABadFieldTakesItsDefaultAndTheRestOfTheRecordIsKept) {
+  struct Case {
+    const char* field;  // the damaged field as written in the file
+    int money;
+    int level;
+  };
+  const std::vector<Case> cases = {
+      {R"("money": "1234")", 0, 6},
+      {R"("money": 99999999999)", 0, 6},
+      {R"("money": -50)", 0, 6},
+      {R"("money": 1e300)", 0, 6},
+      {R"("currentLevel": "7")", 300, 1},
+      {R"("currentLevel": 7.5)", 300, 1},
+      {R"("currentLevel": 0)", 300, 1},
+      {R"("currentLevel": 7.0)", 300, 7},  // a whole number written as a real is still that number
+  };
+  for (auto& c : cases) {
+    for (auto& f : AsideFiles()) fs::remove(f);
+    // Later keys win in the parser, so the damaged field overrides the good one before it.
+    std::string text = std::string(R"({"UserDataSave": {"money": 300, "currentLevel": 6, "levelMax": 9, )") +
+                       R"("listCarPurchased": [{"carId": "car_0"}, {"carId": 5}, {"carId": "car_3", "paintId": 2}], )" +
+                       c.field + "}}";
+    engine::LogCapture log;
+    WriteSave(text);
+    Relaunch();
+    auto& d = Manager().GetPlayerData();
+    EXPECT_EQ(d.money, c.money) << c.field;
+    EXPECT_EQ(d.currentLevel, c.level) << c.field;
+    EXPECT_EQ(d.levelMax, 9) << c.field;
+    EXPECT_EQ(d.listCarPurchased, (std::vector<CarPurchaseData>{{"car_0", PaintId::white}, {"car_3", PaintId::blue}}))
+        << c.field;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"listCarPurchased[1]\" is not")) << c.field;
+    // The original bytes are kept aside; the record written next holds the mended values.
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u) << c.field;
+    EXPECT_EQ(Slurp(aside[0]), text);
+    ASSERT_TRUE(Manager().SaveData());
+    Relaunch();
+    EXPECT_EQ(Manager().GetPlayerData().money, c.money) << c.field;
+    EXPECT_TRUE(AsideFiles().size() == 1u) << c.field;
   }
 }
 
