@@ -26,8 +26,16 @@ int main(int argc, char** argv) {
       session.World().GetInput().BeginFrame();
       session.Step(1.0 / 60.0);
     }
-    session.Quit();
+    if (!session.Quit(error)) {
+      std::fprintf(stderr, "curbside: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
-  return curbside::RunWindowLoop(session, error) ? 0 : (std::fprintf(stderr, "curbside: %s\n", error.c_str()), 1);
+  // A failed output (the screenshot, the trace) fails the run: a script must not take it for done.
+  if (!curbside::RunWindowLoop(session, error) || !session.Quit(error)) {
+    std::fprintf(stderr, "curbside: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
 }

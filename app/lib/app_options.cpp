@@ -1,15 +1,23 @@
 #include "app/lib/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <utility>
 
 namespace curbside {
+namespace {
+// About 190 days of simulated play at 60 frames a second.
+constexpr int64_t kMaxFrames = 1'000'000'000;
+}  // namespace
 
 ParseResult ParseAppOptions(int argc, char** argv) {
   AppOptions o;
   CLI::App app{"Curbside: hold to drive, deliver guests and parcels across the city."};
   app.add_flag("--headless", o.headless, "No window and no audio: run the game loop as fast as possible");
   app.add_option("--frames", o.frames, "Stop after N frames");
-  app.add_option("--seed", o.seed, "Seed of the random source");
+  // Checked as text: a negative number would otherwise wrap to a huge unsigned seed.
+  app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", o.dataDir, "Folder for save.json, prefs.json and the service logs");
   app.add_option("--trace", o.trace, "Write every event, notification and save as JSON lines to FILE");
   app.add_option("--screenshot", o.screenshot, "Render the last frame to a PNG file and exit (use with --frames)");
@@ -37,10 +45,18 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     r.message = std::string("curbside: ") + e.what();
     return r;
   }
-  if (app.count("--frames") && o.frames < 0) {
+  if (app.count("--frames") && (o.frames < 0 || o.frames > kMaxFrames)) {
     r.exitCode = 2;
-    r.message = "curbside: --frames needs a count of 0 or more";
+    r.message = fmt::format("curbside: --frames needs a count from 0 to {}", kMaxFrames);
     return r;
+  }
+  // An empty name would quietly mean "here" (or nothing): refuse it rather than guess.
+  for (auto [flag, value] : {std::pair{"--data-dir", &o.dataDir}, {"--trace", &o.trace}, {"--screenshot", &o.screenshot}}) {
+    if (app.count(flag) && value->empty()) {
+      r.exitCode = 2;
+      r.message = fmt::format("curbside: {} needs a file or folder name, not an empty text", flag);
+      return r;
+    }
   }
   if (!o.screenshot.empty() && o.headless) {
     r.exitCode = 2;

@@ -110,7 +110,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   // The order the game wakes in: the player record first, then the screens, the camera and the
   // level director, which hands the car (hidden until then) its first route.
   gmObject->SetActive(true);
-  if (options.level > 0) out.gameManager->GetPlayerData().currentLevel = options.level;
+  // Played, not saved: the saved level stays until a win moves it.
+  if (options.level > 0) out.gameManager->PlayLevelInstead(options.level, /*winsSave=*/true);
   BuildScreens(scene, out, bot);
   camObject->SetActive(true);
   levelObject->SetActive(true);

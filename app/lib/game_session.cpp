@@ -99,11 +99,17 @@ void GameSession::SetScreen(int width, int height, float dpi) {
   if (_device) _device->SetScreen(width, height, dpi);
 }
 
-void GameSession::Quit() {
-  if (_quit || !_world) return;
-  _quit = true;
-  _world->GetScene().BroadcastApplicationQuit();
-  if (_world->HasData()) _world->Data().Prefs().SaveIfDirty();
+bool GameSession::Quit(std::string& error) {
+  if (!_quit && _world) {
+    _quit = true;
+    _world->GetScene().BroadcastApplicationQuit();
+    if (_world->HasData()) _world->Data().Prefs().SaveIfDirty();
+  }
+  if (_trace && !_trace->Ok()) {
+    error = "cannot write the trace file " + _options.trace;
+    return false;
+  }
+  return true;
 }
 
 std::string GameSession::ErrorText() const {

@@ -29,7 +29,12 @@ class GameSession {
   // One frame of `dt` seconds of unscaled time.
   void Step(double dt);
   // The application is closing: quit hooks run (they save the player record), prefs are written.
-  void Quit();
+  // False with a one-line reason when an output the run was asked for (the trace) failed.
+  bool Quit(std::string& error);
+  void Quit() {
+    std::string ignored;
+    Quit(ignored);
+  }
   // The application went to the background (minimised, left, a phone's home button) or came back.
   // Every component hears it (the player record is saved on pause, the SDK starts a new session
   // after a long absence); a second pause or resume in a row is ignored.

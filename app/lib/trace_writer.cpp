@@ -1,5 +1,6 @@
 #include "app/lib/trace_writer.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "game/core/observer.h"
@@ -9,7 +10,7 @@
 namespace curbside {
 
 TraceWriter::TraceWriter(const std::string& path, engine::World& world)
-    : _state(std::make_shared<State>(State{std::ofstream(path), &world.GetClock()})) {
+    : _state(std::make_shared<State>(State{std::ofstream(path), &world.GetClock(), path})) {
   std::weak_ptr<State> weak = _state;
   world.Bus().SetTracer([weak](std::string_view name, const nlohmann::json& fields) {
     if (auto s = weak.lock()) s->Write(std::string(name), fields);
@@ -33,8 +34,13 @@ void TraceWriter::State::Write(const std::string& event, const nlohmann::json& f
   line["time"] = clock->Time();
   line["event"] = event;
   for (auto& [k, v] : fields.items()) line[k] = v;
+  if (failed) return;
   out << line.dump() << '\n';
   out.flush();
+  if (!out) {
+    failed = true;
+    engine::Log::Error("Trace: cannot write {}; the trace is incomplete", path);
+  }
 }
 
 }  // namespace curbside

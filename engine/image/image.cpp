@@ -2,6 +2,11 @@
 
 #include "engine/core/log.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -16,9 +21,27 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
                path.string());
     return false;
   }
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                      image.width * 4)) {
-    Log::Error("Image: cannot write {}", path.string());
+  // Encoded in memory and written here: stb's own file writer does not report a failed write or
+  // close (a full disk), which would pass for a saved screenshot.
+  std::string bytes;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    Log::Error("Image: cannot encode {}", path.string());
+    return false;
+  }
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (!f) {
+    Log::Error("Image: cannot write {}: {}", path.string(), std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  int err = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    Log::Error("Image: cannot write {}: {}", path.string(), std::strerror(err ? err : errno));
     return false;
   }
   return true;

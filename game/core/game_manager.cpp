@@ -97,9 +97,26 @@ bool GameManager::SaveData() {
     engine::Log::Error("GameManager: SaveData with no data folder open; the record was not saved");
     return false;
   }
-  bool ok = GetWorld().Data().Save().Save(kSaveKey, GetPlayerData().ToJson());
+  auto record = GetPlayerData().ToJson();
+  record["currentLevel"] = SavedLevel();
+  bool ok = GetWorld().Data().Save().Save(kSaveKey, record);
   if (!ok) engine::Log::Error("GameManager: SaveData failed; the previous save is kept");
   return ok;
+}
+
+void GameManager::PlayLevelInstead(int level, bool winsSave) {
+  auto& d = GetPlayerData();
+  if (!_standIn) _standIn = StandIn{d.currentLevel, winsSave};
+  else _standIn->winsSave = winsSave;
+  d.currentLevel = level;
+}
+
+void GameManager::LevelAdvanced(int next) {
+  if (_standIn && (_standIn->winsSave || next > _standIn->savedLevel)) _standIn.reset();
+}
+
+int GameManager::SavedLevel() const {
+  return _standIn ? _standIn->savedLevel : playerDataVariable.Value().currentLevel;
 }
 
 void GameManager::AddPurchasedCar(const std::string& carId, int paintId) {

@@ -8,6 +8,7 @@
 #include "game/data/player_data_variable.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ class GameManager : public engine::Component {
   bool SaveData();
   void AddPurchasedCar(const std::string& carId, int paintId);
 
+  // Plays `level` while the record keeps the saved level: saves write the saved one. `--level N`
+  // uses it with winsSave (winning there saves the next level, as any win does); falling back from
+  // a level that cannot be built uses it without, so only passing the saved level moves it.
+  void PlayLevelInstead(int level, bool winsSave);
+  // A won level advanced the record to `next` (already in currentLevel); the next save writes it
+  // unless the played level stands in for the saved one (see PlayLevelInstead).
+  void LevelAdvanced(int next);
+  // The level the next save writes.
+  int SavedLevel() const;
+
   void ChangeState(GameStates newState);
   void ChangeStateStart() { ChangeState(GameStates::Start); }
   void ChangeStateRun() { ChangeState(GameStates::Run); }
@@ -68,6 +79,11 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  struct StandIn {
+    int savedLevel = 1;
+    bool winsSave = false;
+  };
+  std::optional<StandIn> _standIn;
   void LoadPlayerData();
   GameStates _state = GameStates::Start;
 };

@@ -92,20 +92,19 @@ void LevelController::InitData() {
 void LevelController::BuildCurrentLevel() {
   auto* gm = GetWorld().Get<GameManager>();
   int level = gm ? gm->GetPlayerData().currentLevel : 1;
-  auto fallBack = [&] {
-    if (gm) gm->GetPlayerData().currentLevel = 1;
-    level = 1;
-  };
-  if (!levelDatas.Find(level - 1)) {
-    engine::Log::Error("LevelController: level {} is not in {} ({} levels); playing level 1", level,
-                       ResourceFileLabel(levelsPath), levelDatas.Count());
-    fallBack();
+  if (GenerateSegment(level - 1)) return;
+  // The player's level cannot be built: play the first level that can, say so on screen, and
+  // keep the saved level (the data may be mended by the next update).
+  std::string why = _lastError;
+  for (int other = 1; other <= levelDatas.Count(); ++other) {
+    if (other == level || !GenerateSegment(other - 1)) continue;
+    _lastError = fmt::format("Level {} cannot be built ({}); playing level {}", level, why, other);
+    engine::Log::Error("LevelController: {}", _lastError);
+    if (gm) gm->PlayLevelInstead(other, /*winsSave=*/false);
+    return;
   }
-  if (!GenerateSegment(level - 1) && level != 1) {
-    engine::Log::Error("LevelController: level {} cannot be built; playing level 1", level);
-    fallBack();
-    GenerateSegment(0);
-  }
+  _lastError = fmt::format("No level can be built ({})", why);
+  engine::Log::Error("LevelController: {}", _lastError);
 }
 
 bool LevelController::Fail(std::string message) {

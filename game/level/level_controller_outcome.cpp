@@ -111,6 +111,7 @@ void LevelController::NextLevel() {
   if (next > kLastLevel) next = GetWorld().GetRandom().Range(kReplayFrom, kReplayTo + 1);
   GetWorld().Bus().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
   data.currentLevel = next;
+  gm->LevelAdvanced(next);
   GenerateSegment(next - 1);
   gm->ChangeStateStart();
   auto* car = GetCar();

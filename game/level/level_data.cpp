@@ -26,6 +26,11 @@ SegmentInfo ReadSegment(const nlohmann::json& j) {
   s.numberOfPackage = ReadField<int>(j, "numberOfPackage", s.numberOfPackage);
   s.goldConfigPerPackage = ReadField<int>(j, "goldConfigPerPackage", s.goldConfigPerPackage);
   if (s.numberOfPackage < 0) throw DataError(fmt::format("numberOfPackage {} is negative", s.numberOfPackage));
+  // Each parcel is an object on the car's stack; a count beyond what a stop can hold is damage.
+  if (s.numberOfPackage > kMaxPackagesPerSegment)
+    throw DataError(fmt::format("numberOfPackage {} is more than {}", s.numberOfPackage, kMaxPackagesPerSegment));
+  if (s.goldConfigPerPackage < 0 || s.goldConfigPerPackage > kMaxGoldPerPackage)
+    throw DataError(fmt::format("goldConfigPerPackage {} is not from 0 to {}", s.goldConfigPerPackage, kMaxGoldPerPackage));
   if (s.hasPackage && s.numberOfPackage == 0) throw DataError("hasPackage is set but numberOfPackage is 0");
   return s;
 }
@@ -47,7 +52,11 @@ std::optional<LevelData> LevelData::FromJson(const nlohmann::json& json, const s
     if (!lj.is_object() || segs == lj.end() || !segs->is_array()) {
       info.problems.push_back(where + ": has no \"segments\" list");
     } else {
-      for (size_t si = 0; si < segs->size(); ++si) {
+      // Every segment is a built copy of a template: a level of a million of them would stall
+      // the game for minutes while it builds, with nothing to show for it.
+      if (segs->size() > static_cast<size_t>(kMaxSegmentsPerLevel))
+        info.problems.push_back(fmt::format("{}: has {} segments, more than {}", where, segs->size(), kMaxSegmentsPerLevel));
+      for (size_t si = 0; si < segs->size() && si < static_cast<size_t>(kMaxSegmentsPerLevel); ++si) {
         try {
           info.segments.push_back(ReadSegment((*segs)[si]));
         } catch (const DataError& e) {

@@ -20,6 +20,12 @@
 
 namespace curbside {
 
+// Limits far above the shipped levels (10 segments, 6 parcels, 29 a parcel) that keep a damaged
+// file from stalling the build or overflowing the reward.
+inline constexpr int kMaxSegmentsPerLevel = 200;
+inline constexpr int kMaxPackagesPerSegment = 100;
+inline constexpr int kMaxGoldPerPackage = 1000000;
+
 struct SegmentInfo {
   SegmentType segmentType = SegmentType::Start_01_NoLRS;
   Direction direction = Direction::Straight;

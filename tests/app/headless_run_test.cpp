@@ -42,10 +42,37 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
       {"--frames many --headless", 2, "--frames"},
       {"--no-such-flag", 2, "no-such-flag"},
       {"--headless --screenshot x.png", 2, "--screenshot"},
+      {"--headless --frames 1000000001", 2, "--frames needs a count from 0 to 1000000000"},
+      {"--headless --frames 99999999999999999999999", 2, "--frames"},
+      {"--headless --frames 1 --data-dir ''", 2, "--data-dir needs a file or folder name"},
+      {"--headless --frames 1 --trace ''", 2, "--trace needs a file or folder name"},
+      {"--frames 1 --screenshot ''", 2, "--screenshot needs a file or folder name"},
+      {"--headless --frames 1 --level 0", 2, "--level"},
+      {"--headless --frames 1 --seed -4", 2, "--seed"},
   };
   for (auto& c : cases) {
     auto run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, c.code) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+    if (c.code == 2) {
+      EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    }
+  }
+}
+
+// An output the run was asked for that cannot be written fails the run with the reason.
+TEST(HeadlessRun, FailedTraceAndScreenshotWritesExitNonZero) {
+  TempDir dir;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  for (auto& c : std::vector<Case>{{"--headless --frames 30 --trace /dev/full", "cannot write the trace file /dev/full"},
+                                   {"--frames 5 --screenshot /dev/full", "cannot write the screenshot /dev/full"},
+                                   {"--frames 5 --screenshot /no/such/folder/x.png", "cannot write the screenshot"}}) {
+    auto run = RunGame(c.args + " --data-dir " + (dir / "data").string());
+    EXPECT_NE(run.exitCode, 0) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
 }
@@ -135,6 +162,37 @@ TEST(HeadlessRun, SeededAutoplayRunsAreDeterministic) {
   EXPECT_EQ(engine::net::Digest::Sha256Hex(traces[0]), record["sha256"].get<std::string>())
       << "the seeded run no longer plays as recorded; if the simulation changed on purpose, run "
          "tools/record_trace_digest.py and commit the new digest with the change";
+}
+
+// --level N plays N without writing N over the saved level; a win there saves as any win does.
+TEST(HeadlessRun, StartingAtALevelKeepsTheSavedLevelUntilAWin) {
+  TempDir dir;
+  auto data = dir / "data";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "save.json") << R"({"UserDataSave": {"currentLevel": 6, "levelMax": 6, "money": 40}})";
+  auto trace = (dir / "trace.jsonl").string();
+  auto run = RunGame("--headless --autoplay --level 3 --frames 3000 --seed 3 --data-dir " + data.string() + " --trace " + trace);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  bool won = false;
+  int saves = 0, expected = 6;
+  for (auto& line : ReadTrace(trace)) {
+    if (line["event"] == "LevelAdvanced") {
+      won = won || line["fromLevel"] == 3;
+      expected = line["toLevel"];
+    }
+    if (line["event"] != "Save" || line["key"] != "UserDataSave") continue;
+    ++saves;
+    EXPECT_EQ(line["value"]["currentLevel"], expected) << line.dump();
+  }
+  EXPECT_TRUE(won) << "the bot should win level 3 within the run";
+  EXPECT_GE(saves, 2);
+
+  // Without a win the saved level stays whatever the start level.
+  std::ofstream(data / "save.json", std::ios::trunc) << R"({"UserDataSave": {"currentLevel": 6, "levelMax": 6}})";
+  run = RunGame("--headless --level 3 --frames 60 --data-dir " + data.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(data / "save.json");
+  EXPECT_EQ(nlohmann::json::parse(in)["UserDataSave"]["currentLevel"], 6);
 }
 
 // A broken level file is reported with its name and the game keeps running instead of crashing.

@@ -1,6 +1,7 @@
 // Joining segment copies end to start and their routes into one, and what happens when a level
 // cannot be joined.
 #include "engine/core/log.h"
+#include "engine/store/data_folder.h"
 #include "game/level/polyline.h"
 #include "level_fixture.h"
 #include "test_templates.h"
@@ -173,7 +174,7 @@ TEST_F(RouteJoin, LevelFaultsAreReportedWithFileLevelAndSegment) {
   EXPECT_FALSE(car->gameObject().ActiveSelf());
 }
 
-TEST_F(RouteJoin, InitDataFallsBackToLevelOneForADamagedLevelNumber) {
+TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel) {
   test_templates::Segment s;
   s.pickUp = true;
   LevelInfo info;
@@ -187,17 +188,25 @@ TEST_F(RouteJoin, InitDataFallsBackToLevelOneForADamagedLevelNumber) {
     int saved;
     const char* logged;
   };
-  for (Row row : {Row{57, "level 57 is not in levels.json (2 levels)"}, Row{2, "level 2 cannot be built"},
-                  Row{-3, "level -3 is not in levels.json"}}) {
+  for (Row row : {Row{57, "Level 57 cannot be built (levels.json: level 57 does not exist (2 levels)); playing level 1"},
+                  Row{2, "Level 2 cannot be built (levels.json: level 2 segment 0: unknown template X); playing level 1"},
+                  Row{-3, "Level -3 cannot be built (levels.json: level -3 does not exist"}}) {
     SCOPED_TRACE(row.saved);
     level->ResetMap();
-    gm->GetPlayerData().currentLevel = row.saved;
+    // Each row starts from a record saved at row.saved (as a win there leaves it).
+    gm->PlayLevelInstead(row.saved, /*winsSave=*/true);
+    gm->LevelAdvanced(row.saved);
     engine::LogCapture log;
     level->InitData();
     world->StepSeconds(0.2);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, row.logged));
     EXPECT_EQ(level->BuiltLevel(), 0);
     EXPECT_EQ(gm->GetPlayerData().currentLevel, 1);
+    EXPECT_EQ(level->LastError().rfind("Level ", 0), 0u) << "the reason stays up for the screen";
+    // The fallback is played, never saved: the record keeps the player's level.
+    EXPECT_EQ(gm->SavedLevel(), row.saved);
+    ASSERT_TRUE(gm->SaveData());
+    EXPECT_EQ(world->Data().Save().Find("UserDataSave")->at("currentLevel"), row.saved);
     EXPECT_EQ(car->lineRenderer.size(), 11u);
   }
 }
