@@ -143,3 +143,16 @@ TEST(Preferences, TypedReadsFallBackOnWrongTypes) {
   auto again = engine::DataFolder::Open(dir.path());
   EXPECT_EQ(again->Prefs().GetInt("n"), 3);
 }
+
+TEST(DataFolder, LeftoverTemporariesOfAKilledSaveAreRemovedAtStart) {
+  TempDir dir;
+  WriteAll(dir / "save.json", "{\"k\": 1}");
+  WriteAll(dir / "save.json.tmp-999999999", "{\"k\": 2");  // no such process
+  WriteAll(dir / ("prefs.json.tmp-" + std::to_string(::getppid())), "{}");  // a live one: kept
+  WriteAll(dir / "notes.tmp-x", "kept");
+  auto folder = engine::DataFolder::Open(dir.path());
+  EXPECT_FALSE(fs::exists(dir / "save.json.tmp-999999999"));
+  EXPECT_TRUE(fs::exists(dir / ("prefs.json.tmp-" + std::to_string(::getppid()))));
+  EXPECT_TRUE(fs::exists(dir / "notes.tmp-x"));
+  EXPECT_EQ((*folder->Save().Find("k")), 1);
+}
