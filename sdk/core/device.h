@@ -8,6 +8,12 @@
 
 namespace Tavrix {
 
+// A rectangle of the screen in pixels, measured from its bottom-left corner (y up), as the
+// platforms report the safe area.
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
 class IDevice {
  public:
   virtual ~IDevice() = default;
@@ -23,6 +29,11 @@ class IDevice {
   virtual std::string ApplicationVersion() const = 0;
   // Releases loaded resources nothing uses (asked on low memory).
   virtual void UnloadUnusedAssets() = 0;
+  // The part of the screen clear of notches and rounded corners; the whole screen unless the
+  // platform says otherwise.
+  virtual ScreenRect SafeArea() const {
+    return {0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight())};
+  }
 };
 
 // A desktop or headless run: no screen until the app sets one, reachability from the network
@@ -43,6 +54,7 @@ class DesktopDevice : public IDevice {
     _dpi = dpi;
   }
   void SetApplicationVersion(std::string version) { _version = std::move(version); }
+  // A desktop window has no notch: the safe area is the whole window (the default).
 
  private:
   int _width = 0, _height = 0;

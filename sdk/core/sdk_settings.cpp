@@ -181,6 +181,8 @@ SdkSettings SdkSettings::FromJson(const nlohmann::json& j, const std::string& so
   r.Read("LOCAL_REMOTE_CONFIG_TIMEOUT", s.LOCAL_REMOTE_CONFIG_TIMEOUT);
   r.Read("LOCAL_REMOTE_CONFIG_FAIL", s.LOCAL_REMOTE_CONFIG_FAIL);
   r.Read("LOCAL_CONSENT_DELAY", s.LOCAL_CONSENT_DELAY);
+  r.Read("LOCAL_MEDIATION_SCRIPT", s.LOCAL_MEDIATION_SCRIPT);
+  r.Read("LOCAL_AD_PAUSES_APP", s.LOCAL_AD_PAUSES_APP);
   r.WarnUnknown();
   return s;
 }

@@ -80,6 +80,11 @@ struct SdkSettings {
   float LOCAL_REMOTE_CONFIG_TIMEOUT = 10;  // seconds, for an http(s) source
   bool LOCAL_REMOTE_CONFIG_FAIL = false;   // every fetch fails
   float LOCAL_CONSENT_DELAY = 0.3f;        // seconds until the consent update answers; negative: never
+  // What each ad unit of the local mediation service does: a plain file name in the data folder
+  // (missing: every unit fills).
+  std::string LOCAL_MEDIATION_SCRIPT = "local_mediation.json";
+  // A shown full-screen ad sends the game to the background until it closes, as on a phone.
+  bool LOCAL_AD_PAUSES_APP = true;
 
   // Reads a settings object; `source` names it in log lines. A value that is not an object gives
   // all defaults (logged).

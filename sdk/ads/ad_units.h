@@ -1,0 +1,153 @@
+#pragma once
+// Ad unit objects: one configured ad slot of a back-end with its load status, its request, expiry
+// and showing times, its retry bookkeeping and, for banners and MRECs, its view options. The
+// network manager drives them on the main thread; each back-end derives its own classes to answer
+// readiness and to release its SDK-side view.
+#include "engine/core/clock.h"
+#include "engine/routine/routine.h"
+#include "sdk/ads/ad_types.h"
+#include "sdk/core/data_sdk_manager.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+
+namespace Tavrix {
+
+// Real seconds since start-up as the ad units see them: the scene clock of the back-end that owns
+// them. Without one (a unit made outside a back-end) time stands at 0.
+class AdUnitClock {
+ public:
+  void SetClock(const engine::Clock* clock) { _clock = clock; }
+  double Now() const { return _clock ? _clock->RealtimeSinceStartup() : 0.0; }
+
+ private:
+  const engine::Clock* _clock = nullptr;
+};
+
+using AdShowDone = std::function<void(AdShowStatus)>;
+using RewardedShowDone = std::function<void(AdShowStatus, bool)>;
+
+// Fields shared by the three full-screen formats.
+class AbstractFullScreenAd : public AdUnitClock {
+ public:
+  static constexpr double Never = DataSdkManager::MinRealtimeFromStart;
+
+  explicit AbstractFullScreenAd(AdUnitConfig config) : Config(std::move(config)) {}
+  virtual ~AbstractFullScreenAd() = default;
+
+  AdUnitConfig Config;
+  AdStatus Status = AdStatus::NotLoaded;
+  double RequestTime = Never, ExpiredTime = Never, ShowingTime = Never;
+  std::string Placement;
+  int LoadedRetryAttempts = 0;
+  engine::RoutineId CoTryReloadAd = 0;
+  bool IsWaitingLoadToShow = false;
+  // A ready unit whose show waits out its delay: a second request must not show it again.
+  bool IsDelayingShow = false;
+  std::string AdSourceName;
+
+  virtual double TimeExpiredSec() const = 0;
+  virtual double TimeOutLoadSec() const { return 120; }
+  virtual bool IsReadyToShow() const = 0;
+  virtual void DestroyAd() {}
+
+  // A load that has run past its time-out is given up: NotLoaded and true.
+  bool UpdateStatusLoading();
+  void SetExpiredTime() { ExpiredTime = Now() + TimeExpiredSec(); }
+  double GetLoadedDuration(double timeLoadAdNetwork) const;
+  AdData GetAdData() const;
+  virtual void Reset();
+};
+
+class AbstractOpenAd : public AbstractFullScreenAd {
+ public:
+  explicit AbstractOpenAd(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
+  using Done = AdShowDone;
+  static constexpr AdUnitType Type = AdUnitType::OpenAd;
+  Done OnAdShowDone;
+  double TimeExpiredSec() const override { return 14400; }
+  void Reset() override {
+    OnAdShowDone = nullptr;
+    AbstractFullScreenAd::Reset();
+  }
+};
+
+class AbstractInterstitial : public AbstractFullScreenAd {
+ public:
+  explicit AbstractInterstitial(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
+  using Done = AdShowDone;
+  static constexpr AdUnitType Type = AdUnitType::Interstitial;
+  Done OnAdShowDone;
+  double TimeExpiredSec() const override { return 3600; }
+  void Reset() override {
+    OnAdShowDone = nullptr;
+    AbstractFullScreenAd::Reset();
+  }
+};
+
+class AbstractRewarded : public AbstractFullScreenAd {
+ public:
+  explicit AbstractRewarded(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
+  using Done = RewardedShowDone;
+  static constexpr AdUnitType Type = AdUnitType::Reward;
+  Done OnAdShowDone;
+  // The reward was earned. Written and read on the main thread only (the back-end queues it).
+  bool IsCanClaimReward = false;
+  double TimeExpiredSec() const override { return 3600; }
+  void Reset() override {
+    OnAdShowDone = nullptr;
+    IsCanClaimReward = false;
+    AdSourceName.clear();
+    AbstractFullScreenAd::Reset();
+  }
+};
+
+// Banners and MRECs (an MREC is a banner unit of size MREC).
+class AbstractBanner : public AdUnitClock {
+ public:
+  static constexpr double Never = DataSdkManager::MinRealtimeFromStart;
+  static constexpr AdUnitType Type = AdUnitType::Banner;
+
+  explicit AbstractBanner(AdUnitConfig config);
+  virtual ~AbstractBanner() = default;
+
+  AdUnitConfig Config;
+  AdStatus LoadStatus = AdStatus::NotLoaded;
+  double RequestTime = Never;
+  std::string Placement;
+  int LoadedRetryAttempts = 0;
+  engine::RoutineId CoTryReloadAd = 0;
+  bool IsShowing = false;          // the caller wants it shown
+  bool IsBannerViewShowed = true;  // the SDK view is shown
+  AdViewOptions CurrentAdViewOptions;
+  bool IsNewAdViewRequired = true;
+  std::string AdSourceName;
+
+  virtual double TimeOutLoadSec() const { return 60; }
+  virtual bool IsReadyToShow() const = 0;
+  virtual void DestroyAd() {}
+
+  bool IsMRec() const { return Config.Size == AdUnitSize::MREC; }
+  AdViewOptions AdViewOptionsDefault() const;
+  void UpdateAdView(const AdViewOptions& options);
+  void ResetAdView() { UpdateAdView(AdViewOptionsDefault()); }
+  bool UpdateStatusLoading();
+  double GetLoadedDuration(double timeLoadAdNetwork) const;
+  AdData GetAdData() const;
+  // The MREC's top-left corner in screen pixels from the top-left of the screen.
+  glm::vec2 GetMRecCustomPosition() const;
+};
+
+// Native ads are configured but not served.
+class AbstractNativeAd {
+ public:
+  AdUnitConfig Config;
+  AdStatus Status = AdStatus::NotLoaded;
+  double RequestTime = DataSdkManager::MinRealtimeFromStart;
+  std::string Placement;
+  int LoadedRetryAttempts = 0;
+  engine::RoutineId CoTryReloadAd = 0;
+  std::string AdSourceName;
+};
+
+}  // namespace Tavrix

@@ -1,0 +1,317 @@
+// Loading, retries, time-outs, expiry and the show decision of the working back-end on the local
+// mediation service.
+#include "test_support/ads_fixture.h"
+
+#include <map>
+#include <random>
+
+using namespace Tavrix;
+
+namespace {
+
+struct LoadTimes {
+  std::vector<double> load, failed;
+  int ids[2] = {0, 0};
+  explicit LoadTimes(const engine::Clock& clock) {
+    ids[0] = AdsManagerCallbacks::Interstitial.OnLoadEvent.Add([this, &clock](const AdData&) { load.push_back(clock.Time()); });
+    ids[1] = AdsManagerCallbacks::Interstitial.OnLoadedFailedEvent.Add(
+        [this, &clock](const AdData&, float, const std::string&) { failed.push_back(clock.Time()); });
+  }
+};
+
+}  // namespace
+
+using NetworkManagerTest = AdsFixture;
+
+TEST_F(NetworkManagerTest, RetriesGrowToTheirCapNeverStopAndStallWhileTheGameIsFrozen) {
+  StartAds();
+  Script("inter", [](LocalAdScript& s) {
+    s.fillRate = 0;
+    s.latencyMin = s.latencyMax = 0;
+  });
+  LoadTimes times(clock());
+  Max().LoadInterstitial("inter");
+  StepSecondsFast(2 + 4 + 8 + 8 + 8 + 4);
+  ASSERT_GE(times.load.size(), 6u);
+  std::vector<double> gaps;
+  for (size_t i = 1; i < 6; ++i) gaps.push_back(times.load[i] - times.load[i - 1]);
+  const double expected[] = {2, 4, 8, 8, 8};
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(gaps[i], expected[i], 0.3) << "retry " << i + 1;
+
+  // Frozen game: the scaled-time wait does not run out.
+  size_t before = times.load.size();
+  clock().SetTimeScale(0);
+  StepSecondsFast(30);
+  EXPECT_EQ(times.load.size(), before);
+  clock().SetTimeScale(1);
+  StepSecondsFast(9);
+  EXPECT_GT(times.load.size(), before);
+
+  // One success resets the attempts: the next failure waits 2 s again.
+  Script("inter", [](LocalAdScript& s) { s.latencyMin = s.latencyMax = 0; });
+  StepSecondsFast(9);
+  auto* unit = Max().GetInterstitialByName("inter");
+  ASSERT_EQ(unit->Status, AdStatus::Loaded);
+  EXPECT_EQ(unit->LoadedRetryAttempts, 0);
+  Script("inter", [](LocalAdScript& s) {
+    s.fillRate = 0;
+    s.readyLostAfter = 0;
+    s.latencyMin = s.latencyMax = 0;
+  });
+  times.load.clear();
+  Max().LoadInterstitial("inter");
+  StepSecondsFast(3);
+  ASSERT_GE(times.load.size(), 2u);
+  EXPECT_NEAR(times.load[1] - times.load[0], 2, 0.3);
+}
+
+TEST_F(NetworkManagerTest, ASilentLoadIsRefusedUntilItsTimeOutThenRestarted) {
+  struct Case {
+    const char* unit;
+    double refusedAt, restartedAt;
+  };
+  const Case cases[] = {{"inter", 100, 130}, {"banner", 50, 70}};
+  StartAds();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    Script(c.unit, [](LocalAdScript& s) { s.neverAnswers = true; });
+    std::vector<std::string> failures;
+    int loads = 0;
+    auto& events = std::string(c.unit) == "banner" ? AdsManagerCallbacks::Banner : AdsManagerCallbacks::Interstitial;
+    int a = events.OnLoadEvent.Add([&](const AdData&) { ++loads; });
+    int b = events.OnLoadedFailedEvent.Add([&](const AdData&, float, const std::string& e) { failures.push_back(e); });
+    auto load = [&] {
+      if (std::string(c.unit) == "banner") Max().LoadBanner("banner");
+      else Max().LoadInterstitial("inter");
+    };
+    double start = Now();
+    load();
+    EXPECT_EQ(loads, 1);
+    StepSecondsFast(c.refusedAt - (Now() - start));
+    engine::LogCapture log;
+    load();
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(log.Contains(fmt::format("AppLovinManager:Load{}: Unable to load ad '{}'. Reason: Ad status is Loading",
+                                         std::string(c.unit) == "banner" ? "Banner" : "Interstitial", c.unit)));
+    EXPECT_TRUE(failures.empty());
+    StepSecondsFast(c.restartedAt - (Now() - start));
+    load();
+    EXPECT_EQ(failures, std::vector<std::string>{"Load ad time out"});
+    EXPECT_EQ(loads, 2);
+    events.OnLoadEvent.Remove(a);
+    events.OnLoadedFailedEvent.Remove(b);
+  }
+}
+
+TEST_F(NetworkManagerTest, ALoadedAdThatIsNoLongerReadyLoadsAgain) {
+  StartAds();
+  auto* unit = Max().GetInterstitialByName("inter");
+  Max().LoadInterstitial("inter");
+  ASSERT_TRUE(StepUntil([&] { return unit->IsReadyToShow(); }));
+
+  // Expired after its hour.
+  StepSecondsFast(3601);
+  EXPECT_FALSE(unit->IsReadyToShow());
+  EXPECT_EQ(unit->Status, AdStatus::Loaded);
+  Max().LoadInterstitial("inter");
+  EXPECT_EQ(unit->Status, AdStatus::Loading);
+  ASSERT_TRUE(StepUntil([&] { return unit->IsReadyToShow(); }));
+
+  // The SDK let it go.
+  Script("inter", [](LocalAdScript& s) { s.readyLostAfter = 30; });
+  Max().GetInterstitialByName("inter");
+  unit->Reset();
+  Max().LoadInterstitial("inter");
+  ASSERT_TRUE(StepUntil([&] { return unit->IsReadyToShow(); }));
+  StepSecondsFast(31);
+  EXPECT_FALSE(unit->IsReadyToShow());
+  Max().LoadInterstitial("inter");
+  EXPECT_EQ(unit->Status, AdStatus::Loading);
+  EXPECT_TRUE(StepUntil([&] { return unit->IsReadyToShow(); }));
+}
+
+TEST_F(NetworkManagerTest, ABannerShownBeforeItsLoadAppearsOnceLoaded) {
+  StartAds();
+  auto* banner = Max().GetBannerByName("banner");
+  EXPECT_FALSE(banner->IsReadyToShow());
+  AdsManager::ShowBanner("ingame", "banner");
+  EXPECT_TRUE(banner->IsShowing);
+  EXPECT_EQ(banner->LoadStatus, AdStatus::Loading);
+  EXPECT_FALSE(mediation->IsViewVisible("banner_id"));
+  ASSERT_TRUE(StepUntil([&] { return banner->LoadStatus == AdStatus::Loaded; }));
+  world->StepFrames(1);
+  EXPECT_TRUE(mediation->IsViewVisible("banner_id"));
+
+  // Taken off by a dismiss and put back by its restore; a second restore shows nothing more.
+  AdsManager::ShowMRec("level_win", "mrec");
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("mrec_id"); }));
+  AdsManager::DismissBannerMRecs();
+  EXPECT_FALSE(mediation->IsViewVisible("banner_id"));
+  EXPECT_FALSE(mediation->IsViewVisible("mrec_id"));
+  AdsManager::RestoreBannerMRecs();
+  EXPECT_TRUE(mediation->IsViewVisible("banner_id"));
+  EXPECT_TRUE(mediation->IsViewVisible("mrec_id"));
+  AdsManager::HideBanner("banner");
+  AdsManager::RestoreBannerMRecs();
+  EXPECT_FALSE(mediation->IsViewVisible("banner_id"));
+}
+
+TEST_F(NetworkManagerTest, TheRewardCountsWhenItComesWithinHalfASecondOfTheClose) {
+  struct Case {
+    LocalAdScript::Reward reward;
+    bool earned;
+  };
+  const Case cases[] = {{LocalAdScript::Reward::Before, true},
+                        {LocalAdScript::Reward::After03, true},
+                        {LocalAdScript::Reward::After07, false},
+                        {LocalAdScript::Reward::Never, false}};
+  StartAds();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.reward));
+    Script("reward", [&](LocalAdScript& s) {
+      s.reward = c.reward;
+      s.length = 2;
+    });
+    Max().LoadRewarded("reward");
+    ASSERT_TRUE(StepUntil([&] { return Max().GetRewardedByName("reward")->IsReadyToShow(); }));
+    int calls = 0;
+    AdShowStatus status{};
+    bool earned = false;
+    AdsManager::ShowRewarded("ingame_continue", [&](AdShowStatus s, bool e) {
+      ++calls;
+      status = s;
+      earned = e;
+    }, false);
+    world->StepSeconds(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(status, AdShowStatus::ShowOk);
+    EXPECT_EQ(earned, c.earned);
+  }
+}
+
+TEST_F(NetworkManagerTest, EveryShowEndsInExactlyOneStatus) {
+  struct Case {
+    const char* what;
+    std::function<void(AdsFixture&)> prepare;
+    std::function<void(AdShowDone)> show;
+    AdShowStatus expected;
+  };
+  auto inter = [](double wait = 0, double delay = 0, std::string name = "inter") {
+    return [=](AdShowDone done) { AdsManager::Instance()->_intersNetwork->ShowInterstitial("p", name, wait, delay, done); };
+  };
+  auto loadInter = [](AdsFixture& f) {
+    f.Max().LoadInterstitial("inter");
+    ASSERT_TRUE(f.StepUntil([&] { return f.Max().GetInterstitialByName("inter")->IsReadyToShow(); }));
+  };
+  const Case cases[] = {
+      {"shown", loadInter, inter(), AdShowStatus::ShowOk},
+      {"shown after a delay", loadInter, inter(0, 0.5), AdShowStatus::ShowOk},
+      {"no such unit", nullptr, inter(0, 0, "nope"), AdShowStatus::AdUnitNotExists},
+      {"not loaded", nullptr, inter(), AdShowStatus::AdNotAvailable},
+      {"not loaded, offline", [](AdsFixture& f) { f.device->reachable = false; }, inter(), AdShowStatus::NoInternet},
+      {"loads in time", nullptr, inter(3), AdShowStatus::ShowOk},
+      {"load never answers",
+       [](AdsFixture& f) { f.Script("inter", [](LocalAdScript& s) { s.neverAnswers = true; }); }, inter(1),
+       AdShowStatus::LoadTimeOut},
+      {"display fails",
+       [loadInter](AdsFixture& f) {
+         f.Script("inter", [](LocalAdScript& s) { s.displayFailureRate = 1; });
+         loadInter(f);
+       },
+       inter(), AdShowStatus::ShowFailed},
+      {"open ad not loaded", nullptr,
+       [](AdShowDone done) { AdsManager::ShowOpenAd("return_game", "openad", done); }, AdShowStatus::AdNotAvailable},
+  };
+  StartAds();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device->reachable = true;
+    for (auto& u : Max().Interstitials()) u->Reset();
+    Script("inter", [](LocalAdScript&) {});
+    if (c.prepare) c.prepare(*this);
+    int calls = 0;
+    AdShowStatus status{};
+    c.show([&](AdShowStatus s) {
+      ++calls;
+      status = s;
+    });
+    StepSecondsFast(12);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(status, c.expected) << ToString(status);
+  }
+}
+
+TEST_F(NetworkManagerTest, ASecondRequestWhileTheFirstWaitsIsBusyAndTheFirstStillHearsBack) {
+  StartAds();
+  for (double delay : {0.0, 0.5}) {
+    SCOPED_TRACE(delay);
+    Max().GetInterstitialByName("inter")->Reset();
+    if (delay > 0) {
+      Max().LoadInterstitial("inter");
+      ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName("inter")->IsReadyToShow(); }));
+    }
+    std::vector<AdShowStatus> first, second;
+    auto* net = AdsManager::Instance()->_intersNetwork;
+    // Without a delay the first waits for its load; with one it waits out the delay.
+    net->ShowInterstitial("p", "inter", delay > 0 ? 0 : 3, delay, [&](AdShowStatus s) { first.push_back(s); });
+    world->StepFrames(2);
+    net->ShowInterstitial("p", "inter", 3, delay, [&](AdShowStatus s) { second.push_back(s); });
+    StepSecondsFast(12);
+    EXPECT_EQ(first, std::vector<AdShowStatus>{AdShowStatus::ShowOk});
+    EXPECT_EQ(second, std::vector<AdShowStatus>{AdShowStatus::AdBusyShowing});
+    EXPECT_EQ(mediation->GetStats().displayed, delay > 0 ? 2 : 1);
+  }
+}
+
+TEST_F(NetworkManagerTest, ASeededSoakOfScriptedRequestsGivesEachExactlyOneCallback) {
+  script["default"] = {{"fill_rate", 0.6}, {"latency", {0.0, 1.5}}, {"display_failure_rate", 0.15},
+                       {"length", 1.0}, {"reward", "after_0.3"}};
+  script["units"]["inter_id"] = {{"never_answers", false}, {"fill_rate", 0.7}, {"latency", {0.0, 3.0}}};
+  script["units"]["openad_id"] = {{"ready_lost_after", 2.0}, {"fill_rate", 0.5}};
+  StartAds();
+  std::mt19937 random(20261223);
+  std::map<int, int> callbacks;
+  int requests = 0;
+  auto answer = [&](int id) { return [&callbacks, id](auto...) { ++callbacks[id]; }; };
+  for (int frame = 0; frame < 12000; ++frame) {
+    if (random() % 3 == 0) {
+      int id = ++requests;
+      callbacks[id] = 0;
+      float wait = static_cast<float>(random() % 3);
+      switch (random() % 7) {
+        case 0: AdsManager::ShowInterstitialImmediately("soak", "inter", answer(id)); break;
+        case 1: AdsManager::ShowInterstitial("soak", "inter", wait, nullptr, 0.3f, answer(id)); break;
+        case 2: AdsManager::ShowRewarded("soak", "reward", wait, answer(id), random() % 2 == 0); break;
+        case 3: AdsManager::ShowOpenAd("soak", wait, "openad", answer(id)); break;
+        case 4: AdsManager::ShowInterstitialImmediately("soak", random() % 4 ? "inter" : "missing", answer(id)); break;
+        case 5:
+          --requests;
+          callbacks.erase(id);
+          AdsManager::LoadInterstitial("inter");
+          AdsManager::LoadRewarded("reward");
+          AdsManager::LoadOpenAd("openad");
+          break;
+        default:
+          --requests;
+          callbacks.erase(id);
+          if (random() % 2) AdsManager::ShowBanner("soak", "banner");
+          else AdsManager::HideBanner("banner");
+          break;
+      }
+    }
+    world->StepFrames(1);
+  }
+  StepSecondsFast(30);
+  ASSERT_GT(requests, 2000);
+  int missing = 0, doubled = 0;
+  for (auto& [id, n] : callbacks) {
+    if (n == 0) ++missing;
+    if (n > 1) ++doubled;
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(doubled, 0);
+  auto stats = mediation->GetStats();
+  EXPECT_GT(stats.displayed, 50);
+  EXPECT_GT(stats.displayFailed, 5);
+  EXPECT_GT(stats.loadFailed, 50);
+}
