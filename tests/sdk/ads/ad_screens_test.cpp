@@ -1,0 +1,241 @@
+// The SDK's on-screen pieces: the ad break, the loading overlay and the pause they share, the
+// return-to-app open ad, the collapsible banner, the banner cover and the MREC layout.
+#include "sdk/ads/ad_break.h"
+#include "sdk/ads/banner_background.h"
+#include "sdk/ads/banner_collapsiable.h"
+#include "sdk/ads/mrec_layout_adjuster.h"
+#include "sdk/core/game_pause.h"
+#include "sdk/core/sdk_canvas.h"
+#include "sdk/services/splash_loading_lite.h"
+#include "test_support/ads_fixture.h"
+
+using namespace Tavrix;
+
+namespace {
+
+struct AdScreensTest : AdsFixture {
+  static SdkSettings ScreenSettings() {
+    auto s = AdsSettings();
+    s.APPLOVIN_AD_UNIT.push_back(Unit("inter2", "Interstitial"));
+    s.ADBREAK_ENABLE = true;
+    s.ADBREAK_TEMPLATE = "sdk/AdBreak";
+    s.ADBREAK_AD_INTER_NAME = "inter2";
+    s.ADBREAK_TIME_SHOW = 10;
+    s.SPLASH_LOADING_LITE_TEMPLATE = "sdk/SplashLoadingLite";
+    return s;
+  }
+  AdBreak& Break() { return *AdsManager::Instance()->_adBreak; }
+  SplashLoadingLite& Overlay() {
+    DataSdkManager::PreloadTemplateResources();
+    return *DataSdkManager::IaaSettings::LiteSplashLoading()->GetComponent<SplashLoadingLite>();
+  }
+  void LoadInter(const std::string& name) {
+    AdsManager::LoadInterstitial(name);
+    ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName(name)->IsReadyToShow(); }));
+  }
+};
+
+}  // namespace
+
+TEST_F(AdScreensTest, TheAdBreakCountsDownInRealTimeWithTheGameFrozenAndShowsTheUnitItChecked) {
+  StartAds(ScreenSettings());
+  LoadInter("inter2");
+  std::vector<std::string> shown;
+  AdsManagerCallbacks::Interstitial.OnDisplayedEvent.Add([&](const AdData& d) { shown.push_back(d.AdUnitId); });
+  AdsManager::AdBreakStart();
+  ASSERT_TRUE(Break().IsRunning());
+  auto* overlay = Break().Overlay();
+  ASSERT_NE(overlay, nullptr);
+  double start = clock().Time();
+  ASSERT_TRUE(StepUntil([&] { return overlay->gameObject().ActiveInHierarchy(); }, 60 * 12));
+  EXPECT_NEAR(clock().Time() - start, 10, 0.1);
+  EXPECT_EQ(clock().TimeScale(), 0);
+  std::vector<std::pair<std::string, double>> counts;
+  double real0 = Now();
+  std::string last;
+  for (int i = 0; i < 60 * 8 && overlay->gameObject().ActiveInHierarchy(); ++i) {
+    if (overlay->CountText() != last) {
+      last = overlay->CountText();
+      counts.push_back({last, Now() - real0});
+    }
+    world->StepFrames(1);
+  }
+  ASSERT_GE(counts.size(), 4u);
+  const char* expected[] = {"3", "2", "1", "0"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(counts[i].first, expected[i]);
+    EXPECT_NEAR(counts[i].second, i, 0.05);
+  }
+  EXPECT_EQ(clock().TimeScale(), 1);
+  EXPECT_EQ(shown, std::vector<std::string>{"inter2_id"});
+}
+
+TEST_F(AdScreensTest, AnAdBreakWithoutItsUnitStopsAtItsStart) {
+  auto s = ScreenSettings();
+  s.ADBREAK_AD_INTER_NAME = "nope";
+  StartAds(s);
+  engine::LogCapture log;
+  AdsManager::AdBreakStart();
+  EXPECT_TRUE(log.Contains("AdBreak: Stop [Inter True] [AdBreakObject False]"));
+  EXPECT_FALSE(Break().IsRunning());
+}
+
+TEST_F(AdScreensTest, APausedOrRefusedTurnShowsNothingAndTriesAgainAnIntervalLater) {
+  StartAds(ScreenSettings());
+  engine::LogCapture log;
+  AdsManager::AdBreakStart();
+  world->StepSeconds(10.5);
+  // Not loaded: refused with the unit's readiness and the policy's reasons.
+  EXPECT_TRUE(log.Contains("AdBreak: [Loaded False] "));
+  LoadInter("inter2");
+  AdsManager::AdBreakPause();
+  world->StepSeconds(10);
+  EXPECT_FALSE(Break().Overlay()->gameObject().ActiveInHierarchy());
+  AdsManager::AdBreakResume();
+  EXPECT_TRUE(StepUntil([&] { return Break().Overlay()->gameObject().ActiveInHierarchy(); }, 60 * 11));
+}
+
+TEST_F(AdScreensTest, StoppingDuringTheCountdownUnfreezesTheGameUnlessAnotherScreenStillHoldsIt) {
+  StartAds(ScreenSettings());
+  LoadInter("inter2");
+  auto& loading = Overlay();
+  clock().SetTimeScale(0.5);
+  AdsManager::AdBreakStart();
+  ASSERT_TRUE(StepUntil([&] { return Break().Overlay()->gameObject().ActiveInHierarchy(); }, 60 * 25));
+  EXPECT_EQ(clock().TimeScale(), 0);
+
+  // The loading overlay comes and goes during the countdown: the game stays frozen for the break.
+  loading.Show(10);
+  world->StepFrames(5);
+  loading.Hide();
+  EXPECT_EQ(clock().TimeScale(), 0);
+  AdsManager::AdBreakStop();
+  EXPECT_EQ(clock().TimeScale(), 0.5);
+  EXPECT_FALSE(Break().Overlay()->gameObject().ActiveInHierarchy());
+
+  // And the other way round.
+  loading.Show(10);
+  loading.Show(10);  // a second show keeps the scale the first one saved
+  AdsManager::AdBreakStart();
+  EXPECT_EQ(clock().TimeScale(), 0);
+  loading.Hide();
+  EXPECT_EQ(clock().TimeScale(), 0.5);
+}
+
+TEST_F(AdScreensTest, TheLoadingOverlayRunsItsBarInRealTimeAndFillsItOnHide) {
+  StartAds(ScreenSettings());
+  auto& loading = Overlay();
+  EXPECT_FALSE(loading.IsShown());
+  loading.Show(10);
+  EXPECT_TRUE(loading.IsShown());
+  EXPECT_EQ(loading.PercentText(), "0%");
+  EXPECT_EQ(clock().TimeScale(), 0);
+  std::vector<std::string> dots;
+  for (int i = 0; i < 60; ++i) {
+    world->StepFrames(1);
+    if (dots.empty() || dots.back() != loading.DotsText()) dots.push_back(loading.DotsText());
+  }
+  EXPECT_EQ(std::vector<std::string>(dots.begin(), dots.begin() + 5),
+            (std::vector<std::string>{"", ".", "..", "...", ""}));
+  world->StepSeconds(4);
+  EXPECT_NEAR(loading.Progress(), 0.5, 0.03);
+  world->StepSeconds(8);
+  EXPECT_LT(loading.Progress(), 1);
+  EXPECT_NE(loading.PercentText(), "100%");
+  loading.Hide();
+  EXPECT_EQ(loading.PercentText(), "100%");
+  EXPECT_EQ(clock().TimeScale(), 1);
+  EXPECT_FALSE(loading.IsShown());
+}
+
+TEST_F(AdScreensTest, ComingBackToTheAppShowsTheOpenAdBehindTheOverlayButNotRightAfterAFullScreenAd) {
+  StartAds(ScreenSettings());
+  Overlay();
+  AdsManager::IsCanShowBackOpenAd = true;
+  std::vector<std::string> openAdPlacements;
+  AdsManagerCallbacks::OpenAd.OnDisplayEvent.Add([&](const AdData& d) { openAdPlacements.push_back(d.Placement); });
+
+  // The app went away while an interstitial showed: coming back shows no open ad.
+  LoadInter("inter");
+  AdsManager::ShowInterstitialImmediately("ingame_win", "inter", nullptr);
+  world->StepSeconds(7);
+  EXPECT_TRUE(openAdPlacements.empty());
+
+  scene().BroadcastApplicationPause(true);
+  world->StepSeconds(1);
+  scene().BroadcastApplicationPause(false);
+  auto* loading = DataSdkManager::IaaSettings::LiteSplashLoading()->GetComponent<SplashLoadingLite>();
+  world->StepFrames(2);
+  EXPECT_TRUE(loading->IsShown());
+  EXPECT_TRUE(StepUntil([&] { return !openAdPlacements.empty(); }, 60 * 11));
+  EXPECT_EQ(openAdPlacements, std::vector<std::string>{"return_game"});
+  EXPECT_TRUE(StepUntil([&] { return !loading->IsShown(); }, 60 * 5));
+  EXPECT_EQ(clock().TimeScale(), 1);
+}
+
+TEST_F(AdScreensTest, TheCollapsibleBannerTakesTheBannersOffWhileItsMRecShows) {
+  auto s = ScreenSettings();
+  s.BANNER_COLL_ENABLE = true;
+  s.BANNER_COLL_AD_NAME = "mrec";
+  s.APPLOVIN_AD_UNIT[1]["Position"] = "TopRight";
+  StartAds(s);
+  auto& coll = *AdsManager::Instance()->_bannerCollapsible;
+  EXPECT_EQ(coll.MRecName(), "mrec");
+  EXPECT_TRUE(coll.BackdropOnTop());
+  glm::vec4 close = coll.CloseButtonRect({1080, 1920});
+  EXPECT_EQ(close.x + close.z, 1080);
+  EXPECT_EQ(close.y + close.w, 960);  // the lower right corner of the top half
+
+  AdsManager::ShowBanner("ingame", "banner");
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("banner_id"); }));
+  AdsManager::BannerCollapsibleActive(0);
+  EXPECT_TRUE(coll.IsShowing());
+  EXPECT_FALSE(mediation->IsViewVisible("banner_id"));
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("mrec_id"); }));
+  world->StepSeconds(5.1);
+  EXPECT_FALSE(coll.IsShowing());
+  EXPECT_FALSE(mediation->IsViewVisible("mrec_id"));
+  EXPECT_TRUE(mediation->IsViewVisible("banner_id"));
+  world->StepSeconds(30);
+  EXPECT_TRUE(coll.IsShowing());
+  AdsManager::BannerCollapsibleDeactive();
+  EXPECT_FALSE(coll.IsShowing());
+  EXPECT_TRUE(mediation->IsViewVisible("banner_id"));
+}
+
+TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSize) {
+  StartAds(ScreenSettings());
+  auto& cover = *AdsManager::Instance()->_bannerBackgroundCover;
+  AdsManager::ShowBanner("main", "banner");
+  AdsManager::ShowBanner("ingame", "banner");
+  EXPECT_TRUE(cover.IsShowing());
+  EXPECT_EQ(cover.LayoutCount(), 1);
+  EXPECT_EQ(cover.Rect(), glm::vec4(0, 1920 - 131, 1080, 131));
+  EXPECT_TRUE(SdkCanvas::BlocksInput({500, 1900}, {1080, 1920}));
+  EXPECT_FALSE(SdkCanvas::BlocksInput({500, 900}, {1080, 1920}));
+  AdsManager::HideBanner("banner");
+  EXPECT_FALSE(cover.IsShowing());
+  // MRECs have no cover.
+  AdsManager::ShowMRec("level_win", "mrec");
+  EXPECT_FALSE(cover.IsShowing());
+}
+
+TEST_F(AdScreensTest, WithBannersOffAScreensContentGrowsIntoTheMRecsRoom) {
+  for (bool bannersOff : {false, true}) {
+    SCOPED_TRACE(bannersOff);
+    if (bannersOff) {
+      Relaunch();
+      WriteFile("remote_config.json", R"({"ad_banner_active": "false"})");
+    }
+    StartAds(ScreenSettings());
+    LayoutBox box{{0, 0.3f}, {1, 0.7f}};
+    auto& object = scene().CreateObject("Screen");
+    object.SetActive(false);
+    auto adjuster = std::make_unique<MrecLayoutAdjuster>();
+    adjuster->_rectBoxContent = &box;
+    object.AddComponent(std::move(adjuster));
+    object.SetActive(true);
+    EXPECT_EQ(box.anchorMin, glm::vec2(0, 0.3f));
+    EXPECT_EQ(box.anchorMax, bannersOff ? glm::vec2(1, 0.9f) : glm::vec2(1, 0.7f));
+  }
+}
