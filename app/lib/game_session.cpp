@@ -15,6 +15,10 @@
 #include "game/data/game_user_data.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/device.h"
+#include "sdk/ads/ads_manager.h"
+#include "sdk/ads/ads_manager_callbacks.h"
+#include "sdk/ads/ads_module.h"
+#include "sdk/core/data_sdk_manager.h"
 #include "sdk/core/tavrix_sdk.h"
 
 #include <fmt/format.h>
@@ -28,6 +32,33 @@ GameSession::~GameSession() {
   _world.reset();
   _trace.reset();
   if (_device) Tavrix::Device::Set(nullptr);
+  for (auto& remove : _adTraceHooks) remove();
+  Tavrix::TavrixSDK::SetAdsModule(nullptr);
+}
+
+// Every ad request and the one status it ends with go to the trace, so a headless run shows
+// what the placements asked for and what they got.
+void GameSession::TraceAds() {
+  if (!_trace) return;
+  TraceWriter* trace = _trace.get();
+  auto hook = [this, trace](auto& events, const char* format) {
+    int a = events.OnDisplayEvent.Add([trace, format](const Tavrix::AdData& d) {
+      trace->Write("ad_request", {{"format", format}, {"placement", d.Placement}});
+    });
+    int b = events.OnDisplayCompletedEvent.Add([trace, format](const Tavrix::AdData& d, Tavrix::AdShowStatus s, auto... earned) {
+      nlohmann::json fields{{"format", format}, {"placement", d.Placement}, {"status", Tavrix::ToString(s)}};
+      ((fields["earned"] = earned), ...);
+      trace->Write("ad_status", fields);
+    });
+    _adTraceHooks.push_back([&events, a, b] {
+      events.OnDisplayEvent.Remove(a);
+      events.OnDisplayCompletedEvent.Remove(b);
+    });
+  };
+  hook(Tavrix::AdsManagerCallbacks::Banner, "banner");
+  hook(Tavrix::AdsManagerCallbacks::Interstitial, "interstitial");
+  hook(Tavrix::AdsManagerCallbacks::Rewarded, "rewarded");
+  hook(Tavrix::AdsManagerCallbacks::OpenAd, "open_ad");
 }
 
 bool GameSession::Init(std::string& error) {
@@ -56,8 +87,17 @@ bool GameSession::Init(std::string& error) {
   Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
   _world->EnablePhysics();
+  // Ads come from the local mediation service, scripted by a file in the data folder and seeded
+  // like the game, so a headless run answers the same every time.
+  _mediation = Tavrix::AdsModule::MakeLocalService(Tavrix::SdkSettings::LoadFromResources(), dir, _options.seed);
+  Tavrix::TavrixSDK::SetAdsModule(Tavrix::AdsModule::Installer(_mediation));
   // The SDK object comes first and outlives scene loads; the game reads remote values through it.
   Tavrix::TavrixSDK::CreateInScene(scene);
+  TraceAds();
+  // What the splash loader does once it exists: the loading overlay for the return-to-app open
+  // ad, which it then allows.
+  Tavrix::DataSdkManager::PreloadTemplateResources();
+  Tavrix::AdsManager::IsCanShowBackOpenAd = true;
   GameUserData(*_world).SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
   GameSceneOptions sceneOptions{_options.autoplay, _options.level, _options.reckless};
   _world->AddSceneBuilder(kGameSceneIndex, [sceneOptions](engine::World& world, engine::SceneBuild& build) {

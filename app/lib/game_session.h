@@ -5,11 +5,14 @@
 #include "app/lib/trace_writer.h"
 #include "engine/scene/world.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace Tavrix {
 class DesktopDevice;
+class LocalMediationService;
 }
 
 namespace curbside {
@@ -45,17 +48,22 @@ class GameSession {
   // The device facts the SDK reads: the window's pixels and density (0 when headless).
   void SetScreen(int width, int height, float dpi);
   engine::World& World() { return *_world; }
+  // The local mediation service behind the ads: the window draws its ads and hands it presses.
+  Tavrix::LocalMediationService* Mediation() const { return _mediation.get(); }
   const AppOptions& Options() const { return _options; }
   // Why the level could not be built, for the screen; empty when all is well.
   std::string ErrorText() const;
 
  private:
+  void TraceAds();
   AppOptions _options;
   std::unique_ptr<engine::World> _world;
   std::unique_ptr<TraceWriter> _trace;
   bool _quit = false;
   bool _paused = false;
   std::shared_ptr<Tavrix::DesktopDevice> _device;
+  std::shared_ptr<Tavrix::LocalMediationService> _mediation;
+  std::vector<std::function<void()>> _adTraceHooks;
 };
 
 }  // namespace curbside

@@ -8,6 +8,8 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
+#include "sdk/core/sdk_canvas.h"
+#include "sdk/mediation/local_mediation_service.h"
 
 #include <chrono>
 #include <thread>
@@ -66,6 +68,12 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     session.World().GetClock().SetRealTimeSource(
         [start] { return std::chrono::duration<double>(clock::now() - start).count(); });
 
+  // Ads wait for the player's close button here, instead of closing by themselves.
+  auto* ads = session.Mediation();
+  if (ads) ads->SetInteractive(true);
+  auto screen = [&window] { return glm::vec2(window->DrawableSize()); };
+  engine::Overlay adLayer;
+
   engine::SceneRenderer sceneRenderer(renderer);
   engine::UiRenderer uiRenderer;
   if (!uiRenderer.Init(renderer.SharedFont(), renderer.IsGles())) engine::Log::Error("Window: the screens cannot be drawn");
@@ -94,6 +102,18 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
+    {
+      // A touch on an ad or on one of the SDK's screens is theirs alone: neither the game's screens
+      // nor the accelerator hear it, and nothing under a full-screen ad does.
+      auto& input = session.World().GetInput();
+      if (input.GetMouseButtonDown(0)) {
+        glm::vec2 at = input.MousePosition();
+        bool taken = (ads && ads->Press(at.x, at.y)) || Tavrix::SdkCanvas::Press(at, screen()) ||
+                     (ads && ads->BlocksInput(at.x, at.y)) || Tavrix::SdkCanvas::BlocksInput(at, screen());
+        if (taken) input.CancelAll();
+      }
+      if (ads && ads->IsShowingFullScreen()) input.CancelAll();
+    }
     // The screens lay out for this frame's drawable size before they take its taps.
     if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(window->DrawableSize());
     session.Step(dt);
@@ -121,6 +141,12 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
       uiRenderer.Draw(uiList, frame.targetSize);
     }
+    // Over the screens: the SDK's own screens (banner cover, ad break, loading overlay), then the
+    // ad views, a full-screen ad over everything.
+    adLayer.Clear();
+    Tavrix::SdkCanvas::Draw(adLayer, glm::vec2(frame.targetSize));
+    if (ads) ads->Draw(adLayer, static_cast<float>(frame.targetSize.x), static_cast<float>(frame.targetSize.y));
+    renderer.DrawOverlay(adLayer, frame.targetSize);
     bool lastFrame = options.frames >= 0 && n + 1 == options.frames;
     if (lastFrame && !options.screenshot.empty()) {
       if (!renderer.SaveScreenshotPng(options.screenshot)) {

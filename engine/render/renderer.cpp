@@ -545,6 +545,19 @@ void Renderer::Draw(const RenderFrame& frame) {
   d.CheckErrors("Draw");
 }
 
+void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize) {
+  Impl& d = *_impl;
+  if (!d.ready || overlay.Empty() || targetSize.x <= 0 || targetSize.y <= 0) return;
+  RenderFrame frame;
+  frame.targetSize = targetSize;
+  frame.overlay = overlay;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, targetSize.x, targetSize.y);
+  glDisable(GL_SCISSOR_TEST);
+  d.DrawOverlay(frame);
+  d.CheckErrors("DrawOverlay");
+}
+
 void Renderer::Impl::DrawView(const RenderFrame& frame, const Camera& camera, const PixelRect& rect,
                               bool useFog, bool mainView) {
   const float aspect = rect.height > 0.0f ? rect.width / rect.height : 1.0f;

@@ -83,6 +83,8 @@ class Renderer {
   bool IsValid(MeshId id) const;
 
   void Draw(const RenderFrame& frame);
+  // Draws `overlay` over what the framebuffer holds (a layer above the screens, such as ads).
+  void DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize);
   const RenderStats& LastStats() const;
 
   // The pixels the last Draw left in the framebuffer, rows top first, alpha forced to 255 (the
