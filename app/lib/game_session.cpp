@@ -13,6 +13,7 @@
 #include "game/level/level_screens.h"
 #include "game/vehicle/car_controller.h"
 #include "game/data/game_user_data.h"
+#include "game/ui/sdk_game_ads.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/device.h"
 #include "sdk/ads/ads_manager.h"
@@ -84,6 +85,8 @@ bool GameSession::Init(std::string& error) {
   // The SDK reads the device's facts from its first frame; the window fills in the screen.
   _device = std::make_shared<Tavrix::DesktopDevice>();
   _device->SetApplicationVersion(CURBSIDE_VERSION);
+  // Ads come from a local service: a headless run must not depend on this machine's network.
+  if (_options.headless) _device->SetNetworkReachable(true);
   Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
   _world->EnablePhysics();
@@ -98,6 +101,8 @@ bool GameSession::Init(std::string& error) {
   // ad, which it then allows.
   Tavrix::DataSdkManager::PreloadTemplateResources();
   Tavrix::AdsManager::IsCanShowBackOpenAd = true;
+  // The screens' ads go to the SDK's facade.
+  _world->Publish<GameAds>(std::shared_ptr<GameAds>(std::make_shared<SdkGameAds>()));
   GameUserData(*_world).SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
   GameSceneOptions sceneOptions{_options.autoplay, _options.level, _options.reckless};
   _world->AddSceneBuilder(kGameSceneIndex, [sceneOptions](engine::World& world, engine::SceneBuild& build) {

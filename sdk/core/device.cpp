@@ -30,6 +30,7 @@ LowMemory& Listeners() {
 }  // namespace
 
 bool DesktopDevice::IsNetworkReachable() const {
+  if (_reachable) return *_reachable;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool reachable = false;

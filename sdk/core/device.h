@@ -4,6 +4,7 @@
 // does, DesktopDevice answers for a desktop or headless run. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Tavrix {
@@ -54,12 +55,16 @@ class DesktopDevice : public IDevice {
     _dpi = dpi;
   }
   void SetApplicationVersion(std::string version) { _version = std::move(version); }
+  // Fixes the reachability answer (a headless run answers the same on every machine); nullopt
+  // asks the network interfaces again.
+  void SetNetworkReachable(std::optional<bool> reachable) { _reachable = reachable; }
   // A desktop window has no notch: the safe area is the whole window (the default).
 
  private:
   int _width = 0, _height = 0;
   float _dpi = 0;
   std::string _version = "dev";
+  std::optional<bool> _reachable;
 };
 
 class Device {
