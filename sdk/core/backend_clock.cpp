@@ -110,6 +110,11 @@ void BackendClock::Advance(double now) {
     }
     due.clear();
     lock.lock();
+    // A task that finished before this check may have posted answers due at once: they belong to
+    // this frame too, whichever thread got here first.
+    bool moreDue = false;
+    for (auto& p : s.pending) moreDue = moreDue || p.due <= now;
+    if (moreDue) continue;
     if (s.running == 0) return;
     bool settled = s.changed.wait_until(lock, deadline, [&] {
       if (s.running == 0) return true;
