@@ -182,7 +182,9 @@ class Bytes {
     return v;
   }
   std::string Text() {
-    size_t n = std::min<size_t>(Byte(), _b.size());
+    // The length byte is taken first: as an argument beside _b.size() it could be read after it.
+    size_t wanted = Byte();
+    size_t n = std::min(wanted, _b.size());
     std::string s(_b.substr(0, n));
     _b.remove_prefix(n);
     return s;
