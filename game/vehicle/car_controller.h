@@ -8,7 +8,7 @@
 #include "engine/scene/rigidbody.h"
 #include "game/core/game_types.h"
 #include "game/vehicle/car_drift.h"
-#include "game/vehicle/car_perspective.h"
+#include "game/vehicle/car_view_mode.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

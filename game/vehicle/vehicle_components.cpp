@@ -11,7 +11,7 @@
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_drift.h"
-#include "game/vehicle/car_perspective.h"
+#include "game/vehicle/car_view_mode.h"
 #include "game/vehicle/driver_controller.h"
 #include "game/vehicle/money_popup.h"
 #include "game/vehicle/smooth_camera_follow.h"

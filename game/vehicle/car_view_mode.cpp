@@ -1,4 +1,4 @@
-#include "game/vehicle/car_perspective.h"
+#include "game/vehicle/car_view_mode.h"
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
