@@ -9,7 +9,12 @@
 //   Update     every frame; LateUpdate every frame after all Updates and routines.
 //   OnDisable  when it stops being enabled-and-active, and before OnDestroy.
 //   OnDestroy  at the end of the frame in which its object was destroyed.
-// Parents run before their children; objects in creation order. Main thread only.
+// Each step runs objects in creation order, and an object's components in the order they were
+// added. A child is made under a parent that already exists, so a parent runs before the children
+// made under it; an object re-parented later keeps its place (it may run before its new parent).
+// The empty FixedUpdate, Update and LateUpdate below tell the scene that a component has nothing
+// to do in that step, and it is not called for it again: an override never calls them.
+// Main thread only.
 #include "engine/core/handle.h"
 #include "engine/events/event_bus.h"
 #include "engine/routine/routine.h"
@@ -68,9 +73,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { _idleSteps |= kUpdateStep; }
+  virtual void FixedUpdate() { _idleSteps |= kFixedStep; }
+  virtual void LateUpdate() { _idleSteps |= kLateStep; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -93,10 +98,16 @@ class Component {
     std::function<Subscription(EventBus&)> subscribe;
     Subscription sub;
   };
+  // Steps of the frame, as bits of _idleSteps and _listedSteps.
+  enum : uint8_t { kStartStep = 1, kFixedStep = 2, kUpdateStep = 4, kLateStep = 8 };
   void RefreshEnableState();
   void SubscribeToBus(BusListener& listener);
   void RunAwake();
   GameObject* _object = nullptr;
+  uint64_t _frameOrder = 0;    // place in the frame: its object's creation, then its own attach
+  uint8_t _idleSteps = 0;      // steps whose empty default ran: never called again
+  uint8_t _listedSteps = 0;    // steps whose scene list holds this component
+  bool _detached = false;      // removed from its object; about to be freed
   std::shared_ptr<LifeState> _life = std::make_shared<LifeState>();
   bool _enabled = true;
   bool _awoken = false;

@@ -15,9 +15,13 @@ void GameObject::BumpGeneration() {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->_object = this;
+  c->_frameOrder = (_creationIndex << 24) | _attached++;
   Component* raw = c.get();
   _components.push_back(std::move(c));
-  if (_activeInHierarchy && !_destroying) raw->RefreshEnableState();
+  if (_activeInHierarchy && !_destroying) {
+    _scene->Enlist(*raw);
+    raw->RefreshEnableState();
+  }
 }
 
 void GameObject::SetActive(bool active) {
@@ -35,6 +39,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   // Copy: a hook may add components or children.
   std::vector<Component*> comps;
   for (auto& c : _components) comps.push_back(c.get());
+  if (now)
+    for (auto* c : comps) _scene->Enlist(*c);
   for (auto* c : comps) {
     if (!now) _scene->Routines().StopOwner(c);
     c->RefreshEnableState();

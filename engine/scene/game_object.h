@@ -119,7 +119,8 @@ class GameObject {
   bool _destroying = false;
   bool _persistent = false;
   bool _flushed = false;
-  uint64_t _order = 0;
+  uint64_t _creationIndex = 0;  // frame order of the object: the scene's count when it was made
+  uint32_t _attached = 0;       // components attached so far, for their frame order
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace engine {
@@ -27,6 +28,8 @@ Scene::~Scene() {
     o->_transform._parent = nullptr;
   }
   _objects.clear();
+  _graveyard.clear();
+  _componentGraveyard.clear();
 }
 
 World& Scene::GetWorld() const {
@@ -37,7 +40,7 @@ World& Scene::GetWorld() const {
 GameObject& Scene::CreateObject(const std::string& name, Transform* parent) {
   auto o = std::unique_ptr<GameObject>(new GameObject(*this, name));
   GameObject& ref = *o;
-  ref._order = _nextOrder++;
+  ref._creationIndex = _createdObjects++;
   _objects.push_back(std::move(o));
   if (parent) {
     ref._transform._parent = parent;
@@ -105,41 +108,113 @@ std::vector<GameObject*> Scene::Roots() const {
   return out;
 }
 
+namespace {
+// Counts a walk over components; frees asked for during it wait until the last walk ends.
+struct WalkGuard {
+  int& depth;
+  explicit WalkGuard(int& d) : depth(d) { ++depth; }
+  ~WalkGuard() { --depth; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+};
+
+bool Runs(const Component& c, const GameObject& o) { return c.Enabled() && o.ActiveInHierarchy() && !o.IsDestroying(); }
+}  // namespace
+
+void Scene::Enlist(Component& c) {
+  for (int step = 0; step < kStepCount; ++step) {
+    const auto bit = static_cast<uint8_t>(1u << step);
+    if ((c._listedSteps & bit) || (c._idleSteps & bit) || (step == kStart && c._started)) continue;
+    StepList& list = _steps[step];
+    if (!list.members.empty() && list.members.back()->_frameOrder > c._frameOrder) list.sorted = false;
+    list.members.push_back(&c);
+    c._listedSteps |= bit;
+  }
+}
+
+void Scene::PurgeSteps() {
+  for (auto& list : _steps)
+    std::erase_if(list.members, [](Component* c) { return c->_detached || c->_object->_flushed; });
+}
+
+template <class Call>
+void Scene::RunStep(Step step, const Call& call) {
+  const auto bit = static_cast<uint8_t>(1u << step);
+  StepList& list = _steps[step];
+  if (!list.sorted) {
+    std::sort(list.members.begin(), list.members.end(),
+              [](const Component* a, const Component* b) { return a->_frameOrder < b->_frameOrder; });
+    list.sorted = true;
+  }
+  // The snapshot: components made during the walk wait for the next step, and ones destroyed or
+  // pooled during it are skipped. Members with nothing more to do here leave the list.
+  std::vector<Entry> snapshot = std::move(_spareSnapshot);
+  snapshot.clear();
+  size_t kept = 0;
+  for (Component* c : list.members) {
+    const GameObject& o = *c->_object;
+    if ((c->_idleSteps & bit) || (step == kStart && c->_started) || !o._activeInHierarchy || o._destroying) {
+      c->_listedSteps = static_cast<uint8_t>(c->_listedSteps & ~bit);
+      continue;
+    }
+    list.members[kept++] = c;
+    snapshot.push_back({c, c->_life->generation});
+  }
+  list.members.resize(kept);
+  {
+    WalkGuard walk(_walking);
+    for (const Entry& e : snapshot) {
+      Component& c = *e.component;
+      if (c._life->generation == e.generation && Runs(c, *c._object)) call(c);
+    }
+  }
+  _spareSnapshot = std::move(snapshot);
+  if (!_walking) {
+    _graveyard.clear();
+    _componentGraveyard.clear();
+  }
+}
+
 void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
-  // Snapshot of handles: objects and components made during the walk wait for the next frame,
-  // and ones destroyed during it are skipped.
-  std::vector<Handle<Component>> snapshot;
+  std::vector<Entry> snapshot;
   snapshot.reserve(_objects.size() * 2);
   for (auto& o : _objects) {
     if (o->_destroying || !o->_activeInHierarchy) continue;
-    for (auto& c : o->_components) snapshot.push_back(c->GetHandle());
+    for (auto& c : o->_components) snapshot.push_back({c.get(), c->_life->generation});
   }
-  for (auto& h : snapshot) {
-    Component* c = h.Get();
-    if (c && c->IsActiveAndEnabled()) fn(*c);
+  {
+    WalkGuard walk(_walking);
+    for (const Entry& e : snapshot) {
+      Component& c = *e.component;
+      if (c._life->generation == e.generation && Runs(c, *c._object)) fn(c);
+    }
+  }
+  if (!_walking) {
+    _graveyard.clear();
+    _componentGraveyard.clear();
   }
 }
 
 void Scene::RunFrame() {
   while (_clock.ConsumeFixedStep()) {
     _clock.SetInFixedStep(true);
-    ForEachComponent([](Component& c) {
+    RunStep(kFixedUpdate, [](Component& c) {
       if (c._started) c.FixedUpdate();
     });
     for (auto& hook : _fixedHooks) hook(_clock.FixedDeltaTime());
     _clock.SetInFixedStep(false);
   }
-  ForEachComponent([](Component& c) {
+  RunStep(kStart, [](Component& c) {
     if (!c._started) {
       c._started = true;
       c.Start();
     }
   });
-  ForEachComponent([](Component& c) {
+  RunStep(kUpdate, [](Component& c) {
     if (c._started) c.Update();
   });
   _routines.Tick();
-  ForEachComponent([](Component& c) {
+  RunStep(kLateUpdate, [](Component& c) {
     if (c._started) c.LateUpdate();
   });
   for (auto& hook : _endHooks) hook();
@@ -160,8 +235,16 @@ void Scene::FlushDestroyed() {
     _pendingComponentDestroy.clear();
     for (auto* c : list) {
       c->OnDestroy();
+      c->_detached = true;
+    }
+    PurgeSteps();
+    for (auto* c : list) {
       auto& comps = c->_object->_components;
-      std::erase_if(comps, [c](auto& p) { return p.get() == c; });
+      auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+      if (it == comps.end()) continue;
+      std::unique_ptr<Component> owned = std::move(*it);
+      comps.erase(it);
+      if (_walking) _componentGraveyard.push_back(std::move(owned));
     }
   }
   while (!_pendingDestroy.empty()) {
@@ -178,7 +261,11 @@ void Scene::FlushDestroyed() {
       o->_transform._children.clear();
       o->_transform._parent = nullptr;
     }
-    std::erase_if(_objects, [](auto& p) { return p->_flushed; });
+    PurgeSteps();
+    auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& p) { return !p->_flushed; });
+    // A walk in progress still holds these objects' components: they are freed when it ends.
+    if (_walking) std::move(dead, _objects.end(), std::back_inserter(_graveyard));
+    _objects.erase(dead, _objects.end());
   }
 }
 

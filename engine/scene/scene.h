@@ -1,8 +1,9 @@
 #pragma once
-// Owns the object tree and runs one frame of it. Objects are kept in creation order; updates walk a
-// snapshot, so creating, destroying or re-parenting objects from inside an update is safe: new
-// objects are updated from the next frame and destroyed ones stop at once and are removed at the
-// end of the frame. Main thread only.
+// Owns the object tree and runs one frame of it. Objects are kept in creation order; each step of
+// the frame walks a snapshot of the components that have work in it, so creating, destroying or
+// re-parenting objects from inside an update is safe: new objects are updated from the next step
+// and destroyed ones stop at once and are freed at the end of the frame (never during a walk, so
+// the snapshot holds plain pointers and a pass costs no reference counting). Main thread only.
 #include "engine/core/clock.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
@@ -70,9 +71,26 @@ class Scene {
   friend class GameObject;
   friend class Component;
   friend class World;
-  void Register(GameObject* o);
-  void RemoveNow(GameObject* o);
+  enum Step { kStart, kFixedUpdate, kUpdate, kLateUpdate, kStepCount };
+  // A component of an active object, and the generation it had when its step began (a pool that
+  // takes the object back during the walk bumps it, and the component is skipped).
+  struct Entry {
+    Component* component;
+    uint32_t generation;
+  };
+  // The components that may have work in one step, in frame order (sorted lazily).
+  struct StepList {
+    std::vector<Component*> members;
+    bool sorted = true;
+  };
+  // Lists the component for every step it may have work in; called when it is added to an active
+  // object and when its object becomes active. Ones that leave or finish are dropped lazily.
+  void Enlist(Component& c);
+  template <class Call>
+  void RunStep(Step step, const Call& call);
   void ForEachComponent(const std::function<void(Component&)>& fn);
+  // Drops components about to be freed from the step lists.
+  void PurgeSteps();
 
   Clock& _clock;
   World* _world = nullptr;
@@ -82,8 +100,12 @@ class Scene {
   std::vector<Component*> _pendingComponentDestroy;
   std::vector<std::function<void(double)>> _fixedHooks;
   std::vector<std::function<void()>> _endHooks;
-  uint64_t _nextOrder = 0;
-  bool _sorted = true;
+  StepList _steps[kStepCount];
+  std::vector<Entry> _spareSnapshot;  // reused by the next walk, so a frame allocates nothing
+  int _walking = 0;                   // walks in progress; frees wait until the last one ends
+  std::vector<std::unique_ptr<GameObject>> _graveyard;
+  std::vector<std::unique_ptr<Component>> _componentGraveyard;
+  uint64_t _createdObjects = 0;
 };
 
 }  // namespace engine

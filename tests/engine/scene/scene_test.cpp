@@ -61,6 +61,56 @@ TEST_F(SceneTest, LifecycleOrderParentsFirstAndStartBeforeFirstUpdate) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "c.Start", "p.Update", "c.Update"}));
 }
 
+// Every step runs objects in creation order and an object's components in the order they were
+// added, whenever they were added or turned back on; a re-parented object keeps its place.
+TEST_F(SceneTest, FrameOrderIsCreationOrderWhateverHappenedSince) {
+  auto& first = scene.CreateObject("first");
+  auto& second = scene.CreateObject("second");
+  auto& third = scene.CreateObject("third");
+  first.AddComponent<Probe>("a");
+  second.AddComponent<Probe>("b");
+  third.AddComponent<Probe>("c");
+  world.Step(1.0 / 60);
+  second.SetActive(false);
+  first.AddComponent<Probe>("a2");  // added late, but runs at its object's place
+  world.Step(1.0 / 60);
+  second.SetActive(true);
+  first.transform().SetParent(&third.transform());
+  g_calls.clear();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "a2.Update", "b.Update", "c.Update"}));
+}
+
+// A walk holds plain pointers, so nothing may be freed under it: objects unloaded or handed back
+// (a generation bump, as a pool does) during an update are skipped for the rest of the walk and
+// freed once it ends.
+TEST_F(SceneTest, UnloadingOrPoolingDuringAnUpdateSkipsTheRestSafely) {
+  struct Unloader : Component {
+    Handle<GameObject> pooled;
+    void Update() override {
+      g_calls.push_back("unload");
+      if (auto* p = pooled.Get()) p->BumpGeneration();
+      pooled.Reset();
+      gameObject().GetScene().Unload();
+    }
+  };
+  auto& keeper = scene.CreateObject("keeper");
+  scene.DontDestroyOnLoad(keeper);
+  auto& pooled = scene.CreateObject("pooled");
+  scene.DontDestroyOnLoad(pooled);
+  keeper.AddComponent<Unloader>().pooled = pooled.GetHandle();
+  pooled.AddComponent<Probe>("pooled");
+  scene.CreateObject("level").AddComponent<Probe>("level");
+  world.Step(1.0 / 60);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "level.Update"), 0);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "pooled.Update"), 0);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "level.OnDestroy"), 1);
+  EXPECT_EQ(scene.ObjectCount(), 2);
+  g_calls.clear();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"unload", "pooled.Update"}));
+}
+
 TEST_F(SceneTest, InactiveObjectsAwakeLateAndDeactivationReachesChildren) {
   auto& parent = scene.CreateObject("parent");
   parent.SetActive(false);
