@@ -124,29 +124,41 @@ void AdsManager::SubscribeHandlers() {
   if (Iaa::IsUseTrackingDefault()) AdsManagerTrackingEvent::Initialize(banner, inters, reward, openAd, native);
   auto keep = [this](auto& event, int id) { _unsubscribe.push_back([&event, id] { event.Remove(id); }); };
   auto life = GetHandle();
+  // The flag belongs to the latest full-screen request: the clearing that an earlier show's end
+  // scheduled must not clear it for a newer one, nor while another request is still on screen
+  // (a busy refusal during an ad break ends at once). Otherwise the next return to the app shows
+  // an open ad right after a full-screen ad, and that open ad's own return shows the next one.
+  auto displayed = [this](const AdData&) {
+    _isShowingFullAd = true;
+    ++_fullAdRequests;
+    ++_fullAdsInFlight;
+  };
   auto clearLater = [this, life] {
-    Invoke([this, life] {
-      if (life) _isShowingFullAd = false;
+    if (_fullAdsInFlight > 0) --_fullAdsInFlight;
+    const int request = _fullAdRequests;
+    Invoke([this, life, request] {
+      if (life && request == _fullAdRequests && _fullAdsInFlight == 0) _isShowingFullAd = false;
     }, 0.5);
   };
   if (openAd) {
     auto& e = AdsManagerCallbacks::OpenAd;
-    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add([this](const AdData&) { _isShowingFullAd = true; }));
+    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add(displayed));
     keep(e.OnDisplayCompletedEvent,
          e.OnDisplayCompletedEvent.Add([clearLater](const AdData&, AdShowStatus) { clearLater(); }));
   }
   if (inters) {
     auto& e = AdsManagerCallbacks::Interstitial;
-    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add([this](const AdData&) { _isShowingFullAd = true; }));
+    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add(displayed));
     keep(e.OnDisplayCompletedEvent,
          e.OnDisplayCompletedEvent.Add([clearLater](const AdData&, AdShowStatus) { clearLater(); }));
     keep(e.OnDisplayedEvent, e.OnDisplayedEvent.Add([this](const AdData&) { _lastIntersDisplayedTime = Now(); }));
   }
   if (reward) {
     auto& e = AdsManagerCallbacks::Rewarded;
-    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add([this](const AdData&) { _isShowingFullAd = true; }));
+    keep(e.OnDisplayEvent, e.OnDisplayEvent.Add(displayed));
     keep(e.OnDisplayCompletedEvent, e.OnDisplayCompletedEvent.Add([this](const AdData&, AdShowStatus s, bool earned) {
       // Cleared only when the application next comes back to the foreground.
+      if (_fullAdsInFlight > 0) --_fullAdsInFlight;
       _isShowingFullAd = true;
       if (s == AdShowStatus::ShowOk && earned) _lastRewardDisplayedTime = Now();
     }));

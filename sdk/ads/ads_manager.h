@@ -51,6 +51,9 @@ class AdsManager : public MonoSingleton<AdsManager>, public IAdsManager {
   static inline SdkEvent OnInitialized;
 
   bool _isShowingFullAd = false;
+  // Full-screen show requests made, and those not yet answered.
+  int _fullAdRequests = 0;
+  int _fullAdsInFlight = 0;
   double _timeAppPaused = DataSdkManager::MinRealtimeFromStart;
   bool _isReturnOpenAdShowing = false;
   bool _isPreloadAdsStarted = false;

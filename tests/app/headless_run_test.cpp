@@ -266,6 +266,43 @@ TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
   EXPECT_GE(parcelLevels, 1) << "none of the first levels carried parcels";
 }
 
+// The shipped settings start the ad break with the SDK: every 90 s of game time it shows the
+// interstitial it checked with placement "ad_break", and 30 s after each break the collapsible
+// MREC comes up, again 35 s later (5 s shown, 30 s gone) until the next break takes it off.
+TEST(HeadlessRun, TheAdBreakComesEveryNinetySecondsOfPlayAndTheCollapsibleBannerAfterIt) {
+  TempDir dir;
+  auto trace = (dir / "trace.jsonl").string();
+  auto r = RunGame("--headless --autoplay --frames 12000 --seed 7 --data-dir " + (dir / "data").string() +
+                   " --trace " + trace);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<double> breaks, collapsible;
+  int breakAnswers = 0, returnOpenAds = 0;
+  for (auto& e : ReadTrace(trace)) {
+    const std::string ev = e.value("event", ""), placement = e.value("placement", "");
+    if (ev == "ad_request" && placement == "ad_break") {
+      EXPECT_EQ(e.value("format", ""), "interstitial");
+      breaks.push_back(e.value("time", 0.0));
+    } else if (ev == "ad_status" && placement == "ad_break") {
+      EXPECT_EQ(e.value("status", ""), "ShowOk");
+      ++breakAnswers;
+    } else if (ev == "ad_request" && placement == "collapsible") {
+      collapsible.push_back(e.value("time", 0.0));
+    } else if (ev == "ad_request" && placement == "return_game") {
+      ++returnOpenAds;
+    }
+  }
+  ASSERT_EQ(breaks.size(), 2u) << r.output;
+  EXPECT_EQ(breakAnswers, 2);
+  EXPECT_NEAR(breaks[0], 90, 0.5);
+  ASSERT_GE(collapsible.size(), 2u);
+  EXPECT_GT(collapsible[0], breaks[0] + 30);
+  EXPECT_LT(collapsible[0], breaks[0] + 35);
+  EXPECT_NEAR(collapsible[1] - collapsible[0], 35, 0.5);
+  for (double t : collapsible) EXPECT_TRUE(t < breaks[1] || t > breaks[1] + 30) << t;
+  // The app never left: no ad is a return to it.
+  EXPECT_EQ(returnOpenAds, 0);
+}
+
 // --bench drives the bot and reports a frame's and a level build's cost against their targets; it
 // measures in a folder of its own, so the player's saved game is never advanced by it.
 TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {

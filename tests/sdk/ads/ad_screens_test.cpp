@@ -21,6 +21,7 @@ struct AdScreensTest : AdsFixture {
     s.ADBREAK_TEMPLATE = "sdk/AdBreak";
     s.ADBREAK_AD_INTER_NAME = "inter2";
     s.ADBREAK_TIME_SHOW = 10;
+    s.ADBREAK_AUTO_START = false;  // each test starts it when it wants it
     s.SPLASH_LOADING_LITE_TEMPLATE = "sdk/SplashLoadingLite";
     return s;
   }
@@ -68,6 +69,15 @@ TEST_F(AdScreensTest, TheAdBreakCountsDownInRealTimeWithTheGameFrozenAndShowsThe
   }
   EXPECT_EQ(clock().TimeScale(), 1);
   EXPECT_EQ(shown, std::vector<std::string>{"inter2_id"});
+}
+
+TEST_F(AdScreensTest, WithItsAutomaticStartTheAdBreakRunsFromTheStartOfTheSdk) {
+  auto s = ScreenSettings();
+  s.ADBREAK_AUTO_START = true;
+  StartAds(s);
+  EXPECT_TRUE(Break().IsRunning());
+  LoadInter("inter2");
+  EXPECT_TRUE(StepUntil([&] { return Break().Overlay()->gameObject().ActiveInHierarchy(); }, 60 * 12));
 }
 
 TEST_F(AdScreensTest, AnAdBreakWithoutItsUnitStopsAtItsStart) {
@@ -171,6 +181,42 @@ TEST_F(AdScreensTest, ComingBackToTheAppShowsTheOpenAdBehindTheOverlayButNotRigh
   EXPECT_EQ(openAdPlacements, std::vector<std::string>{"return_game"});
   EXPECT_TRUE(StepUntil([&] { return !loading->IsShown(); }, 60 * 5));
   EXPECT_EQ(clock().TimeScale(), 1);
+}
+
+// A full-screen ad sends the app to the background and back, as on a phone. The flag that keeps
+// the return-to-app open ad away belongs to the latest request: a busy refusal during an ad, or
+// the end of an earlier one, must not clear it, or open ads follow one another without end.
+TEST_F(AdScreensTest, NoOpenAdFollowsAFullScreenAdNorAnotherOpenAd) {
+  StartAds(ScreenSettings());
+  Overlay();
+  AdsManager::IsCanShowBackOpenAd = true;
+  std::vector<std::string> openAds;
+  AdsManagerCallbacks::OpenAd.OnDisplayEvent.Add([&](const AdData& d) { openAds.push_back(d.Placement); });
+  int intersEnded = 0;
+  AdsManagerCallbacks::Interstitial.OnDisplayCompletedEvent.Add([&](const AdData&, AdShowStatus) { ++intersEnded; });
+
+  // A second request while the first shows is refused at once; the first still ends the usual way.
+  LoadInter("inter");
+  AdsManager::ShowInterstitialImmediately("ad_break", "inter", nullptr);
+  world->StepFrames(2);
+  std::vector<AdShowStatus> second;
+  AdsManager::ShowInterstitialImmediately("ingame_win", "inter", [&](AdShowStatus s) { second.push_back(s); });
+  world->StepFrames(1);
+  EXPECT_EQ(second, std::vector<AdShowStatus>{AdShowStatus::AdBusyShowing});
+  ASSERT_TRUE(StepUntil([&] { return intersEnded == 2; }, 60 * 10));
+  world->StepSeconds(30);
+  EXPECT_TRUE(openAds.empty());
+
+  // Leaving the app just after an interstitial: one open ad on the return, and its own close
+  // brings no second one.
+  LoadInter("inter");
+  AdsManager::ShowInterstitialImmediately("ingame_win", "inter", nullptr);
+  ASSERT_TRUE(StepUntil([&] { return intersEnded == 3; }, 60 * 10));
+  scene().BroadcastApplicationPause(true);
+  world->StepFrames(1);
+  scene().BroadcastApplicationPause(false);
+  world->StepSeconds(40);
+  EXPECT_EQ(openAds, std::vector<std::string>{"return_game"});
 }
 
 TEST_F(AdScreensTest, TheCollapsibleBannerTakesTheBannersOffWhileItsMRecShows) {
