@@ -11,6 +11,7 @@
 #include "game/data/car_collections.h"
 #include "game/data/interior_collections.h"
 #include "game/hazards/hazard_components.h"
+#include "game/level/level_builder.h"
 #include "game/level/level_check.h"
 #include "game/level/level_components.h"
 #include "game/level/main_segment_control.h"
@@ -22,8 +23,6 @@
 
 namespace curbside {
 namespace {
-// Route points float this far above the road so the line is drawn over it (metres).
-constexpr float kRouteLift = 0.1f;
 constexpr double kInitDelay = 0.01;   // seconds from InitData to the build
 constexpr double kRouteDelay = 0.1;   // seconds from GenerateSegment to SetLineCar
 
@@ -162,54 +161,18 @@ bool LevelController::GenerateSegment(int id) {
     return Fail(level->problems.front());
   }
 
-  const int n = static_cast<int>(level->segments.size());
   const bool bonus = IsBonusMap();
-  const int city = CurrentCityIndex();
-  glm::vec3 previousExit{0};
-  for (int i = 0; i < n; ++i) {
-    const SegmentInfo& seg = level->segments[static_cast<size_t>(i)];
-    auto where = [&] { return fmt::format("{}: level {} segment {}", file, id + 1, i); };
-    const std::string* templateName = segmentData.TemplateFor(seg.segmentType);
-    if (!templateName) return Fail(fmt::format("{}: unknown template {}", where(), ToString(seg.segmentType)));
-    engine::GameObject* copy = engine::Templates::Instantiate(gameObject().GetScene(), *templateName, tranMaps);
-    if (!copy) return Fail(fmt::format("{}: template {} cannot be loaded", where(), *templateName));
-    auto* control = copy->GetComponent<MainSegmentControl>();
-    if (!control) {
-      engine::Log::Error("Thiếu MainSegmentControl trên segment!");
-      return Fail(fmt::format("{}: template {} has no MainSegmentControl", where(), *templateName));
-    }
-    control->Build(seg.direction, seg.variation);
-    copy->transform().SetLocalPosition(glm::vec3(0));
-    if (i > 0) {
-      engine::Transform* entry = control->GetEntryAnchor(seg.direction);
-      if (!entry)
-        return Fail(fmt::format("{}: template {} has no entry anchor for exit {}", where(), *templateName,
-                                ToString(seg.direction)));
-      copy->transform().Translate(previousExit - entry->Position());
-    }
-    if (i < n - 1) {
-      // The first segment takes the Straight fallback too: its start templates often have only
-      // a straight exit whatever the data says.
-      engine::Transform* exit = control->GetExitAnchor(seg.direction);
-      if (!exit) exit = control->GetExitAnchor(Direction::Straight);
-      if (!exit)
-        return Fail(fmt::format("{}: template {} has no exit anchor for {} nor a Straight one", where(),
-                                *templateName, ToString(seg.direction)));
-      previousExit = exit->Position();
-    }
-    _maps.push_back(control);
-    if (city >= 0) control->SetCity(city);
-    CheckPickUpPoint(*control, i, n, bonus, seg.hasPackage ? seg.numberOfPackage : 0,
+  LevelBuilder builder(gameObject().GetScene(), segmentData, tranMaps);
+  LevelBuilder::Result built;
+  auto classify = [&](MainSegmentControl& control, int i, int n, const SegmentInfo& seg) {
+    _maps.push_back(&control);
+    CheckPickUpPoint(control, i, n, bonus, seg.hasPackage ? seg.numberOfPackage : 0,
                      seg.hasPackage ? seg.goldConfigPerPackage : 0);
-    Polyline* line = control->GetLine();
-    if (!line)
-      return Fail(fmt::format("{}: template {} has no route polyline for exit {}", where(), *templateName,
-                              ToString(seg.direction)));
-    glm::vec3 shift = copy->transform().Position() - control->normalPos + glm::vec3(0, kRouteLift, 0);
-    for (auto& p : line->points) p += shift;
-    _listLine.push_back(line->HandleAs<Polyline>());
-    _listIdCoordinates.push_back(control->GetTurnCoordinates());
-  }
+  };
+  if (!builder.Build(*level, fmt::format("{}: level {}", file, id + 1), CurrentCityIndex(), classify, built))
+    return Fail(std::move(built.error));
+  _listLine = std::move(built.lines);
+  _listIdCoordinates = std::move(built.turns);
   engine::Log::Info("total checkpoint:{}", countCheckPoint);
   _routeCall = Invoke([this] {
     _routeCall = 0;
@@ -260,20 +223,13 @@ void LevelController::CheckPickUpPoint(MainSegmentControl& segment, int i, int n
 }
 
 void LevelController::SetLineCar() {
-  std::vector<glm::vec3> points;
-  std::vector<int> turns;
-  for (size_t k = 0; k < _listLine.size(); ++k) {
-    Polyline* line = _listLine[k].Get();
-    if (!line) continue;
-    const int offset = static_cast<int>(points.size());
-    if (k < _listIdCoordinates.size())
-      for (int t : _listIdCoordinates[k]) turns.push_back(t + offset);
-    points.insert(points.end(), line->points.begin(), line->points.end());
-  }
+  Route route = LevelBuilder::JoinRoute(_listLine, _listIdCoordinates);
   for (auto& h : _listLine)
     if (auto* line = h.Get()) line->SetShown(false);
-  if (newLine) newLine->points = points;
-  _routeTurns = turns;
+  if (newLine) newLine->points = route.points;
+  _routeTurns = route.turns;
+  auto& points = route.points;
+  auto& turns = route.turns;
   auto* car = GetCar();
   if (!car) {
     engine::Log::Warning("LevelController: no vehicle to take the route of {} points", points.size());

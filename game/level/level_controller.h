@@ -24,6 +24,7 @@
 
 namespace engine {
 class GameObject;
+class InstancePool;
 class Transform;
 }  // namespace engine
 
@@ -162,11 +163,10 @@ class LevelController : public engine::Component, public LevelStateActions {
   void StopSpawnMan();
   void ContinuesSpawnMan();
 
-  // Reusable brake marks: the first inactive one (the first of all when every one is in use; a
-  // few are made on first use), and handing one back to be left on the road and faded.
+  // Reusable brake marks from the pool "BrakeMark" (a few made on first use, more while every one
+  // is out), and handing one back to be left on the road, faded and returned to the pool.
   engine::GameObject* GetObjBrakeMark();
   void ReturnObjBrake(engine::GameObject& mark);
-  std::vector<engine::Handle<engine::GameObject>> _objBrakeMarks;
 
   // Guests and parcels
   // Guests and parcels come from the scene's pool "Enemy" and are listed here as handles: a guest
@@ -222,8 +222,10 @@ class LevelController : public engine::Component, public LevelStateActions {
   bool Fail(std::string message);
   void AddStop(StopList list, MainSegmentControl& segment);
   void CancelPendingRoute();
+  engine::InstancePool& BrakeMarkPool();
 
   engine::Handle<CarController> _car;
+  engine::Handle<engine::InstancePool> _brakeMarkPool;
   std::vector<int> _routeTurns;
   std::string _lastError;
   int _builtLevel = -1;

@@ -28,6 +28,9 @@ namespace {
 // Levels past the last authored one replay a random level of the middle of the game.
 constexpr int kLastLevel = 40;
 constexpr int kReplayFrom = 11, kReplayTo = 39;
+// Brake marks are pooled under this name; a few are made on first use, more when skids overlap.
+constexpr const char* kBrakeMarkTemplate = "BrakeMark";
+constexpr int kBrakeMarksAhead = 6;
 
 void ForSpawners(std::vector<engine::Handle<engine::Component>>& list, bool start) {
   for (auto& h : list)
@@ -147,14 +150,23 @@ void LevelController::Restart() {
 
 namespace curbside {
 
+engine::InstancePool& LevelController::BrakeMarkPool() {
+  if (auto* pool = _brakeMarkPool.Get()) return *pool;
+  // The pool sits on the marks' holder, so idle marks wait beside the finished ones.
+  engine::GameObject& holder = _transBrakeMarks ? _transBrakeMarks->gameObject() : gameObject();
+  auto made = std::make_unique<engine::InstancePool>();
+  made->poolName = kBrakeMarkTemplate;
+  auto& pool = static_cast<engine::InstancePool&>(holder.AddComponent(std::move(made)));
+  pool.Register(kBrakeMarkTemplate, [](engine::Scene& scene, engine::Transform* parent) {
+    return &BrakeMark::Create(scene, parent);
+  });
+  pool.Prewarm(kBrakeMarkTemplate, kBrakeMarksAhead);
+  _brakeMarkPool = pool.HandleAs<engine::InstancePool>();
+  return pool;
+}
+
 engine::GameObject* LevelController::GetObjBrakeMark() {
-  std::erase_if(_objBrakeMarks, [](auto& h) { return !h.Valid(); });
-  if (_objBrakeMarks.empty())
-    for (int i = 0; i < 6; ++i)
-      _objBrakeMarks.push_back(BrakeMark::Create(gameObject().GetScene(), _transBrakeMarks).GetHandle());
-  for (auto& h : _objBrakeMarks)
-    if (!h->ActiveSelf()) return h.Get();
-  return _objBrakeMarks.front().Get();
+  return BrakeMarkPool().Spawn(kBrakeMarkTemplate, glm::vec3(0), glm::quat(1, 0, 0, 0), _transBrakeMarks);
 }
 
 void LevelController::ReturnObjBrake(engine::GameObject& mark) {

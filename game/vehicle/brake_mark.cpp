@@ -1,5 +1,6 @@
 #include "game/vehicle/brake_mark.h"
 
+#include "engine/pool/pool_member.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -83,7 +84,9 @@ engine::Routine BrakeMark::FadeOut(double hold, double fade) {
   }
   for (size_t i = 0; i < shapes.size(); ++i) shapes[i]->color = before[i];
   for (auto* t : Trails()) t->Clear();
-  gameObject().SetActive(false);
+  // Back to its pool for the next skid; a mark made outside a pool is only put away.
+  auto* member = gameObject().GetComponent<engine::PoolMember>();
+  if (!member || !member->Despawn()) gameObject().SetActive(false);
 }
 
 }  // namespace curbside
