@@ -4,15 +4,6 @@
 
 namespace curbside {
 
-const char* ToString(AdShowStatus s) {
-  static const char* names[] = {"ShowOk",          "LoadFailed",    "ShowFailed",   "NoInternet", "AdExpired",
-                                "AdNotAvailable",  "RemoveAd",      "AdUnitNotInit", "AdUnitNotExists",
-                                "NoMediation",     "AdBusyLoading", "AdBusyShowing", "LoadTimeOut", "SdkNotInit",
-                                "NotPassRequire"};
-  auto i = static_cast<size_t>(s);
-  return i < std::size(names) ? names[i] : "Unknown";
-}
-
 void GameAds::ShowRewarded(const std::string& placement, RewardedShowDone onAdShowDone, bool /*isUseInterBackup*/) {
   calls.push_back("ShowRewarded " + placement);
   if (_pending) {

@@ -5,31 +5,16 @@
 // facade is plugged in behind it, it is a scriptable stand-in: every rewarded request gets
 // `answer`, at once or, with `holdRewarded`, when Finish() is called (an ad that is still showing).
 // Main thread only; callbacks run on it.
+#include "sdk/ads/ad_types.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace curbside {
 
-// The show statuses of the SDK, value for value.
-enum class AdShowStatus : int {
-  ShowOk,
-  LoadFailed,
-  ShowFailed,
-  NoInternet,
-  AdExpired,
-  AdNotAvailable,
-  RemoveAd,
-  AdUnitNotInit,
-  AdUnitNotExists,
-  NoMediation,
-  AdBusyLoading,
-  AdBusyShowing,
-  LoadTimeOut,
-  SdkNotInit,
-  NotPassRequire,
-};
-const char* ToString(AdShowStatus status);
+// A request ends with the SDK's own show status.
+using Tavrix::AdShowStatus;
 
 class GameAds {
  public:

@@ -4,15 +4,11 @@
 
 namespace curbside {
 
-static_assert(static_cast<int>(AdShowStatus::NotPassRequire) == static_cast<int>(Tavrix::AdShowStatus::NotPassRequire) &&
-              static_cast<int>(AdShowStatus::AdBusyShowing) == static_cast<int>(Tavrix::AdShowStatus::AdBusyShowing));
-
 void SdkGameAds::ShowRewarded(const std::string& placement, RewardedShowDone onAdShowDone, bool isUseInterBackup) {
   Tavrix::AdsManager::ShowRewarded(
       placement,
-      [done = std::move(onAdShowDone)](Tavrix::AdShowStatus status, bool isEarned) {
-        // The two enumerations are the same, value for value.
-        if (done) done(static_cast<AdShowStatus>(status), isEarned);
+      [done = std::move(onAdShowDone)](AdShowStatus status, bool isEarned) {
+        if (done) done(status, isEarned);
       },
       isUseInterBackup);
 }

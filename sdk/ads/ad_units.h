@@ -59,46 +59,45 @@ class AbstractFullScreenAd : public AdUnitClock {
   virtual void Reset();
 };
 
-class AbstractOpenAd : public AbstractFullScreenAd {
+// A full-screen format with the caller's callback kept while its ad shows: `DoneT` carries the
+// show's status, and for rewarded ads whether the reward was earned.
+template <class DoneT>
+class AbstractFullScreenAdWithDone : public AbstractFullScreenAd {
  public:
-  explicit AbstractOpenAd(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
-  using Done = AdShowDone;
+  using AbstractFullScreenAd::AbstractFullScreenAd;
+  using Done = DoneT;
+  Done OnAdShowDone;
+  void Reset() override {
+    OnAdShowDone = nullptr;
+    AbstractFullScreenAd::Reset();
+  }
+};
+
+class AbstractOpenAd : public AbstractFullScreenAdWithDone<AdShowDone> {
+ public:
+  using AbstractFullScreenAdWithDone::AbstractFullScreenAdWithDone;
   static constexpr AdUnitType Type = AdUnitType::OpenAd;
-  Done OnAdShowDone;
   double TimeExpiredSec() const override { return 14400; }
-  void Reset() override {
-    OnAdShowDone = nullptr;
-    AbstractFullScreenAd::Reset();
-  }
 };
 
-class AbstractInterstitial : public AbstractFullScreenAd {
+class AbstractInterstitial : public AbstractFullScreenAdWithDone<AdShowDone> {
  public:
-  explicit AbstractInterstitial(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
-  using Done = AdShowDone;
+  using AbstractFullScreenAdWithDone::AbstractFullScreenAdWithDone;
   static constexpr AdUnitType Type = AdUnitType::Interstitial;
-  Done OnAdShowDone;
   double TimeExpiredSec() const override { return 3600; }
-  void Reset() override {
-    OnAdShowDone = nullptr;
-    AbstractFullScreenAd::Reset();
-  }
 };
 
-class AbstractRewarded : public AbstractFullScreenAd {
+class AbstractRewarded : public AbstractFullScreenAdWithDone<RewardedShowDone> {
  public:
-  explicit AbstractRewarded(AdUnitConfig config) : AbstractFullScreenAd(std::move(config)) {}
-  using Done = RewardedShowDone;
+  using AbstractFullScreenAdWithDone::AbstractFullScreenAdWithDone;
   static constexpr AdUnitType Type = AdUnitType::Reward;
-  Done OnAdShowDone;
   // The reward was earned. Written and read on the main thread only (the back-end queues it).
   bool IsCanClaimReward = false;
   double TimeExpiredSec() const override { return 3600; }
   void Reset() override {
-    OnAdShowDone = nullptr;
     IsCanClaimReward = false;
     AdSourceName.clear();
-    AbstractFullScreenAd::Reset();
+    AbstractFullScreenAdWithDone::Reset();
   }
 };
 

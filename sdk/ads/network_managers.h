@@ -10,39 +10,22 @@
 
 namespace Tavrix {
 
-class MaxOpenAd : public AbstractOpenAd {
+// A full-screen unit of the mediation SDK: ready when the SDK says so and its load has not expired.
+template <class Base, bool (IMediationSdk::*IsReadyInSdk)(const std::string&) const>
+class MaxFullScreenAd : public Base {
  public:
-  MaxOpenAd(AdUnitConfig config, const IMediationSdk* sdk) : AbstractOpenAd(std::move(config)), _sdk(sdk) {}
+  MaxFullScreenAd(AdUnitConfig config, const IMediationSdk* sdk) : Base(std::move(config)), _sdk(sdk) {}
   bool IsReadyToShow() const override {
-    return _sdk && _sdk->IsAppOpenAdReady(Config.AdUnitIdAndroid) && Now() < ExpiredTime;
+    return _sdk && (_sdk->*IsReadyInSdk)(this->Config.AdUnitIdAndroid) && this->Now() < this->ExpiredTime;
   }
 
  private:
   const IMediationSdk* _sdk;
 };
 
-class MaxInterstitial : public AbstractInterstitial {
- public:
-  MaxInterstitial(AdUnitConfig config, const IMediationSdk* sdk)
-      : AbstractInterstitial(std::move(config)), _sdk(sdk) {}
-  bool IsReadyToShow() const override {
-    return _sdk && _sdk->IsInterstitialReady(Config.AdUnitIdAndroid) && Now() < ExpiredTime;
-  }
-
- private:
-  const IMediationSdk* _sdk;
-};
-
-class MaxRewarded : public AbstractRewarded {
- public:
-  MaxRewarded(AdUnitConfig config, const IMediationSdk* sdk) : AbstractRewarded(std::move(config)), _sdk(sdk) {}
-  bool IsReadyToShow() const override {
-    return _sdk && _sdk->IsRewardedAdReady(Config.AdUnitIdAndroid) && Now() < ExpiredTime;
-  }
-
- private:
-  const IMediationSdk* _sdk;
-};
+using MaxOpenAd = MaxFullScreenAd<AbstractOpenAd, &IMediationSdk::IsAppOpenAdReady>;
+using MaxInterstitial = MaxFullScreenAd<AbstractInterstitial, &IMediationSdk::IsInterstitialReady>;
+using MaxRewarded = MaxFullScreenAd<AbstractRewarded, &IMediationSdk::IsRewardedAdReady>;
 
 class MaxBanner : public AbstractBanner {
  public:
