@@ -32,7 +32,7 @@ void ApplyDaylight(engine::RenderFrame& frame) {
   frame.fog.end = 215.0f;
 }
 
-bool RunWindowLoop(GameSession& session, std::string& error) {
+bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHook& onFrame) {
   const auto& options = session.Options();
   engine::WindowOptions wo;
   wo.width = options.width;
@@ -82,6 +82,7 @@ bool RunWindowLoop(GameSession& session, std::string& error) {
   auto last = clock::now();
   auto nextFrame = last;
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
+    if (onFrame) onFrame(*window, n);
     if (window->PumpEvents(session.World().GetInput())) break;
     for (auto signal : window->TakeSignals()) {
       if (signal == engine::AppSignal::LowMemory) session.LowMemory();

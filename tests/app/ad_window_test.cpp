@@ -1,0 +1,218 @@
+// The local mediation service's ads in the game window (SDL's "offscreen" driver on Mesa): a
+// full-screen ad is above everything and takes every touch until its close button is pressed,
+// banners and MRECs sit at their grid positions at the density of ScreenUtils, and the SDK is
+// told the window's real size and density. The frames are kept in build/ad-window/ to look at.
+#include "app/lib/game_session.h"
+#include "app/lib/window_loop.h"
+#include "engine/image/image.h"
+#include "engine/platform/window.h"
+#include "game/vehicle/car_controller.h"
+#include "sdk/ads/ads_manager.h"
+#include "sdk/core/device.h"
+#include "sdk/core/screen_utils.h"
+#include "sdk/core/sdk_statics.h"
+#include "sdk/mediation/local_mediation_service.h"
+#include "test_support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace curbside;
+using engine::PointerEventKind;
+
+namespace {
+
+std::filesystem::path KeptFrame(const std::string& name) {
+  auto dir = std::filesystem::current_path() / "ad-window";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+// One windowed run of `frames` fixed steps on a fresh data folder; the last frame is saved to `png`.
+struct WindowRun {
+  TempDir dir;
+  std::unique_ptr<GameSession> session;
+  WindowRun(int frames, const std::filesystem::path& png, int width = 720, int height = 1280) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // A new process's SDK: an earlier run in this one has started it already.
+    Tavrix::ResetSdkStatics();
+    AppOptions o;
+    o.dataDir = (dir / "data").string();
+    o.frames = frames;
+    o.width = width;
+    o.height = height;
+    o.screenshot = png.string();  // also steps the game by a fixed 1/60 s a frame
+    session = std::make_unique<GameSession>(o);
+    std::string error;
+    EXPECT_TRUE(session->Init(error)) << error;
+    // Ads come from the local service: the answer must not depend on this machine's network.
+    if (auto* desktop = dynamic_cast<Tavrix::DesktopDevice*>(&Tavrix::Device::Current()))
+      desktop->SetNetworkReachable(true);
+  }
+  void Run(const WindowFrameHook& hook) {
+    std::string error;
+    ASSERT_TRUE(RunWindowLoop(*session, error, hook))
+        << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
+    session->Quit();
+  }
+  CarController* Car() { return session->World().Get<CarController>(); }
+};
+
+bool Near(glm::u8vec4 px, glm::vec3 rgb, int tolerance = 6) {
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(static_cast<int>(px[k]) - static_cast<int>(std::lround(rgb[k] * 255))) > tolerance) return false;
+  return true;
+}
+std::string Show(glm::u8vec4 px) {
+  return "(" + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b) + ")";
+}
+
+}  // namespace
+
+// An interstitial over a level being driven: holding the accelerator under it does nothing, its
+// close button does nothing until the ad has run its length, then closes it and the one callback
+// comes.
+TEST(AdWindow, AFullScreenAdTakesEveryTouchUntilItsCloseButtonCloses) {
+  WindowRun run(900, KeptFrame("after_interstitial.png"), 360, 640);
+  const glm::vec2 pedal(180, 450);  // where a thumb holds the accelerator, clear of the screens' buttons
+  enum class Phase { WaitReady, Drive, Ad, Closing, Closed } phase = Phase::WaitReady;
+  int64_t phaseStart = 0;
+  float driveStartSpeed = 0, driveEndSpeed = 0, lastSpeed = 0;
+  int speedUps = 0, callbacks = 0, heldUnderAd = 0;
+  bool earlyCloseIgnored = false, deviceSeesWindow = false;
+  Tavrix::AdShowStatus status{};
+  auto* ads = run.session->Mediation();
+  ASSERT_NE(ads, nullptr);
+
+  run.Run([&](engine::Window& window, int64_t frame) {
+    // The close button: the top-right square of the full-screen ad (48 px at this size).
+    const glm::vec2 size(window.DrawableSize());
+    const float button = std::max(48.0f, std::min(size.x, size.y) * 0.11f);
+    const glm::vec2 close(size.x - button * 1.3f + button / 2, button * 0.3f + button / 2);
+    auto* car = run.Car();
+    if (!car) return;
+    const auto& device = Tavrix::Device::Current();
+    if (frame == 10)
+      deviceSeesWindow = device.ScreenWidth() == window.DrawableSize().x &&
+                         device.ScreenHeight() == window.DrawableSize().y && device.Dpi() == window.Dpi();
+    switch (phase) {
+      case Phase::WaitReady: {
+        auto* inter = Tavrix::AdsManager::GetInterstitialByName("inter_main");
+        if (frame >= 90 && inter && inter->IsReadyToShow()) {
+          window.SimulatePointer(PointerEventKind::Press, pedal);
+          phase = Phase::Drive;
+          phaseStart = frame;
+        }
+        break;
+      }
+      case Phase::Drive:
+        if (frame == phaseStart + 5) driveStartSpeed = car->GetSpeed();
+        if (frame == phaseStart + 40) {
+          driveEndSpeed = car->GetSpeed();
+          window.SimulatePointer(PointerEventKind::Release, pedal);
+          Tavrix::AdsManager::ShowInterstitialImmediately("ingame_win", "inter_main", [&](Tavrix::AdShowStatus s) {
+            ++callbacks;
+            status = s;
+          });
+          phase = Phase::Ad;
+          phaseStart = frame;
+        }
+        break;
+      case Phase::Ad:
+        if (!ads->IsShowingFullScreen()) break;
+        if (heldUnderAd == 0) {
+          window.SimulatePointer(PointerEventKind::Press, pedal);
+          lastSpeed = car->GetSpeed();
+        } else {
+          if (car->GetSpeed() > lastSpeed + 1e-4f) ++speedUps;
+          lastSpeed = car->GetSpeed();
+        }
+        ++heldUnderAd;
+        if (heldUnderAd == 60) {
+          window.SimulatePointer(PointerEventKind::Release, pedal);
+          // Before the ad has run its length its close button is not there yet.
+          window.SimulatePointer(PointerEventKind::Press, close);
+          window.SimulatePointer(PointerEventKind::Release, close);
+        }
+        if (heldUnderAd == 62) earlyCloseIgnored = ads->IsShowingFullScreen();
+        if (heldUnderAd == 60 * 6) {
+          window.SimulatePointer(PointerEventKind::Press, close);
+          window.SimulatePointer(PointerEventKind::Release, close);
+          phase = Phase::Closing;
+          phaseStart = frame;
+        }
+        break;
+      case Phase::Closing:
+        if (!ads->IsShowingFullScreen() && callbacks == 1) {
+          phase = Phase::Closed;
+          phaseStart = frame;
+        }
+        break;
+      case Phase::Closed: break;
+    }
+  });
+
+  EXPECT_TRUE(deviceSeesWindow) << "the SDK is not told the window's size and density";
+  ASSERT_NE(phase, Phase::WaitReady) << "the interstitial never loaded";
+  EXPECT_GT(driveEndSpeed, driveStartSpeed) << "the accelerator did not work before the ad, so the rest proves nothing";
+  EXPECT_GE(heldUnderAd, 60) << "the ad never showed";
+  EXPECT_EQ(speedUps, 0) << "the car sped up under the ad";
+  EXPECT_TRUE(earlyCloseIgnored) << "the ad closed before it had run its length";
+  EXPECT_EQ(phase, Phase::Closed) << "the close button did not close the ad";
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(status, Tavrix::AdShowStatus::ShowOk);
+}
+
+// A standard banner at the bottom over its cover, an MREC moved to the top: their sizes are
+// 320x50 and 300x250 dp at the density ScreenUtils reports for the window.
+TEST(AdWindow, ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity) {
+  const auto png = KeptFrame("banner_and_mrec.png");
+  WindowRun run(600, png);
+  bool requested = false;
+  run.Run([&](engine::Window&, int64_t) {
+    // Asked for once the ads have started; each shows when its unit has loaded.
+    if (requested || Tavrix::AdsManager::IsInitialized != true) return;
+    requested = true;
+    Tavrix::AdsManager::ShowBanner("main", "banner_main");
+    Tavrix::AdsManager::UpdateAdViewMRec("mrec_splash", {Tavrix::AdUnitPosition::Top, 0, 0, false});
+    Tavrix::AdsManager::ShowMRec("level_win", "mrec_splash");
+  });
+  ASSERT_TRUE(requested) << "the ads never started";
+  auto* ads = run.session->Mediation();
+  EXPECT_TRUE(ads->IsViewVisible("local-banner-1"));
+  EXPECT_TRUE(ads->IsViewVisible("local-mrec-1"));
+  auto shot = engine::ReadImageFile(png);
+  ASSERT_TRUE(shot);
+  const float d = Tavrix::ScreenUtils::ScreenDpi() / 160.0f;
+  const int W = shot->width, H = shot->height;
+  const int bw = static_cast<int>(std::round(320 * d)), bh = static_cast<int>(std::round(50 * d));
+  const int mw = static_cast<int>(std::round(300 * d)), mh = static_cast<int>(std::round(250 * d));
+  ASSERT_LT(bw, W - 8);
+  const glm::vec3 banner(1, 0.97f, 0.86f), mrec(0.93f, 0.95f, 1), cover(0, 0, 0);
+  struct Probe {
+    const char* what;
+    int x, y;
+    glm::vec3 rgb;
+    bool is;
+  };
+  const int bx = (W - bw) / 2, mx = (W - mw) / 2;
+  const Probe probes[] = {
+      {"banner, left end", bx + 4, H - bh / 2, banner, true},
+      {"banner, right end", bx + bw - 4, H - bh / 2, banner, true},
+      {"above the banner", bx + 4, H - bh - 4, banner, false},
+      {"left of the banner", bx - 4, H - bh / 2, banner, false},
+      {"the cover beside the banner", 3, H - bh / 2, cover, true},
+      {"MREC, top left", mx + 4, 6, mrec, true},
+      {"MREC, bottom right", mx + mw - 4, mh - 4, mrec, true},
+      {"below the MREC", mx + 4, mh + 4, mrec, false},
+      {"left of the MREC", mx - 4, 6, mrec, false},
+  };
+  for (const auto& p : probes) {
+    auto px = shot->Pixel(p.x, p.y);
+    EXPECT_EQ(Near(px, p.rgb), p.is) << p.what << " at (" << p.x << ", " << p.y << ") is " << Show(px)
+                                     << "; density " << d << ", frame in " << png.string();
+  }
+}
