@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class ScriptedDevice : public Tavrix::IDevice {
   bool deviceIdFails = false;
   std::string version = "1.2.3";
   int unloads = 0;
+  // A phone's notch and home bar; unset, the whole screen.
+  std::optional<Tavrix::ScreenRect> safeArea;
 
   int ScreenWidth() const override { return width; }
   int ScreenHeight() const override { return height; }
@@ -40,6 +43,7 @@ class ScriptedDevice : public Tavrix::IDevice {
   }
   std::string ApplicationVersion() const override { return version; }
   void UnloadUnusedAssets() override { ++unloads; }
+  Tavrix::ScreenRect SafeArea() const override { return safeArea ? *safeArea : IDevice::SafeArea(); }
 };
 
 struct SdkFixture : ::testing::Test {

@@ -156,6 +156,100 @@ TEST_F(NetworkManagerTest, ABannerShownBeforeItsLoadAppearsOnceLoaded) {
   EXPECT_FALSE(mediation->IsViewVisible("banner_id"));
 }
 
+// In the window an ad waits for its close button (the top-right square): an interstitial's only
+// once it has run its length, a rewarded ad's at any time, paying only when watched to its end.
+// Every press while it shows is the ad's.
+TEST_F(NetworkManagerTest, InTheWindowAFullScreenAdClosesOnItsButtonAndARewardNeedsTheWholeAd) {
+  StartAds();
+  mediation->SetInteractive(true);
+  const float W = static_cast<float>(device->width), button = std::max(48.0f, W * 0.11f);
+  const glm::vec2 close(W - button * 1.3f + button / 2, button * 0.3f + button / 2);
+  struct Case {
+    const char* what;
+    bool rewarded;
+    double closeAfter;
+    bool closes, earned;
+  };
+  const Case cases[] = {{"interstitial, too early", false, 2, false, false},
+                        {"interstitial, after its length", false, 6, true, false},
+                        {"rewarded, left early", true, 2, true, false},
+                        {"rewarded, watched to the end", true, 6, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.rewarded ? "reward" : "inter", [](LocalAdScript& s) { s.length = 5; });
+    int calls = 0;
+    bool earned = false;
+    if (c.rewarded) {
+      Max().LoadRewarded("reward");
+      ASSERT_TRUE(StepUntil([&] { return Max().GetRewardedByName("reward")->IsReadyToShow(); }));
+      AdsManager::ShowRewarded("ingame_continue", [&](AdShowStatus, bool e) {
+        ++calls;
+        earned = e;
+      }, false);
+    } else {
+      Max().LoadInterstitial("inter");
+      ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName("inter")->IsReadyToShow(); }));
+      AdsManager::ShowInterstitialImmediately("ingame_win", "inter", [&](AdShowStatus) { ++calls; });
+    }
+    world->StepSeconds(c.closeAfter);
+    ASSERT_TRUE(mediation->IsShowingFullScreen()) << "it closed by itself";
+    EXPECT_TRUE(mediation->BlocksInput(10, 1500));
+    EXPECT_TRUE(mediation->Press(10, 1500));  // not the button: taken, and nothing happens
+    EXPECT_TRUE(mediation->Press(close.x, close.y));
+    world->StepSeconds(1.5);
+    EXPECT_EQ(mediation->IsShowingFullScreen(), !c.closes);
+    if (!c.closes) {
+      EXPECT_EQ(calls, 0);
+      world->StepSeconds(c.closeAfter < 5 ? 5 - c.closeAfter : 0);
+      EXPECT_TRUE(mediation->Press(close.x, close.y));
+      world->StepSeconds(1.5);
+      EXPECT_FALSE(mediation->IsShowingFullScreen());
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(earned, c.earned);
+    EXPECT_FALSE(mediation->BlocksInput(10, 1500));
+  }
+}
+
+// A phone's notch (100 px at the top) and home bar (60 px at the bottom): a banner's height
+// counts the inset on its side, the views sit inside the safe area, and an MREC placed by a point
+// lands where the unit computed it.
+TEST_F(NetworkManagerTest, BannerHeightsAndViewsKeepToTheSafeArea) {
+  device->width = 1080;
+  device->height = 1920;
+  device->dpi = 420;
+  device->safeArea = ScreenRect{0, 60, 1080, 1920 - 60 - 100};
+  StartAds();
+  EXPECT_EQ(AdsManager::GetBannerHeightInPx(AdUnitSize::Banner, AdUnitPosition::Bottom, true), 131);
+  EXPECT_EQ(AdsManager::GetBannerHeightInPx(AdUnitSize::Banner, AdUnitPosition::Bottom, false), 131 + 60);
+  EXPECT_EQ(AdsManager::GetBannerHeightInPx(AdUnitSize::Banner, AdUnitPosition::TopRight, false), 131 + 100);
+
+  AdsManager::ShowBanner("ingame", "banner");
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("banner_id"); }));
+  EXPECT_TRUE(mediation->BlocksInput(540, 1920 - 60 - 5));
+  EXPECT_FALSE(mediation->BlocksInput(540, 1920 - 30)) << "the banner sits on the home bar";
+  EXPECT_FALSE(mediation->BlocksInput(540, 1920 - 60 - 131 - 5));
+  AdsManager::HideBanner("banner");
+
+  AdsManager::UpdateAdViewMRec("mrec", {AdUnitPosition::Top, 0, 0, false});
+  AdsManager::ShowMRec("level_win", "mrec");
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("mrec_id"); }));
+  EXPECT_TRUE(mediation->BlocksInput(540, 100 + 5));
+  EXPECT_FALSE(mediation->BlocksInput(540, 50)) << "the MREC sits under the notch";
+
+  // Placed by offsets from the bottom right (new options count from the next show): the view's
+  // corner is the unit's own point.
+  AdsManager::HideMRec("mrec");
+  AdsManager::UpdateAdViewMRec("mrec", {AdUnitPosition::BottomRight, -10, -20, false});
+  AdsManager::ShowMRec("level_win", "mrec");
+  auto* mrec = Max().GetMRecByName("mrec");
+  ASSERT_NE(mrec, nullptr);
+  const glm::vec2 corner = mrec->GetMRecCustomPosition();
+  ASSERT_TRUE(StepUntil([&] { return mediation->IsViewVisible("mrec_id"); }));
+  EXPECT_TRUE(mediation->BlocksInput(corner.x + 3, corner.y + 3));
+  EXPECT_FALSE(mediation->BlocksInput(corner.x - 3, corner.y - 3));
+}
+
 TEST_F(NetworkManagerTest, TheRewardCountsWhenItComesWithinHalfASecondOfTheClose) {
   struct Case {
     LocalAdScript::Reward reward;
