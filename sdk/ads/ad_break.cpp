@@ -29,9 +29,14 @@ void AdBreakObject::Awake() {
   item.draw = [this, life](engine::Overlay& overlay, glm::vec2 screen) {
     if (!life || !gameObject().ActiveInHierarchy()) return;
     overlay.AddRect({0, 0, screen.x, screen.y}, {0, 0, 0, 0.6f});
+    // A card of its own, so the count does not mix with the game screen's texts under the shade.
     float size = std::min(screen.x, screen.y);
-    overlay.AddText({screen.x / 2, screen.y * 0.3f}, size * 0.08f, {1, 1, 1, 1}, "Ad break", engine::TextAlign::Center);
-    overlay.AddText({screen.x / 2, screen.y * 0.42f}, size * 0.3f, {1, 0.85f, 0.3f, 1}, _textCount,
+    const engine::PixelRect card{screen.x * 0.15f, screen.y * 0.5f - size * 0.36f, screen.x * 0.7f, size * 0.62f};
+    overlay.AddRect(card, {0.08f, 0.09f, 0.12f, 0.96f});
+    overlay.AddRect({card.x, card.y, card.width, size * 0.012f}, {1, 0.85f, 0.3f, 1});
+    overlay.AddText({screen.x / 2, card.y + size * 0.06f}, size * 0.075f, {1, 1, 1, 1}, "Ad break",
+                    engine::TextAlign::Center);
+    overlay.AddText({screen.x / 2, card.y + size * 0.18f}, size * 0.3f, {1, 0.85f, 0.3f, 1}, _textCount,
                     engine::TextAlign::Center);
   };
   // A blocking screen: while it counts down, no touch reaches the game.
