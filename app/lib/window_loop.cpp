@@ -68,9 +68,10 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     session.World().GetClock().SetRealTimeSource(
         [start] { return std::chrono::duration<double>(clock::now() - start).count(); });
 
-  // Ads wait for the player's close button here, instead of closing by themselves.
+  // Ads wait for the player's close button here, instead of closing by themselves; with the bot
+  // at the wheel no one would press it, and the run would stand at its first full-screen ad.
   auto* ads = session.Mediation();
-  if (ads) ads->SetInteractive(true);
+  if (ads && !options.autoplay) ads->SetInteractive(true);
   auto screen = [&window] { return glm::vec2(window->DrawableSize()); };
   engine::Overlay adLayer;
 

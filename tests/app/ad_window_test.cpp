@@ -35,7 +35,7 @@ std::filesystem::path KeptFrame(const std::string& name) {
 struct WindowRun {
   TempDir dir;
   std::unique_ptr<GameSession> session;
-  WindowRun(int frames, const std::filesystem::path& png, int width = 720, int height = 1280) {
+  WindowRun(int frames, const std::filesystem::path& png, int width = 720, int height = 1280, bool autoplay = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // A new process's SDK: an earlier run in this one has started it already.
     Tavrix::ResetSdkStatics();
@@ -44,6 +44,7 @@ struct WindowRun {
     o.frames = frames;
     o.width = width;
     o.height = height;
+    o.autoplay = autoplay;
     o.screenshot = png.string();  // also steps the game by a fixed 1/60 s a frame
     session = std::make_unique<GameSession>(o);
     std::string error;
@@ -215,4 +216,20 @@ TEST(AdWindow, ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity) {
     EXPECT_EQ(Near(px, p.rgb), p.is) << p.what << " at (" << p.x << ", " << p.y << ") is " << Show(px)
                                      << "; density " << d << ", frame in " << png.string();
   }
+}
+
+// With the bot at the wheel no one presses an ad's close button: the level-end interstitial
+// closes by itself after its length and the run goes on to the next level.
+TEST(AdWindow, WithTheBotDrivingAFullScreenAdClosesByItself) {
+  WindowRun run(1800, KeptFrame("autoplay.png"), 180, 320, true);
+  auto* ads = run.session->Mediation();
+  int64_t shownAt = -1, closedAt = -1;
+  run.Run([&](engine::Window&, int64_t frame) {
+    bool showing = ads->IsShowingFullScreen();
+    if (showing && shownAt < 0) shownAt = frame;
+    if (!showing && shownAt >= 0 && closedAt < 0) closedAt = frame;
+  });
+  ASSERT_GE(shownAt, 0) << "no interstitial at the end of level 1";
+  ASSERT_GE(closedAt, 0) << "the interstitial stayed up";
+  EXPECT_NEAR(static_cast<double>(closedAt - shownAt), 5 * 60, 10);
 }
