@@ -11,6 +11,7 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world_label.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace engine {
@@ -26,12 +27,15 @@ ShapeKind ParseShapeKind(const std::string& name) {
 }
 
 namespace {
-glm::vec4 JsonColor(const nlohmann::json& j, glm::vec4 fallback) {
-  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return fallback;
+// Nothing for a colour that is not 3 or 4 numbers (the field then keeps its default).
+std::optional<glm::vec4> ReadColor(const nlohmann::json& j) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return std::nullopt;
   for (auto& v : j)
-    if (!JsonReal<float>(v)) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    if (!JsonReal<float>(v)) return std::nullopt;
+  return glm::vec4{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
+
+glm::vec4 JsonColor(const nlohmann::json& j, glm::vec4 fallback) { return ReadColor(j).value_or(fallback); }
 }  // namespace
 
 void Joint::SetConnectedBody(GameObject& body) {
@@ -44,29 +48,51 @@ void Joint::OnSpawned() {
 }
 
 void RegisterEngineComponents() {
-  ComponentRegistry::Register("MeshShape", [](const nlohmann::json& f, TemplateContext&) {
-    auto s = std::make_unique<MeshShape>();
-    s->shape = ParseShapeKind(f.value("shape", std::string("box")));
-    if (f.contains("size")) s->size = JsonVec3(f["size"], glm::vec3(1));
-    if (f.contains("offset")) s->offset = JsonVec3(f["offset"]);
-    if (f.contains("color")) s->color = JsonColor(f["color"], s->color);
-    s->width = f.value("width", 1.0f);
-    s->isStatic = f.value("static", false);
+  // Shapes and colliders are most of a segment's components and refer to nothing: each template's
+  // entries are read once and every copy gets the values.
+  ComponentRegistry::RegisterPrepared("MeshShape", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
+    ShapeKind shape = ParseShapeKind(f.value("shape", std::string("box")));
+    std::optional<glm::vec3> size, offset;
+    if (f.contains("size")) size = JsonVec3(f["size"], glm::vec3(1));
+    if (f.contains("offset")) offset = JsonVec3(f["offset"]);
+    std::optional<glm::vec4> colorValue;
+    if (f.contains("color")) colorValue = ReadColor(f["color"]);
+    float width = f.value("width", 1.0f);
+    bool isStatic = f.value("static", false);
+    std::vector<glm::vec3> points;
     if (auto it = f.find("points"); it != f.end())
-      for (auto& p : *it) s->points.push_back(JsonVec3(p));
-    return s;
+      for (auto& p : *it) points.push_back(JsonVec3(p));
+    return [=] {
+      auto m = std::make_unique<MeshShape>();
+      m->shape = shape;
+      if (size) m->size = *size;
+      if (offset) m->offset = *offset;
+      if (colorValue) m->color = *colorValue;
+      m->width = width;
+      m->isStatic = isStatic;
+      m->points = points;
+      return m;
+    };
   });
-  ComponentRegistry::Register("Collider", [](const nlohmann::json& f, TemplateContext&) {
-    auto c = std::make_unique<Collider>();
+  ComponentRegistry::RegisterPrepared("Collider", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
+    ColliderShape kind;
     std::string shape = f.value("shape", std::string("box"));
-    if (shape == "box") c->shape = ColliderShape::Box;
-    else if (shape == "sphere") c->shape = ColliderShape::Sphere;
-    else if (shape == "capsule") c->shape = ColliderShape::Capsule;
+    if (shape == "box") kind = ColliderShape::Box;
+    else if (shape == "sphere") kind = ColliderShape::Sphere;
+    else if (shape == "capsule") kind = ColliderShape::Capsule;
     else throw std::invalid_argument("unknown collider shape \"" + shape + "\"");
-    if (f.contains("center")) c->center = JsonVec3(f["center"]);
-    if (f.contains("size")) c->size = JsonVec3(f["size"], glm::vec3(1));
-    c->isTrigger = f.value("isTrigger", false);
-    return c;
+    std::optional<glm::vec3> center, size;
+    if (f.contains("center")) center = JsonVec3(f["center"]);
+    if (f.contains("size")) size = JsonVec3(f["size"], glm::vec3(1));
+    bool isTrigger = f.value("isTrigger", false);
+    return [=] {
+      auto c = std::make_unique<Collider>();
+      c->shape = kind;
+      if (center) c->center = *center;
+      if (size) c->size = *size;
+      c->isTrigger = isTrigger;
+      return c;
+    };
   });
   ComponentRegistry::Register("Rigidbody", [](const nlohmann::json& f, TemplateContext&) {
     auto r = std::make_unique<Rigidbody>();

@@ -12,6 +12,20 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
   static std::map<std::string, ComponentRegistry::Factory> f;
   return f;
 }
+std::map<std::string, ComponentRegistry::Preparer>& Preparers() {
+  static std::map<std::string, ComponentRegistry::Preparer> p;
+  return p;
+}
+// A compiled template keeps what it found in the registry: it compiles again after another
+// preparer is registered, and, when it met a type not registered then, after a new type is.
+struct RegistryGenerations {
+  uint64_t preparers = 1;
+  uint64_t types = 1;
+};
+RegistryGenerations& Generations() {
+  static RegistryGenerations g;
+  return g;
+}
 std::map<std::string, nlohmann::json>& Cache() {
   static std::map<std::string, nlohmann::json> c;
   return c;
@@ -77,6 +91,199 @@ GameObject* Build(Scene& scene, const nlohmann::json& node, Transform* parent, T
       Build(scene, child, &obj.transform(), ctx, templateName, pending, activeFlags, where + name + "/");
     }
   return &obj;
+}
+
+// A cached template read once into what instantiating it needs: names, fields and messages worked
+// out, component types looked up (and prepared where the type allows). Instantiating it makes the
+// same objects, in the same order, with the same messages, as walking the tree does. A tree whose
+// shape the walk would stop on part-way (an entry that is not an object, a name or type that is
+// not a text) is not compiled and keeps being walked.
+struct CompiledComponent {
+  std::string type;
+  const nlohmann::json* entry = nullptr;  // into the cached tree
+  const ComponentRegistry::Factory* factory = nullptr;
+  ComponentRegistry::Maker maker;
+  std::string prepareError;  // what the preparer threw, reported by each instance
+  bool known = false;
+};
+
+struct CompiledNode {
+  std::string name;
+  std::string path;  // as messages name it
+  std::optional<std::string> tag;
+  std::optional<int> layer;
+  std::optional<glm::vec3> position, rotation, scale;
+  std::vector<std::string> fieldErrors;
+  bool active = true;
+  std::vector<CompiledComponent> components;
+  std::vector<std::unique_ptr<CompiledNode>> children;  // nullptr: a child that is not an object
+};
+
+struct CompiledTemplate {
+  RegistryGenerations seen{0, 0};
+  bool hasUnknownType = false;
+  bool ok = false;
+  CompiledNode root;
+  bool Current() const {
+    const auto& now = Generations();
+    return seen.preparers == now.preparers && (!hasUnknownType || seen.types == now.types);
+  }
+};
+
+std::map<std::string, CompiledTemplate>& Compiled() {
+  static std::map<std::string, CompiledTemplate> c;
+  return c;
+}
+
+// False when the walk would throw on this tree.
+bool IsText(const nlohmann::json& node, const char* key) {
+  auto it = node.find(key);
+  return it == node.end() || it->is_string();
+}
+
+bool CompileFields(CompiledNode& out, const nlohmann::json& node, bool& hasUnknownType) {
+  const std::string& where = out.path;
+  if (auto it = node.find("tag"); it != node.end()) {
+    if (it->is_string()) out.tag = it->get<std::string>();
+    else out.fieldErrors.push_back(where + ": \"tag\" is not a text");
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    if (auto layer = JsonInteger<int>(*it); layer && *layer >= 0 && *layer < 32) out.layer = *layer;
+    else out.fieldErrors.push_back(where + ": \"layer\" is not a layer number from 0 to 31");
+  }
+  auto vec = [&](const char* field, std::optional<glm::vec3>& into) {
+    auto it = node.find(field);
+    if (it == node.end()) return;
+    if (auto v = JsonFiniteVec3(*it)) into = *v;
+    else out.fieldErrors.push_back(where + ": \"" + field + "\" is not [x, y, z] or {x, y, z} of finite numbers");
+  };
+  vec("position", out.position);
+  vec("rotation", out.rotation);
+  vec("scale", out.scale);
+  auto active = node.find("active");
+  out.active = active == node.end() || !active->is_boolean() || active->get<bool>();
+
+  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+    for (auto& entry : *it) {
+      if (!entry.is_object() || !IsText(entry, "type")) return false;
+      CompiledComponent c;
+      c.type = entry.value("type", std::string());
+      c.entry = &entry;
+      auto& factories = Factories();
+      if (auto f = factories.find(c.type); f != factories.end()) {
+        c.known = true;
+        c.factory = &f->second;
+        if (auto p = Preparers().find(c.type); p != Preparers().end()) {
+          try {
+            c.maker = p->second(entry);
+          } catch (const std::exception& e) {
+            c.prepareError = e.what();
+          }
+        }
+      }
+      if (!c.known) hasUnknownType = true;
+      out.components.push_back(std::move(c));
+    }
+  }
+  return true;
+}
+
+bool CompileChildren(CompiledNode& out, const nlohmann::json& node, bool reportNonObjects, bool& hasUnknownType) {
+  auto it = node.find("children");
+  if (it == node.end() || !it->is_array()) return true;
+  for (auto& child : *it) {
+    if (!child.is_object()) {
+      if (reportNonObjects) out.children.push_back(nullptr);
+      continue;
+    }
+    auto c = std::make_unique<CompiledNode>();
+    auto nameField = child.find("name");
+    c->name = nameField != child.end() && nameField->is_string() ? nameField->get<std::string>() : "Object";
+    c->path = out.path + "/" + c->name;
+    if (!CompileFields(*c, child, hasUnknownType) || !CompileChildren(*c, child, true, hasUnknownType)) return false;
+    out.children.push_back(std::move(c));
+  }
+  return true;
+}
+
+const CompiledTemplate& CompiledFor(const std::string& name, const nlohmann::json& tree) {
+  auto& slot = Compiled()[name];
+  if (slot.Current()) return slot;
+  slot = CompiledTemplate{};
+  slot.seen = Generations();
+  if (!tree.is_object() || !IsText(tree, "name")) return slot;
+  slot.root.name = tree.value("name", name);
+  slot.root.path = slot.root.name;
+  try {
+    slot.ok = CompileFields(slot.root, tree, slot.hasUnknownType) &&
+              CompileChildren(slot.root, tree, false, slot.hasUnknownType);
+  } catch (const std::exception&) {
+    slot.ok = false;
+  }
+  if (!slot.ok) slot.root = CompiledNode{};
+  return slot;
+}
+
+void ApplyCompiledFields(GameObject& obj, const CompiledNode& node, TemplateContext& ctx) {
+  if (node.tag) obj.SetTag(*node.tag);
+  if (node.layer) obj.SetLayer(*node.layer);
+  if (node.position) obj.transform().SetLocalPosition(*node.position);
+  if (node.rotation) obj.transform().SetLocalEulerAngles(*node.rotation);
+  if (node.scale) obj.transform().SetLocalScale(*node.scale);
+  for (auto& e : node.fieldErrors) ctx.Error(e);
+}
+
+void AddCompiledComponents(GameObject& obj, const CompiledNode& node, TemplateContext& ctx,
+                           std::vector<Pending>& pending) {
+  for (auto& c : node.components) {
+    try {
+      if (!c.known) {
+        ctx.Error(node.path + ": unknown component type \"" + c.type + "\"");
+        continue;
+      }
+      if (!c.prepareError.empty()) {
+        ctx.Error(node.path + ": component \"" + c.type + "\": " + c.prepareError);
+        continue;
+      }
+      pending.push_back({&obj, c.maker ? c.maker() : (*c.factory)(*c.entry, ctx)});
+    } catch (const std::exception& e) {
+      ctx.Error(node.path + ": component \"" + c.type + "\": " + e.what());
+    }
+  }
+}
+
+void BuildCompiled(Scene& scene, const CompiledNode& node, Transform* parent, TemplateContext& ctx,
+                   std::vector<Pending>& pending, std::vector<std::pair<GameObject*, bool>>& activeFlags) {
+  GameObject& obj = scene.CreateObject(node.name, parent);
+  ApplyCompiledFields(obj, node, ctx);
+  activeFlags.emplace_back(&obj, node.active);
+  AddCompiledComponents(obj, node, ctx, pending);
+  for (auto& child : node.children) {
+    if (!child) {
+      ctx.Error(node.path + ": a child that is not an object");
+      continue;
+    }
+    BuildCompiled(scene, *child, &obj.transform(), ctx, pending, activeFlags);
+  }
+}
+
+GameObject* InstantiateCompiled(Scene& scene, const CompiledNode& tree, const std::string& templateName,
+                                Transform* parent) {
+  GameObject& root = scene.CreateObject(tree.name, parent);
+  root.SetActive(false);
+  TemplateContext ctx(templateName, root);
+  std::vector<Pending> pending;
+  std::vector<std::pair<GameObject*, bool>> flags;
+  ApplyCompiledFields(root, tree, ctx);
+  AddCompiledComponents(root, tree, ctx, pending);
+  for (auto& child : tree.children)
+    if (child) BuildCompiled(scene, *child, &root.transform(), ctx, pending, flags);
+  for (auto& [obj, active] : flags) obj->SetActive(active);
+  for (auto& p : pending)
+    if (p.component) p.object->AddComponent(std::move(p.component));
+  ctx.RunFixups();
+  root.SetActive(tree.active);
+  return &root;
 }
 }  // namespace
 
@@ -161,7 +368,28 @@ void TemplateContext::RunFixups() {
   for (auto& f : list) f();
 }
 
-void ComponentRegistry::Register(const std::string& type, Factory factory) { Factories()[type] = std::move(factory); }
+// Registration runs again whenever a subsystem wakes (it is idempotent), so only what a compiled
+// template keeps makes it compile again: a type it did not know, or another preparer. A plain
+// factory it reaches through the registry's own slot, which a new registration overwrites in place.
+void ComponentRegistry::Register(const std::string& type, Factory factory) {
+  auto& factories = Factories();
+  bool known = factories.count(type) > 0;
+  factories[type] = std::move(factory);
+  if (!known) ++Generations().types;
+  if (Preparers().erase(type) > 0) ++Generations().preparers;
+}
+void ComponentRegistry::RegisterPrepared(const std::string& type, Preparer prepare) {
+  auto& preparers = Preparers();
+  auto it = preparers.find(type);
+  // The same preparer registered again (the same code, which reads nothing but its entry) keeps
+  // what was prepared with it.
+  bool same = it != preparers.end() && it->second.target_type() == prepare.target_type();
+  auto& factories = Factories();
+  if (factories.count(type) == 0) ++Generations().types;
+  factories[type] = [prepare](const nlohmann::json& fields, TemplateContext&) { return prepare(fields)(); };
+  preparers[type] = std::move(prepare);
+  if (!same) ++Generations().preparers;
+}
 bool ComponentRegistry::Has(const std::string& type) { return Factories().count(type) > 0; }
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& type, const nlohmann::json& fields,
                                                      TemplateContext& ctx) {
@@ -228,10 +456,18 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transf
     Log::Error("Template {}: not found", name);
     return nullptr;
   }
+  const CompiledTemplate& compiled = CompiledFor(name, *tree);
+  if (compiled.ok) return InstantiateCompiled(scene, compiled.root, name, parent);
   return Instantiate(scene, *tree, name, parent);
 }
 
-void Templates::Define(const std::string& name, nlohmann::json tree) { Cache()[name] = std::move(tree); }
-void Templates::ClearCache() { Cache().clear(); }
+void Templates::Define(const std::string& name, nlohmann::json tree) {
+  Compiled().erase(name);  // it points into the tree being replaced
+  Cache()[name] = std::move(tree);
+}
+void Templates::ClearCache() {
+  Compiled().clear();
+  Cache().clear();
+}
 
 }  // namespace engine

@@ -50,6 +50,12 @@ class ComponentRegistry {
   // Builds a component from its JSON entry; may throw (the error is logged with the entry).
   using Factory = std::function<std::unique_ptr<Component>(const nlohmann::json& fields, TemplateContext& ctx)>;
   static void Register(const std::string& type, Factory factory);
+  // For types whose entry needs nothing of the instance (no references): the entry is read once
+  // per template into a maker that each instance then calls. A Preparer may throw, as a Factory.
+  // It must read nothing but its entry: registering the same preparer again keeps what it made.
+  using Maker = std::function<std::unique_ptr<Component>()>;
+  using Preparer = std::function<Maker(const nlohmann::json& fields)>;
+  static void RegisterPrepared(const std::string& type, Preparer prepare);
   static bool Has(const std::string& type);
   static std::unique_ptr<Component> Create(const std::string& type, const nlohmann::json& fields, TemplateContext& ctx);
 };

@@ -6,7 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -86,13 +86,17 @@ void Transform::SetSiblingIndex(int index) {
 
 Transform* Transform::Find(const std::string& path) const {
   if (path.find('/') != std::string::npos) {
+    // Step by step from here; a trailing '/' names nothing more. Templates resolve hundreds of
+    // these per segment copy, so the parts are views, not copies.
     const Transform* at = this;
-    std::stringstream ss(path);
-    std::string part;
-    while (std::getline(ss, part, '/')) {
+    std::string_view rest(path);
+    while (!rest.empty()) {
+      size_t slash = rest.find('/');
+      std::string_view part = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
       const Transform* next = nullptr;
       for (auto* c : at->_children)
-        if (c->gameObject().Name() == part) {
+        if (std::string_view(c->gameObject().Name()) == part) {
           next = c;
           break;
         }
