@@ -15,6 +15,9 @@
 #include "game/delivery/package_behind_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
+#include "game/level/main_segment_control.h"
+#include "game/level/pick_up_indicator.h"
+#include "game/level/pick_up_point_activity.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/money_popup.h"
@@ -144,6 +147,25 @@ TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
   EXPECT_EQ(stack->LiveCount(), 0);
 }
 
+// The indicators of the segments that count a checkpoint (the dots of the top bar): a checkpoint's
+// own indicator, and the drop-off indicator of an early drop-off.
+std::vector<engine::Handle<PickUpIndicator>> CheckpointIndicators(const LevelController& level) {
+  std::vector<engine::Handle<PickUpIndicator>> out;
+  const int n = static_cast<int>(level._maps.size());
+  for (int i = 0; i < n; ++i) {
+    auto* segment = level._maps[static_cast<size_t>(i)];
+    auto* station = segment ? segment->GetDropOffPoint() : nullptr;
+    if (!station) continue;
+    engine::GameObject* marker = nullptr;
+    if (segment->GetTypeMap() == TypeMap::CheckPoint) marker = station->PickUpIndicator;
+    else if (segment->GetTypeMap() == TypeMap::DropOffPoint && i <= 1 && i < n - 1) marker = station->_redIndicator;
+    if (auto* indicator = marker ? PickUpIndicator::LiveOn(*marker) : nullptr) out.push_back(indicator->HandleAs<PickUpIndicator>());
+  }
+  return out;
+}
+
+// Every shipped level, played by the bot as a player would: each is delivered to its end, and on
+// a normal level every checkpoint the car drives through is counted once.
 TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
   Build(1);
   int levels = static_cast<int>(objects.level->levelDatas.levelInfos.size());
@@ -159,6 +181,9 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
     auto* car = objects.car;
     int guests = objects.level->_countGuest, parcels = objects.level->_countPackage;
     paid = 0;
+    auto checkpoints = CheckpointIndicators(*objects.level);
+    int passes = 0;
+    auto passSub = world->Bus().Subscribe<OnCheckPointEvent>([&](const OnCheckPointEvent&) { ++passes; });
     ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 240))
         << "stuck at point " << car->CurrentPointIndex() << " of " << car->lineRenderer.size() << " with "
         << car->countGuestCur << "/" << guests << " guests and " << car->countPackagerCur << "/" << parcels
@@ -167,6 +192,13 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
       EXPECT_EQ(car->countGuestCur, guests);
       EXPECT_EQ(car->countPackagerCur, parcels);
       EXPECT_EQ(paid, 10 * ((guests > 0 ? guests : 0) + (parcels > 0 ? 1 : 0)));
+      ASSERT_EQ(static_cast<int>(checkpoints.size()), objects.level->countCheckPoint);
+      for (size_t k = 0; k < checkpoints.size(); ++k) {
+        auto* indicator = checkpoints[k].Get();
+        ASSERT_NE(indicator, nullptr) << "checkpoint " << k;
+        EXPECT_TRUE(indicator->_hasCrossed) << "checkpoint " << k << " of " << checkpoints.size() << " never counted";
+      }
+      EXPECT_GE(passes, 1);
     }
   }
 }
