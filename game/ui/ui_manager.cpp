@@ -257,10 +257,14 @@ void UIManager::InitTopMenu() {
       [this] {
         try {
           if (topMenu) topMenu->SetActive(true);
-          if (setting) setting->SetActive(true);
-          if (checkpoint) {
-            glm::vec3 p = checkpoint->transform().LocalPosition();
-            checkpoint->transform().SetLocalPosition({p.x, LocalY(tfPosUp), p.z});
+          // A level started within these 0.2 s has already put the settings button away and sent
+          // the checkpoint panel down: bringing them back would leave them so during play.
+          if (isShowSideMenu) {
+            if (setting) setting->SetActive(true);
+            if (checkpoint) {
+              glm::vec3 p = checkpoint->transform().LocalPosition();
+              checkpoint->transform().SetLocalPosition({p.x, LocalY(tfPosUp), p.z});
+            }
           }
           RefreshTopBar();
         } catch (const std::exception& e) {

@@ -171,6 +171,11 @@ void AutoPilot::Update() {
     return;
   }
   _reviveSince = -1;
+  // A touch taken away from under the bot (the window hands it to an ad shown over the game) is
+  // no longer held, and the car no longer hears it: press afresh.
+  if (_holding && (input.TouchCount() == 0 || input.GetTouch(0).phase == engine::TouchPhase::Canceled ||
+                   input.GetTouch(0).phase == engine::TouchPhase::Ended))
+    _holding = false;
   auto press = [&] {
     input.PressAt(kTouchPoint);
     _holding = true;

@@ -386,6 +386,99 @@ TEST_F(ScreensTest, ADestroyedScreenIsNeverCalledBackAndUnknownScreensAreRefused
   EXPECT_EQ(objects.ui->Get<RateUI>(), nullptr);  // no template: refused, logged
 }
 
+// How much of the "HOLD TO DRIVE" hint a player sees: its text's alpha under every group above it,
+// 0 when it or a parent is inactive.
+float HintAlpha(const UIManager& hud) {
+  auto* hint = hud.instructionText;
+  if (!hint || !hint->ActiveInHierarchy()) return 0;
+  auto* text = hint->GetComponent<engine::Text>();
+  float alpha = text ? text->color.a : 1;
+  for (const engine::Transform* t = &hint->transform(); t; t = t->Parent()) {
+    if (auto* g = t->gameObject().GetComponent<engine::CanvasGroup>(); g && g->Enabled()) alpha *= g->alpha;
+    if (t->gameObject().GetComponent<engine::Canvas>()) break;
+  }
+  return alpha;
+}
+
+// The hint is up on the start screen of every level, goes with the first press and stays away
+// while the level is played (halts, crashes and continues included).
+TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelStart) {
+  Build();
+  auto& input = world->GetInput();
+  // Frames as the app runs them: the input's frame starts before the touches of the frame come
+  // in, so a press is new for one frame only.
+  auto Seconds = [&](double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {
+      world->Step(1.0 / 60.0);
+      input.BeginFrame();
+    }
+  };
+  input.BeginFrame();
+  auto press = [&] {
+    input.PressAt({360, 900});
+    Seconds(0.1);
+  };
+  auto lift = [&] {
+    input.Release();
+    Seconds(0.1);
+  };
+  Seconds(1);
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "the start screen shows the hint";
+  press();
+  EXPECT_EQ(State(), GameStates::Run);
+  Seconds(0.5);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "the first press hides the hint";
+  lift();
+  Seconds(5);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "the hint stays away while the car rolls";
+  // A crash and a continue: still playing the same level, no hint.
+  objects.gameManager->ChangeStateRevive();
+  Seconds(1.5);
+  ASSERT_TRUE(canvas->Click(kContinueWheelPath));
+  Seconds(1);
+  EXPECT_EQ(State(), GameStates::Run);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "a continue does not bring the hint back";
+  // Won: the next level's start screen has it again, until its first press.
+  hud->totalReward = 5;
+  objects.gameManager->ChangeStateEnd();
+  Seconds(4);
+  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  Seconds(1);
+  EXPECT_EQ(State(), GameStates::Start);
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "the next level's start screen shows the hint";
+  press();
+  Seconds(0.5);
+  EXPECT_EQ(HintAlpha(*hud), 0);
+  // A retry shows it again; a press that comes before it has finished fading in hides it too.
+  lift();
+  objects.gameManager->ChangeStateRevive();
+  Seconds(2.5);
+  ASSERT_TRUE(canvas->Click(kCancelContinuePath));
+  Seconds(1);
+  ASSERT_TRUE(canvas->Click(kRetryButtonPath));
+  Seconds(0.4);  // the lose screen fades out, taking touches meanwhile
+  EXPECT_GT(HintAlpha(*hud), 0);
+  press();
+  Seconds(1);
+  EXPECT_EQ(State(), GameStates::Run);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "a quick press after a retry hides the hint for good";
+  lift();
+}
+
+// The top bar comes up 0.2 s after a level is shown; a level started before that keeps its
+// settings button hidden and its checkpoint panel in view.
+TEST_F(ScreensTest, AFirstPressBeforeTheTopBarIsUpStillHidesTheSettingsButton) {
+  Build();
+  Play();
+  hud->NextLevel();
+  Play();  // 0.1 s after the level was shown
+  Seconds(2);
+  EXPECT_TRUE(hud->topMenu->ActiveSelf());
+  EXPECT_FALSE(hud->setting->ActiveSelf()) << "the settings button stays out of play";
+  EXPECT_NEAR(hud->checkpoint->transform().LocalPosition().y, hud->tfPosDown->transform().LocalPosition().y, 1e-3);
+  EXPECT_EQ(hud->currentCheckpointHolder, hud->checkpointHolders[static_cast<size_t>(objects.level->countCheckPoint)]);
+}
+
 // A player's run, headless, pressed through by button names: win, next, crash, decline, retry.
 TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   Build();
