@@ -14,7 +14,7 @@
 
 namespace engine {
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const Bitmap& image) {
   const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
   if (image.Empty() || image.rgba.size() != expected) {
     Log::Error("Image: cannot write {}: the image is empty or its size is inconsistent",
@@ -47,14 +47,14 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
   return true;
 }
 
-std::optional<Image> ReadImageFile(const std::filesystem::path& path) {
+std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
   if (!pixels) {
     Log::Error("Image: cannot read {}: {}", path.string(), stbi_failure_reason());
     return std::nullopt;
   }
-  Image image;
+  Bitmap image;
   image.width = w;
   image.height = h;
   image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -1,6 +1,7 @@
 #pragma once
 // An 8-bit RGBA picture in memory, rows top first, and reading/writing it as a file. Screenshots
-// and the render tests go through here; no GL.
+// and the render tests go through here; no GL. Not called Image: that is the UI widget's name, and
+// two classes of one name in one namespace break the program without a word from the linker.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,7 @@
 
 namespace engine {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, row 0 is the top
@@ -24,9 +25,9 @@ struct Image {
 };
 
 // Writes a PNG; false (with a logged error) when the image is empty or the file cannot be written.
-bool WritePng(const std::filesystem::path& path, const Image& image);
+bool WritePng(const std::filesystem::path& path, const Bitmap& image);
 // Reads a PNG (or another format stb_image knows) as RGBA; nothing (with a logged error) when the
 // file is missing or not an image.
-std::optional<Image> ReadImageFile(const std::filesystem::path& path);
+std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path);
 
 }  // namespace engine

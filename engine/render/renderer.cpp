@@ -875,8 +875,8 @@ void Renderer::Impl::FreeSceneTarget() {
   sceneSize = glm::ivec2(0);
 }
 
-Image Renderer::ReadPixels() const {
-  Image image;
+Bitmap Renderer::ReadPixels() const {
+  Bitmap image;
   const glm::ivec2 size = _impl->lastTarget;
   if (!_impl->ready || size.x <= 0 || size.y <= 0) return image;
   image.width = size.x;
@@ -895,7 +895,7 @@ Image Renderer::ReadPixels() const {
 }
 
 bool Renderer::SaveScreenshotPng(const std::filesystem::path& path) const {
-  Image image = ReadPixels();
+  Bitmap image = ReadPixels();
   if (image.Empty()) {
     Log::Error("Renderer: no frame to save to {}", path.string());
     return false;

@@ -90,7 +90,7 @@ class Renderer {
   // The pixels the last Draw left in the framebuffer, rows top first, alpha forced to 255 (the
   // picture on screen is opaque). Call after Draw and before Window::SwapBuffers. Empty before
   // the first Draw.
-  Image ReadPixels() const;
+  Bitmap ReadPixels() const;
   bool SaveScreenshotPng(const std::filesystem::path& path) const;
   // Waits until the GPU has finished: benchmarks time whole frames with it.
   void Finish() const;

@@ -31,10 +31,10 @@ constexpr double kMeanTolerance = 2.5;
 struct Difference {
   double differentShare = 0;
   double mean = 0;
-  engine::Image picture;  // the frame dimmed, with every different pixel in red
+  engine::Bitmap picture;  // the frame dimmed, with every different pixel in red
 };
 
-Difference Compare(const engine::Image& want, const engine::Image& got) {
+Difference Compare(const engine::Bitmap& want, const engine::Bitmap& got) {
   Difference d;
   d.picture = got;
   const size_t pixels = static_cast<size_t>(got.width) * static_cast<size_t>(got.height);
@@ -112,11 +112,11 @@ TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) {
 }
 
 TEST(GoldenScreens, TheComparisonCatchesAVisibleChangeAndForgivesRounding) {
-  engine::Image base;
+  engine::Bitmap base;
   base.width = 40;
   base.height = 40;
   base.rgba.assign(40 * 40 * 4, 120);
-  engine::Image rounded = base, moved = base;
+  engine::Bitmap rounded = base, moved = base;
   for (size_t i = 0; i < rounded.rgba.size(); i += 4) rounded.rgba[i] = 123;
   // A 10 x 10 block turned white: what a missing or moved object looks like.
   for (int y = 5; y < 15; ++y)

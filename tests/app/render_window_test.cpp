@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-using engine::Image;
+using engine::Bitmap;
 using engine::MeshData;
 using engine::MeshId;
 using engine::MeshInstance;
@@ -39,7 +39,7 @@ std::string Show(glm::u8vec4 px) {
   return "(" + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b) + ")";
 }
 
-glm::u8vec4 PixelAt(const Image& img, glm::vec3 screen) {
+glm::u8vec4 PixelAt(const Bitmap& img, glm::vec3 screen) {
   int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
   int y = std::clamp(static_cast<int>(screen.y), 0, img.height - 1);
   return img.Pixel(x, y);
@@ -100,9 +100,9 @@ class RenderWindowTest : public ::testing::Test {
     uploaded_.push_back(id);
     return id;
   }
-  Image DrawAndRead() {
+  Bitmap DrawAndRead() {
     renderer_->Draw(frame_);
-    Image img = renderer_->ReadPixels();
+    Bitmap img = renderer_->ReadPixels();
     window_->SwapBuffers();
     return img;
   }
@@ -160,7 +160,7 @@ TEST_F(RenderWindowTest, SceneWithFogOverlayAndTextSavesAReadablePng) {
   }
   auto loaded = engine::ReadImageFile(dir / "scene.png");
   ASSERT_TRUE(loaded);
-  const Image& img = *loaded;
+  const Bitmap& img = *loaded;
   ASSERT_EQ(img.width, 720);
   ASSERT_EQ(img.height, 1280);
 
@@ -230,7 +230,7 @@ TEST_F(RenderWindowTest, GameCoordinatesAndWindingSurviveTheGlConversion) {
   };
   for (const auto& c : cases) {
     frame_.instances = {{box, c.world, glm::vec4(1), 1}};
-    Image img = DrawAndRead();
+    Bitmap img = DrawAndRead();
     EXPECT_TRUE(Near(PixelAt(img, Project({1, 0, 0})), kFaceColors[c.seenOnRight], 2))
         << c.name << " +X side " << Show(PixelAt(img, Project({1, 0, 0})));
     EXPECT_TRUE(Near(PixelAt(img, Project({0, 0, -1})), kFaceColors[MinusZ], 2))
@@ -286,7 +286,7 @@ TEST_F(RenderWindowTest, SeeThroughTintIsDrawnAfterSolidsAndBlends) {
       {quad, engine::Trs({0, 0, 4}, glm::quat(1, 0, 0, 0), glm::vec3(3)), {0, 1, 0, 0.5f}, 1},
       {quad, engine::Trs({0, 0, 2}, glm::quat(1, 0, 0, 0), glm::vec3(2)), {1, 0, 0, 1}, 1},
   };
-  Image img = DrawAndRead();
+  Bitmap img = DrawAndRead();
   glm::u8vec4 centre = PixelAt(img, Project({0, 0, 0}));
   EXPECT_TRUE(Near(centre, {0.5f, 0, 0.5f}, 3)) << Show(centre);
   glm::u8vec4 wallOnly = PixelAt(img, Project({3, 3, 2}));
@@ -321,7 +321,7 @@ TEST_F(RenderWindowTest, SecondaryViewDrawsItsOwnLayersInItsCorner) {
   map.camera.cullingMask = 2;
   frame_.views.push_back(map);
 
-  Image img = DrawAndRead();
+  Bitmap img = DrawAndRead();
   EXPECT_TRUE(Near(img.Pixel(475, 35), {0.4f, 0.1f, 0.4f}, 2)) << Show(img.Pixel(475, 35));
   EXPECT_TRUE(Near(img.Pixel(580, 140), {1, 1, 0}, 2)) << Show(img.Pixel(580, 140));
   // 10 m ahead is a quarter of the map's height above its centre.
@@ -443,7 +443,7 @@ TEST(RenderWindowGles, GlesContextRunsTheSameShaders) {
   f.instances = {{box, glm::mat4(1.0f), glm::vec4(1), 1}};
   f.overlay.AddText({10, 10}, 40, {1, 1, 1, 1}, "GO");
   renderer.Draw(f);
-  Image img = renderer.ReadPixels();
+  Bitmap img = renderer.ReadPixels();
   ASSERT_EQ(img.width, 200);
   EXPECT_TRUE(Near(img.Pixel(100, 150), {1, 0, 0}, 2)) << Show(img.Pixel(100, 150));
   int white = 0;

@@ -8,7 +8,7 @@
 
 TEST(Image, PngRoundTripKeepsRowsTopFirst) {
   TempDir dir;
-  engine::Image img;
+  engine::Bitmap img;
   img.width = 3;
   img.height = 2;
   img.rgba = {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 255,
@@ -29,13 +29,13 @@ TEST(Image, BadFilesAndEmptyImagesAreLoggedErrors) {
   EXPECT_FALSE(engine::ReadImageFile(dir / "missing.png"));
   EXPECT_FALSE(engine::ReadImageFile(dir / "bad.png"));
   EXPECT_EQ(log.Count("Image: cannot read"), 2);
-  engine::Image empty;
+  engine::Bitmap empty;
   EXPECT_FALSE(engine::WritePng(dir / "e.png", empty));
-  engine::Image torn;
+  engine::Bitmap torn;
   torn.width = 4;
   torn.height = 4;
   torn.rgba.resize(10);
   EXPECT_FALSE(engine::WritePng(dir / "t.png", torn));
-  EXPECT_FALSE(engine::WritePng(dir / "no-such-dir" / "x.png", engine::Image{1, 1, {1, 2, 3, 4}}));
+  EXPECT_FALSE(engine::WritePng(dir / "no-such-dir" / "x.png", engine::Bitmap{1, 1, {1, 2, 3, 4}}));
   EXPECT_EQ(log.Count("Image: cannot write"), 3);
 }
