@@ -393,14 +393,16 @@ TEST_F(HazardSceneTest, ThreeContinuesInARowDoNotSpeedUpTheWalkers) {
 }
 
 // The reckless bot in the real game: it crashes, takes the continue, plays on and wins a level.
-// Hazards cross its road only now and then, so the first seed of a few whose run crashes counts.
+// Hazards cross its road only now and then (the first ten levels have two level crossings, three
+// zebra crossings and no cross street), so it starts where a cross street and a zebra come early
+// (level 21), and the first seed of a few whose run crashes counts.
 TEST(RecklessBot, CrashesContinuesAndStillWinsALevel) {
   TempDir dir;
   bool crashed = false;
   for (int seed = 1; seed <= 8 && !crashed; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::string trace = (dir / ("trace" + std::to_string(seed) + ".jsonl")).string();
-    auto run = RunGame("--headless --autoplay reckless --frames 30000 --seed " + std::to_string(seed) +
+    auto run = RunGame("--headless --autoplay reckless --level 21 --frames 12000 --seed " + std::to_string(seed) +
                        " --data-dir " + (dir / ("data" + std::to_string(seed))).string() + " --trace " + trace);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto lines = ReadTrace(trace);
