@@ -2,6 +2,7 @@
 // how they answer each ad outcome, the unlock-car bar, the checkpoint dots, the level events, and
 // a run pressed through by button names the way a player taps them.
 #include "app/lib/game_scene.h"
+#include "engine/core/log.h"
 #include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
@@ -242,6 +243,47 @@ TEST_F(ScreensTest, TheUnlockBarCountsEightWinsRoundingHalfToEvenAndOffersTheCar
   EXPECT_EQ(UIManager::UnlockPercent(1, 8), 12);
   EXPECT_EQ(UIManager::UnlockPercent(3, 8), 38);
   EXPECT_EQ(UIManager::UnlockPercent(5, 8), 62);
+}
+
+// A save with an unlock target of 0 (or below) or with progress past its target: the win logs it,
+// draws a target or starts the bar again, and shows a percentage of a real target.
+TEST_F(ScreensTest, AnUnlockTargetOfZeroOrProgressPastItIsLoggedAndMended) {
+  struct Case {
+    const char* what;
+    int progress, max;
+    bool targetDrawn;  // a new target from the valid numbers
+    int progressAfter;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"target 0", 0, 0, true, 1, "unlockCarProgressMax 0"},
+      {"target 0 with progress", 5, 0, true, 6, "unlockCarProgressMax 0"},
+      {"negative target", 2, -3, true, 3, "unlockCarProgressMax -3"},
+      {"progress past the target", 20, 8, true, 1, "is past its target"},
+      {"progress at the target", 8, 8, true, 1, nullptr},
+      {"a sound save", 3, 8, false, 4, nullptr},
+  };
+  Build();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    Data().unlockCarProgress = c.progress;
+    Data().unlockCarProgressMax = c.max;
+    Win(10);
+    Seconds(2.5);
+    const auto& valid = hud->_validNumber;
+    int max = Data().unlockCarProgressMax;
+    if (c.targetDrawn) EXPECT_NE(std::find(valid.begin(), valid.end(), max), valid.end()) << max;
+    else EXPECT_EQ(max, c.max);
+    EXPECT_EQ(Data().unlockCarProgress, c.progressAfter);
+    EXPECT_EQ(hud->percentageCarUnlock->text, std::to_string(UIManager::UnlockPercent(c.progressAfter, max)) + "%");
+    EXPECT_NEAR(hud->progressCarUnlock->fillAmount, static_cast<float>(c.progressAfter) / static_cast<float>(max), 1e-4);
+    if (c.logged) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+    else EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "UIManager:WinLevel"));
+    if (auto* unlock = objects.ui->Get<UIUnlockCar>()) unlock->Hide();
+    hud->NextLevel();
+  }
+  EXPECT_EQ(UIManager::UnlockPercent(3, 0), 0);  // no division by a zero target
 }
 
 TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
