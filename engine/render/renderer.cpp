@@ -120,6 +120,20 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
   return planes;
 }
 
+// A colour texture the size of `size`, filtered bilinearly and clamped at its edges.
+GLuint MakeColorTexture(glm::ivec2 size) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -133,11 +147,13 @@ struct Renderer::Impl {
         uLightColor = -1, uAmbient = -1, uHemisphere = -1, uFogColor = -1, uFogRange = -1, uFogOn = -1;
   GLint uSkyGrid = -1, uSkyForward = -1, uSkyRight = -1, uSkyUp = -1, uSkyHorizon = -1,
         uSkyZenith = -1, uSkyToLight = -1, uSkySun = -1;
-  GLint uSmoothDepth = -1, uSmoothScene = -1, uSmoothTexel = -1, uSmoothOn = -1;
+  GLint uSmoothDepth = -1, uSmoothScene = -1, uSmoothTexel = -1;
   GLuint emptyVao = 0;
-  // The 3D picture's target when it is smoothed or scaled.
+  // The 3D picture's target when it is smoothed or scaled, and the smoothed picture's when it is
+  // both (smoothing happens before scaling, at the picture's own resolution).
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  glm::ivec2 sceneSize{0};
+  GLuint smoothFbo = 0, smoothColor = 0;
+  glm::ivec2 sceneSize{0}, smoothSize{0};
   float renderScale = 1.0f;
   bool smoothEdges = false;
   bool autoQuality = false;
@@ -212,6 +228,8 @@ struct Renderer::Impl {
                 bool mainView);
   void DrawSky(const RenderFrame& frame, const Camera& camera, float aspect);
   bool EnsureSceneTarget(glm::ivec2 size);
+  bool EnsureSmoothTarget(glm::ivec2 size);
+  void FullScreenPass(GLuint program, GLint sceneUniform, GLint depthUniform, GLuint texture);
   void ChooseQuality(glm::ivec2 size);
   void FreeSceneTarget();
   void DrawGroups(const std::vector<Visible>& list, size_t firstInstance);
@@ -289,7 +307,6 @@ bool Renderer::Init(const RendererOptions& options) {
   d.uSmoothDepth = glGetUniformLocation(d.smoothProgram, "u_depth");
   d.uSmoothScene = glGetUniformLocation(d.smoothProgram, "u_scene");
   d.uSmoothTexel = glGetUniformLocation(d.smoothProgram, "u_texel");
-  d.uSmoothOn = glGetUniformLocation(d.smoothProgram, "u_smooth");
   glGenVertexArrays(1, &d.emptyVao);
   d.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
   d.smoothEdges = options.smoothEdges;
@@ -511,33 +528,27 @@ void Renderer::Draw(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
   }
 
-  if (toTexture && !d.smoothEdges) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    ++d.stats.passDraws;
+  if (toTexture) {
+    // Smoothing first, at the picture's own resolution (a quarter of the screen's pixels at half
+    // scale), then one bilinear blit up to the screen.
+    const bool scaled = sceneSize != size;
+    GLuint picture = d.sceneColor;
+    if (d.smoothEdges && (!scaled || d.EnsureSmoothTarget(sceneSize))) {
+      const bool intoTexture = scaled;
+      glBindFramebuffer(GL_FRAMEBUFFER, intoTexture ? d.smoothFbo : 0);
+      glViewport(0, 0, sceneSize.x, sceneSize.y);
+      glUseProgram(d.smoothProgram);
+      glUniform2f(d.uSmoothTexel, 1.0f / static_cast<float>(sceneSize.x), 1.0f / static_cast<float>(sceneSize.y));
+      d.FullScreenPass(d.smoothProgram, d.uSmoothScene, d.uSmoothDepth, picture);
+      picture = intoTexture ? d.smoothColor : 0;
+    }
+    if (picture) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, picture == d.sceneColor ? d.sceneFbo : d.smoothFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      ++d.stats.passDraws;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  } else if (toTexture) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(d.smoothProgram);
-    glUniform1f(d.uSmoothDepth, 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.sceneColor);
-    glUniform1i(d.uSmoothScene, 0);
-    glUniform2f(d.uSmoothTexel, 1.0f / static_cast<float>(sceneSize.x), 1.0f / static_cast<float>(sceneSize.y));
-    glUniform1f(d.uSmoothOn, d.smoothEdges ? 1.0f : 0.0f);
-    glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++d.stats.passDraws;
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
   }
 
   glViewport(0, 0, size.x, size.y);
@@ -818,19 +829,55 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Camera& camera, flo
   glEnable(GL_CULL_FACE);
 }
 
+void Renderer::Impl::FullScreenPass(GLuint program, GLint sceneUniform, GLint depthUniform, GLuint texture) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(program);
+  glUniform1f(depthUniform, 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(sceneUniform, 0);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.passDraws;
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+bool Renderer::Impl::EnsureSmoothTarget(glm::ivec2 size) {
+  if (smoothFbo && size == smoothSize) return true;
+  if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+  if (smoothColor) glDeleteTextures(1, &smoothColor);
+  smoothColor = MakeColorTexture(size);
+  glGenFramebuffers(1, &smoothFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Renderer: the {}x{} smoothing target is incomplete (0x{:04x}); edges are not smoothed",
+               size.x, size.y, static_cast<unsigned>(status));
+    glDeleteFramebuffers(1, &smoothFbo);
+    glDeleteTextures(1, &smoothColor);
+    smoothFbo = smoothColor = 0;
+    smoothSize = glm::ivec2(0);
+    smoothEdges = false;
+    return false;
+  }
+  smoothSize = size;
+  return true;
+}
+
 bool Renderer::Impl::EnsureSceneTarget(glm::ivec2 size) {
   if (sceneFbo && size == sceneSize) return true;
   FreeSceneTarget();
   glGenFramebuffers(1, &sceneFbo);
-  glGenTextures(1, &sceneColor);
+  sceneColor = MakeColorTexture(size);
   glGenRenderbuffers(1, &sceneDepth);
-  glBindTexture(GL_TEXTURE_2D, sceneColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -871,8 +918,10 @@ void Renderer::Impl::FreeSceneTarget() {
   if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
   if (sceneColor) glDeleteTextures(1, &sceneColor);
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
-  sceneFbo = sceneColor = sceneDepth = 0;
-  sceneSize = glm::ivec2(0);
+  if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+  if (smoothColor) glDeleteTextures(1, &smoothColor);
+  sceneFbo = sceneColor = sceneDepth = smoothFbo = smoothColor = 0;
+  sceneSize = smoothSize = glm::ivec2(0);
 }
 
 Bitmap Renderer::ReadPixels() const {

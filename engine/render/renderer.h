@@ -12,9 +12,9 @@
 // ground last so hidden pixels fail the depth test before they are shaded), the sky where nothing
 // was drawn, the blob shadows, then the see-through instances (tint alpha < 1) far to near with
 // blending and no depth writes; does the same (without sky and shadows) for each secondary view
-// inside its rectangle. The 3D picture is drawn at the render scale into a texture that one
-// full-screen pass smooths (edge anti-aliasing) and scales onto the screen; the overlay is drawn
-// last, at full resolution, in the order it was filled.
+// inside its rectangle. The 3D picture is drawn at the render scale into a texture; edge smoothing
+// (anti-aliasing) runs on it at that resolution, then one bilinear blit scales it onto the screen;
+// the overlay is drawn last, at full resolution, in the order it was filled.
 #include "engine/image/image.h"
 #include "engine/mesh/mesh_data.h"
 #include "engine/text/font.h"

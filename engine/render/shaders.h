@@ -122,46 +122,43 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = vec4(v_color, 1.0); }
 )";
 
-// Edge smoothing after the scene is drawn: where the brightness changes across a pixel, blend
-// along the edge's direction; flat areas keep their colour exactly. Also scales a scene drawn at a
-// lower resolution up to the screen.
+// Edge smoothing, drawn at the 3D picture's own resolution before it is scaled to the screen, so
+// every pixel reads its neighbours whole: where the brightness changes across a pixel, blend along
+// the edge's direction; flat areas keep their colour exactly. A software rasterizer runs both sides
+// of a branch that differs between neighbouring pixels, so the flat case is a select, not an early
+// return.
 inline constexpr const char* kEdgeSmoothFragment = R"(
-in vec2 v_ndc;
-
 uniform sampler2D u_scene;
-uniform vec2 u_texel;   // one scene pixel in texture coordinates
-uniform float u_smooth; // 0 copies (scaling only), 1 smooths
+uniform vec2 u_texel;  // one pixel in texture coordinates
 
 layout(location = 0) out vec4 o_color;
 
 void main() {
-  vec2 uv = v_ndc * 0.5 + 0.5;
-  vec3 m = texture(u_scene, uv).rgb;
-  if (u_smooth < 0.5) {
-    o_color = vec4(m, 1.0);
-    return;
-  }
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(u_scene, 0) - 1;
+  vec3 m = texelFetch(u_scene, p, 0).rgb;
+  vec3 nw = texelFetch(u_scene, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+  vec3 ne = texelFetch(u_scene, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
+  vec3 sw = texelFetch(u_scene, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+  vec3 se = texelFetch(u_scene, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
   const vec3 toLuma = vec3(0.299, 0.587, 0.114);
-  vec3 nw = texture(u_scene, uv + vec2(-1.0, -1.0) * u_texel).rgb;
-  vec3 ne = texture(u_scene, uv + vec2(1.0, -1.0) * u_texel).rgb;
-  vec3 sw = texture(u_scene, uv + vec2(-1.0, 1.0) * u_texel).rgb;
-  vec3 se = texture(u_scene, uv + vec2(1.0, 1.0) * u_texel).rgb;
   float lNw = dot(nw, toLuma), lNe = dot(ne, toLuma), lSw = dot(sw, toLuma), lSe = dot(se, toLuma);
   float lM = dot(m, toLuma);
   float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
   float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
-  if (lMax - lMin < max(0.04, lMax * 0.125)) {
-    o_color = vec4(m, 1.0);
-    return;
-  }
   vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
   float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
-  vec3 a = 0.5 * (texture(u_scene, uv - dir * (1.0 / 6.0)).rgb + texture(u_scene, uv + dir * (1.0 / 6.0)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(u_scene, uv - dir * 0.5).rgb + texture(u_scene, uv + dir * 0.5).rgb);
+  vec2 uv = gl_FragCoord.xy * u_texel;
+  vec3 a = 0.5 * (textureLod(u_scene, uv - dir * (1.0 / 6.0), 0.0).rgb +
+                  textureLod(u_scene, uv + dir * (1.0 / 6.0), 0.0).rgb);
+  vec3 b = a * 0.5 + 0.25 * (textureLod(u_scene, uv - dir * 0.5, 0.0).rgb +
+                             textureLod(u_scene, uv + dir * 0.5, 0.0).rgb);
   float lB = dot(b, toLuma);
-  o_color = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+  vec3 smoothed = (lB < lMin || lB > lMax) ? a : b;
+  bool even = lMax - lMin < max(0.04, lMax * 0.125);
+  o_color = vec4(even ? m : smoothed, 1.0);
 }
 )";
 
