@@ -26,10 +26,6 @@ class BodyCar : public engine::Component {
  public:
   engine::Transform* tranBody = nullptr;  // parent of the car model
   std::vector<engine::Transform*> listWheels;
-  // Our car models are authored in metres at their real size, so the third-person scale is 1
-  // and the first-person view shrinks the body by the same ratio as before (2 : 2.5).
-  float _defaultScale = 1.0f;
-  float _secondScale = 0.8f;
   // Where the model sits under tranBody (its wheels on the road at the vehicle's origin).
   glm::vec3 modelOffset{0};
 
@@ -47,6 +43,10 @@ class BodyCar : public engine::Component {
 
  private:
   void ApplyPaint(engine::GameObject& model, const std::string& carId);
+  // Our car models are authored in metres at their real size, so the third-person scale is 1
+  // and the first-person view shrinks the body by the same ratio as before (2 : 2.5).
+  float _defaultScale = 1.0f;
+  float _secondScale = 0.8f;
   engine::Handle<engine::GameObject> _skin;
   CarController* _carController = nullptr;
 };

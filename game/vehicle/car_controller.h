@@ -146,17 +146,18 @@ class CarController : public engine::Component {
   // "+<reward>" over the car while a delivery pays; optional.
   MoneyPopup* animPopup = nullptr;
   std::function<void(int)> addToTotalReward;
-  // Cash collected from the pick-ups of the current bonus route (cleared when a route is taken).
-  int _totalRewardBonus = 0;
   // The pick-ups placed on the current bonus route.
   std::vector<engine::Handle<engine::GameObject>> listCash;
   // Pick-ups along the stretch from `start` to `end`: one per 5 m, at most five, evenly spaced.
   void GetPositionCash(glm::vec3 start, glm::vec3 end);
   void GenerateCash(glm::vec3 midPoint);
-  // Guests and parcels of the level, from the route hand-over.
-  int _countGuestMax = 0;
-  int _countPackageMax = 0;
-  bool _isBonusMap = false;
+  // Guests and parcels of the level and whether it is a bonus level, from the route hand-over
+  // (one fewer guest once the extra passenger is declined).
+  int GetCountGuestMax() const { return _countGuestMax; }
+  int GetCountPackageMax() const { return _countPackageMax; }
+  bool GetIsBonusMap() const { return _isBonusMap; }
+  // Cash collected from the pick-ups of the current bonus route (cleared when a route is taken).
+  int GetTotalRewardBonus() const { return _totalRewardBonus; }
 
   // Guests and parcels aboard
   // Listens for the guests' status and the extra-passenger offer. Call once, before the car first wakes.
@@ -182,6 +183,10 @@ class CarController : public engine::Component {
   std::function<void()> getExtraPassenger;
 
  private:
+  int _totalRewardBonus = 0;
+  int _countGuestMax = 0;
+  int _countPackageMax = 0;
+  bool _isBonusMap = false;
   engine::Routine PlaceGuestInCarRoutine(std::string guestName);
   // The popup and the money burst of a payout, both at the car, and the 0.8 s + 0.25 s they last.
   engine::Routine ShowPayout(int amount);

@@ -91,7 +91,7 @@ TEST_F(DeliverySceneTest, LevelOneBoardsAndDeliversBothGuestsAndEnds) {
   Build(1);
   ASSERT_EQ(objects.level->GetCountGuestInMap(), 2);
   auto* car = objects.car;
-  EXPECT_EQ(car->_countGuestMax, 2);
+  EXPECT_EQ(car->GetCountGuestMax(), 2);
   auto first = objects.level->listGuestInMap[0];
   ASSERT_TRUE(first.Valid());
   std::string outfit = first->Name();
@@ -129,7 +129,7 @@ TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
   auto* stack = car->packageBehindManager;
   int parcels = objects.level->GetCountPackage();
   ASSERT_EQ(parcels, 5);
-  EXPECT_EQ(car->_countPackageMax, 5);
+  EXPECT_EQ(car->GetCountPackageMax(), 5);
 
   ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120)) << "the car never loaded";
   ASSERT_TRUE(RunUntil([&] { return stack->LiveCount() == parcels && !car->GetIsPause(); }, 5));

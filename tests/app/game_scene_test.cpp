@@ -83,7 +83,9 @@ TEST_F(GameSceneTest, TheNextLevelReturnsToTheDriversViewWithTheBodyShrunk) {
   Frames(30);
   ASSERT_TRUE(car->FpsCameraEnabled());
   ASSERT_NE(car->tranBrakeCar, nullptr);
-  EXPECT_FLOAT_EQ(car->tranBrakeCar->LocalScale().x, body->_secondScale);
+  float driversView = car->tranBrakeCar->LocalScale().x;
+  body->AutoUpdateScale(false);  // the chase view's scale, to compare with
+  EXPECT_FLOAT_EQ(driversView, car->tranBrakeCar->LocalScale().x * 0.8f);
 }
 
 // The scene is data: its tuning (the car's mass, the chase camera's lens) comes from the

@@ -11,6 +11,7 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/observer.h"
+#include "game/delivery/cash_item.h"
 #include "game/level/level_controller.h"
 #include "game/ui/game_ads.h"
 #include "game/ui/game_ui.h"
@@ -293,13 +294,23 @@ TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   Data().unlockCarProgressMax = 9;
   auto* car = objects.car;
   EXPECT_FALSE(car->listCash.empty());  // the bonus route carries pick-ups
-  car->_totalRewardBonus = 40;  // collected on this route
   Play();
-  hud->totalReward = car->_totalRewardBonus;
+  // The car drives through two of the route's pick-ups.
+  int collected = 0;
+  std::vector<engine::Handle<engine::GameObject>> met(car->listCash.begin(), car->listCash.begin() + 2);
+  for (auto& h : met) {
+    ASSERT_TRUE(h.Valid());
+    ASSERT_EQ(h->Tag(), "Cash");
+    collected += h->GetComponent<CashItem>()->GetCashValue();
+    car->OnTriggerEnter(*h);
+  }
+  EXPECT_GT(collected, 0);
+  EXPECT_EQ(car->GetTotalRewardBonus(), collected);
+  hud->totalReward = car->GetTotalRewardBonus();
   events.clear();
   objects.gameManager->ChangeStateEnd();
   Seconds(3);
-  EXPECT_EQ(Data().money, 140);
+  EXPECT_EQ(Data().money, 100 + collected);
   EXPECT_EQ(hud->levelEndText->text, "LEVEL BONUS");
   EXPECT_FALSE(hud->videoCarUnlockPanel->ActiveSelf());
   EXPECT_EQ(Data().unlockCarProgress, 3);
@@ -311,7 +322,7 @@ TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   Seconds(1);
   EXPECT_TRUE(canvas->Click(kNextButtonPath));
   Seconds(0.5);
-  EXPECT_EQ(car->_totalRewardBonus, 0);
+  EXPECT_EQ(car->GetTotalRewardBonus(), 0);
   EXPECT_TRUE(car->listCash.empty());  // the bonus pick-ups went back to the pool
 }
 

@@ -28,7 +28,7 @@ struct GuestTest : DeliveryFixture {
 TEST_F(GuestTest, BoardingAndDropOffRaiseEveryStatusOnTime) {
   BuildLevel("PDD");
   ASSERT_EQ(level->GetCountGuestInMap(), 1);
-  ASSERT_EQ(car->_countGuestMax, 1);
+  ASSERT_EQ(car->GetCountGuestMax(), 1);
   Guest* g = GuestAt(0);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->GetCurrentStatus(), S::Waiting);
@@ -296,7 +296,8 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
     EXPECT_TRUE(vip->isVipGuest);
     EXPECT_TRUE(level->HasVipGuest());
     level->_countGuest += 1;
-    car->_countGuestMax += 1;
+    level->SetLineCar();  // the route is handed over again with the VIP guest counted
+    ASSERT_EQ(car->GetCountGuestMax(), 3);
     int offers = 0;
     car->getExtraPassenger = [&] { ++offers; };
 
@@ -315,12 +316,12 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
       Seconds(0.6);
       EXPECT_FALSE(level->vipGuest.Valid());  // boarded
       EXPECT_EQ(level->GetCountGuestInMap(), 3);
-      EXPECT_EQ(car->_countGuestMax, 3);
+      EXPECT_EQ(car->GetCountGuestMax(), 3);
     } else {
       EXPECT_TRUE(StatusesSince(mark).empty());
       EXPECT_EQ(level->GetCountGuestInMap(), 2);
       EXPECT_EQ(level->_countGuest, 2);
-      EXPECT_EQ(car->_countGuestMax, 2);
+      EXPECT_EQ(car->GetCountGuestMax(), 2);
       EXPECT_FALSE(level->vipGuest.Valid());  // back in its pool, not left standing
     }
     level->ResetMap();

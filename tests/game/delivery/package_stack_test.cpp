@@ -41,7 +41,7 @@ TEST_F(PackageStackTest, FourParcelsLieInTwoColumnsAtTheParcelPoint) {
   BuildParcelLevel(4);
   ASSERT_EQ(level->GetCountPackage(), 4);
   EXPECT_EQ(level->_countPackage, 4);
-  EXPECT_EQ(car->_countPackageMax, 4);
+  EXPECT_EQ(car->GetCountPackageMax(), 4);
   EXPECT_EQ(level->_countGuest, 0);
   glm::vec3 base = PickUpStation(2)->ManStandingPoint->Position();
   const glm::vec3 offsets[] = {{0, 0.6f, 0}, {0.6f, 0.6f, 0}, {0, 0.6f, -0.6f}, {0.6f, 0.6f, -0.6f}};
@@ -205,7 +205,7 @@ TEST_F(PackageStackTest, MoreParcelsThanTheGridHoldsLayOutSixAndTheLevelCanBeWon
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GeneratePackage"));
   EXPECT_EQ(level->GetCountPackage(), 6);
   EXPECT_EQ(level->_countPackage, 6);
-  EXPECT_EQ(car->_countPackageMax, 6);
+  EXPECT_EQ(car->GetCountPackageMax(), 6);
 
   Load();
   EXPECT_EQ(stack->LiveCount(), 6);

@@ -87,9 +87,9 @@ TEST_P(Classification, RolesCountsAndStops) {
     EXPECT_EQ(level->listTranStopPackage[k].Get(), StopOf(level->_maps[static_cast<size_t>(c.parcelStops[k])]));
   EXPECT_EQ(level->tranStopGuest.Get(), c.guestStops.empty() ? nullptr : level->listTranStopGuest[0].Get());
   EXPECT_EQ(level->tranStopPackage.Get(), c.parcelStops.empty() ? nullptr : level->listTranStopPackage[0].Get());
-  EXPECT_EQ(car->_countGuestMax, c.guests);
-  EXPECT_EQ(car->_countPackageMax, c.parcels);
-  EXPECT_EQ(car->_isBonusMap, c.levelNumber % 10 == 0);
+  EXPECT_EQ(car->GetCountGuestMax(), c.guests);
+  EXPECT_EQ(car->GetCountPackageMax(), c.parcels);
+  EXPECT_EQ(car->GetIsBonusMap(), c.levelNumber % 10 == 0);
 }
 
 using T = TypeMap;

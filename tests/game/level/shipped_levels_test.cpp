@@ -112,9 +112,9 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
       EXPECT_GE(t, 0);
       EXPECT_LT(t, static_cast<int>(total));
     }
-    EXPECT_EQ(car->_countGuestMax, level->_countGuest);
-    EXPECT_EQ(car->_countPackageMax, level->_countPackage);
-    EXPECT_EQ(car->_isBonusMap, (index + 1) % 10 == 0);
+    EXPECT_EQ(car->GetCountGuestMax(), level->_countGuest);
+    EXPECT_EQ(car->GetCountPackageMax(), level->_countPackage);
+    EXPECT_EQ(car->GetIsBonusMap(), (index + 1) % 10 == 0);
 
     // Only the stations the roles arm have live volumes.
     std::set<PickUpPointActivity*> armed;
