@@ -51,9 +51,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   bool initOnStart = true;
 
   engine::Transform* tranMaps = nullptr;          // parent of the segment copies
-  engine::Transform* _transBrakeMarks = nullptr;  // parent of finished brake marks
   Polyline* newLine = nullptr;                    // the joined route
-  std::vector<MainSegmentControl*> _maps;         // the segment copies, in order
 
   // Spawners of enemy cars and pedestrians register here when they start; hazards spawned in
   // this level are listed in allEnemies.
@@ -84,11 +82,8 @@ class LevelController : public engine::Component, public LevelStateActions {
 
   int _countGuest = 0;            // guests placed
   int _countPackage = 0;          // parcels placed
-  int _currentCountPackage = 0;   // parcels being delivered
   float continueTimer = 5;        // seconds of the continue offer
   int countCheckPoint = 0;        // checkpoints of the level
-  std::vector<engine::Handle<Polyline>> _listLine;  // one route polyline per segment, in order
-  std::vector<std::vector<int>> _listIdCoordinates; // turn indices per segment
   float _offsetZ = 0.6f, _offsetX = 0.6f;           // parcel grid spacing, metres
   int maxCol = 2, maxRow = 3;                       // parcel grid size
 
@@ -136,6 +131,11 @@ class LevelController : public engine::Component, public LevelStateActions {
   int GetCountPackage() const { return static_cast<int>(listBoxPackage.size()); }
   const std::vector<engine::Handle<engine::GameObject>>& GetListBoxPackage() const { return listBoxPackage; }
 
+  // The segment copies of the level, in driving order, and their route polylines (one each).
+  const std::vector<MainSegmentControl*>& GetMaps() const { return _maps; }
+  const std::vector<engine::Handle<Polyline>>& GetListLine() const { return _listLine; }
+  // Parcels being delivered at the current parcel stop.
+  int GetCurrentCountPackage() const { return _currentCountPackage; }
   // The joined route as last handed to the vehicle, and its turn indices.
   const std::vector<int>& RouteTurns() const { return _routeTurns; }
   // The reason the last GenerateSegment failed, empty after a success.
@@ -210,7 +210,6 @@ class LevelController : public engine::Component, public LevelStateActions {
   void DeclineVipGuest();
 
   std::string objBoxPackage = "BoxPackage";     // parcel pool template
-  std::vector<std::string> _listGuestTemplate;  // the pool template of each listed guest, same order
 
  protected:
   void Awake() override;
@@ -218,6 +217,13 @@ class LevelController : public engine::Component, public LevelStateActions {
   void OnDestroy() override;
 
  private:
+  engine::Transform* _transBrakeMarks = nullptr;  // parent of finished brake marks
+  std::vector<MainSegmentControl*> _maps;         // the segment copies, in order
+  int _currentCountPackage = 0;                   // parcels being delivered
+  std::vector<engine::Handle<Polyline>> _listLine;  // one route polyline per segment, in order
+  std::vector<std::vector<int>> _listIdCoordinates; // turn indices per segment
+  std::vector<std::string> _listGuestTemplate;      // the pool template of each listed guest, same order
+
   void BuildCurrentLevel();
   bool Fail(std::string message);
   void AddStop(StopList list, MainSegmentControl& segment);

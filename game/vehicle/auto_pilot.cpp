@@ -80,7 +80,7 @@ float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
     if (auto* o = h.Get(); o && o->ActiveInHierarchy() && MoverOf(*o, m)) movers.push_back(m);
   }
   // A crossing that alerts sends its train soon: it counts from the moment it will leave.
-  for (auto* segment : level->_maps) {
+  for (auto* segment : level->GetMaps()) {
     auto* spawner = segment ? segment->gameObject().GetComponentInChildren<TrainSpawner>() : nullptr;
     if (!spawner || !spawner->TrainPending() || !spawner->path.Get()) continue;
     Mover m{spawner->path.Get(), 0, 60, kTrainLength, spawner->transform().Position()};

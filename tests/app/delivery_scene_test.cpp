@@ -151,9 +151,9 @@ TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
 // own indicator, and the drop-off indicator of an early drop-off.
 std::vector<engine::Handle<PickUpIndicator>> CheckpointIndicators(const LevelController& level) {
   std::vector<engine::Handle<PickUpIndicator>> out;
-  const int n = static_cast<int>(level._maps.size());
+  const int n = static_cast<int>(level.GetMaps().size());
   for (int i = 0; i < n; ++i) {
-    auto* segment = level._maps[static_cast<size_t>(i)];
+    auto* segment = level.GetMaps()[static_cast<size_t>(i)];
     auto* station = segment ? segment->GetDropOffPoint() : nullptr;
     if (!station) continue;
     engine::GameObject* marker = nullptr;

@@ -74,7 +74,7 @@ struct HazardSceneTest : GameFixture {
   }
   template <class T>
   T* FirstInLevel() {
-    for (auto* m : objects.level->_maps)
+    for (auto* m : objects.level->GetMaps())
       if (auto* c = m->gameObject().GetComponentInChildren<T>()) return c;
     return nullptr;
   }

@@ -83,8 +83,8 @@ struct DeliveryFixture : LevelFixture {
     statuses.clear();
   }
 
-  curbside::PickUpPointActivity* PickUpStation(int segment) { return level->_maps.at(static_cast<size_t>(segment))->GetPickUpPoint(); }
-  curbside::PickUpPointActivity* DropOffStation(int segment) { return level->_maps.at(static_cast<size_t>(segment))->GetDropOffPoint(); }
+  curbside::PickUpPointActivity* PickUpStation(int segment) { return level->GetMaps().at(static_cast<size_t>(segment))->GetPickUpPoint(); }
+  curbside::PickUpPointActivity* DropOffStation(int segment) { return level->GetMaps().at(static_cast<size_t>(segment))->GetDropOffPoint(); }
   curbside::Guest* GuestAt(size_t k) {
     auto* o = level->listGuestInMap.at(k).Get();
     return o ? o->GetComponent<curbside::Guest>() : nullptr;

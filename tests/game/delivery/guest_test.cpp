@@ -291,7 +291,7 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
   for (bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "accepted" : "declined");
     BuildLevel("PDDPD");
-    Guest* vip = level->GenerateVipGuest(*level->_maps[0]);
+    Guest* vip = level->GenerateVipGuest(*level->GetMaps()[0]);
     ASSERT_NE(vip, nullptr);
     EXPECT_TRUE(vip->isVipGuest);
     EXPECT_TRUE(level->HasVipGuest());

@@ -97,7 +97,7 @@ TEST_F(PackageStackTest, ParcelsJumpOntoTheStackAndLandInAGridAtTheStop) {
   HaltAt(DropOffStation(3));
   Seconds(1.0);
   EXPECT_EQ(car->countPackagerCur, 4);
-  EXPECT_EQ(level->_currentCountPackage, 4);
+  EXPECT_EQ(level->GetCurrentCountPackage(), 4);
   EXPECT_EQ(stack->LiveCount(), 0);
   std::vector<glm::vec3> want = {{1, 0.3f, 0}, {1, 0.3f, -0.6f}, {1.6f, 0.3f, 0}, {1.6f, 0.3f, -0.6f}};
   ASSERT_EQ(stop->transform().ChildCount(), 4);

@@ -53,17 +53,17 @@ TEST_P(Classification, RolesCountsAndStops) {
   std::vector<std::pair<int, bool>> guestCalls;
   std::vector<std::pair<int, int>> parcelCalls;
   level->placeGuestHook = [&](MainSegmentControl& m, bool first) {
-    guestCalls.emplace_back(static_cast<int>(level->_maps.size()) - 1, first);
-    EXPECT_EQ(&m, level->_maps.back());
+    guestCalls.emplace_back(static_cast<int>(level->GetMaps().size()) - 1, first);
+    EXPECT_EQ(&m, level->GetMaps().back());
   };
   level->placePackagesHook = [&](MainSegmentControl&, int count, int gold) {
     parcelCalls.emplace_back(count, gold);
   };
   ASSERT_TRUE(Build(c.levelNumber - 1)) << level->LastError();
 
-  ASSERT_EQ(level->_maps.size(), c.roles.size());
+  ASSERT_EQ(level->GetMaps().size(), c.roles.size());
   for (size_t i = 0; i < c.roles.size(); ++i)
-    EXPECT_EQ(level->_maps[i]->GetTypeMap(), c.roles[i]) << "segment " << i;
+    EXPECT_EQ(level->GetMaps()[i]->GetTypeMap(), c.roles[i]) << "segment " << i;
   EXPECT_EQ(level->countCheckPoint, c.checkpoints);
   EXPECT_EQ(level->_countGuest, c.guests);
   EXPECT_EQ(level->_countPackage, c.parcels);
@@ -81,10 +81,10 @@ TEST_P(Classification, RolesCountsAndStops) {
 
   ASSERT_EQ(level->listTranStopGuest.size(), c.guestStops.size());
   for (size_t k = 0; k < c.guestStops.size(); ++k)
-    EXPECT_EQ(level->listTranStopGuest[k].Get(), StopOf(level->_maps[static_cast<size_t>(c.guestStops[k])]));
+    EXPECT_EQ(level->listTranStopGuest[k].Get(), StopOf(level->GetMaps()[static_cast<size_t>(c.guestStops[k])]));
   ASSERT_EQ(level->listTranStopPackage.size(), c.parcelStops.size());
   for (size_t k = 0; k < c.parcelStops.size(); ++k)
-    EXPECT_EQ(level->listTranStopPackage[k].Get(), StopOf(level->_maps[static_cast<size_t>(c.parcelStops[k])]));
+    EXPECT_EQ(level->listTranStopPackage[k].Get(), StopOf(level->GetMaps()[static_cast<size_t>(c.parcelStops[k])]));
   EXPECT_EQ(level->tranStopGuest.Get(), c.guestStops.empty() ? nullptr : level->listTranStopGuest[0].Get());
   EXPECT_EQ(level->tranStopPackage.Get(), c.parcelStops.empty() ? nullptr : level->listTranStopPackage[0].Get());
   EXPECT_EQ(car->GetCountGuestMax(), c.guests);
@@ -130,7 +130,7 @@ TEST_F(Classification, ArmsOnlyTheStationsOfEachRole) {
   MakeDirector(levels, segments);
   ASSERT_TRUE(Build(0));
   scene().FlushDestroyed();
-  auto& m = level->_maps;
+  auto& m = level->GetMaps();
 
   // Pick-up: volumes on, the normal indicator shown with a fresh red component.
   auto* pick = m[0]->GetPickUpPoint();

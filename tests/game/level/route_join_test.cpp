@@ -47,11 +47,11 @@ TEST_F(RouteJoin, TurnIndicesAreOffsetByThePointsBeforeThemAndPointsAreShifted) 
   EXPECT_NEAR(glm::distance(car->lineRenderer[0], glm::vec3(0, 0.1f, 0)), 0, 1e-5);
   EXPECT_NEAR(glm::distance(car->lineRenderer[19], glm::vec3(0, 0.1f, 38)), 0, 1e-4);
   // The second copy's entry lands on the first's exit; its route starts there.
-  EXPECT_NEAR(glm::distance(level->_maps[1]->gameObject().transform().Position(), glm::vec3(0, 0, 38)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(level->GetMaps()[1]->gameObject().transform().Position(), glm::vec3(0, 0, 38)), 0, 1e-5);
   EXPECT_NEAR(glm::distance(car->lineRenderer[20], glm::vec3(0, 0.1f, 38)), 0, 1e-4);
   EXPECT_NEAR(glm::distance(car->lineRenderer[29], glm::vec3(0, 0.1f, 78)), 0, 1e-4);
   EXPECT_EQ(level->newLine->points, car->lineRenderer);
-  for (auto& h : level->_listLine) EXPECT_FALSE(h->Shown());
+  for (auto& h : level->GetListLine()) EXPECT_FALSE(h->Shown());
   EXPECT_TRUE(car->gameObject().ActiveSelf());
 }
 
@@ -81,7 +81,7 @@ TEST_F(RouteJoin, FirstSegmentWithoutItsExitUsesTheStraightExit) {
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(Build(0)) << level->LastError();
-  EXPECT_NEAR(glm::distance(level->_maps[1]->gameObject().transform().Position(), glm::vec3(0, 0, 40)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(level->GetMaps()[1]->gameObject().transform().Position(), glm::vec3(0, 0, 40)), 0, 1e-5);
 }
 
 TEST_F(RouteJoin, TurnListsAreReadCrosswiseForLeftAndRight) {
@@ -118,7 +118,7 @@ TEST_F(RouteJoin, MissingEntryAnchorStopsTheBuildAndLeavesNothing) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, level->LastError()));
   scene().FlushDestroyed();
   EXPECT_EQ(level->tranMaps->ChildCount(), 0);
-  EXPECT_TRUE(level->_maps.empty());
+  EXPECT_TRUE(level->GetMaps().empty());
   EXPECT_TRUE(level->listTranStopGuest.empty());
   EXPECT_EQ(level->_countGuest, 0);
   EXPECT_FALSE(car->gameObject().ActiveSelf());
@@ -134,10 +134,10 @@ TEST_F(RouteJoin, ResetMapDestroysTheCopiesAndCancelsThePendingRoute) {
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(level->GenerateSegment(0));
-  auto first = level->_maps[0]->gameObject().GetHandle();
-  auto second = level->_maps[1]->gameObject().GetHandle();
+  auto first = level->GetMaps()[0]->gameObject().GetHandle();
+  auto second = level->GetMaps()[1]->gameObject().GetHandle();
   level->ResetMap();
-  EXPECT_TRUE(level->_maps.empty());
+  EXPECT_TRUE(level->GetMaps().empty());
   EXPECT_TRUE(first->IsDestroying());
   EXPECT_TRUE(second->IsDestroying());
   world->StepSeconds(0.2);

@@ -85,20 +85,20 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
     ASSERT_TRUE(Build(index)) << level->LastError();
     for (auto& r : log.Records()) EXPECT_NE(r.level, engine::LogLevel::Error) << r.text;
     const auto& info = level->levelDatas.levelInfos[static_cast<size_t>(index)];
-    ASSERT_EQ(level->_maps.size(), info.segments.size());
+    ASSERT_EQ(level->GetMaps().size(), info.segments.size());
 
     // Anchors meet exactly and each segment's route starts where the previous one ended.
-    for (size_t k = 1; k < level->_maps.size(); ++k) {
-      auto& prev = *level->_maps[k - 1];
-      auto& next = *level->_maps[k];
+    for (size_t k = 1; k < level->GetMaps().size(); ++k) {
+      auto& prev = *level->GetMaps()[k - 1];
+      auto& next = *level->GetMaps()[k];
       auto* exit = prev.GetExitAnchor(prev.direction);
       if (!exit) exit = prev.GetExitAnchor(Direction::Straight);
       ASSERT_NE(exit, nullptr);
       auto* entry = next.GetEntryAnchor(next.direction);
       ASSERT_NE(entry, nullptr);
       EXPECT_LT(glm::distance(exit->Position(), entry->Position()), 1e-4f);
-      const auto& a = level->_listLine[k - 1]->points;
-      const auto& b = level->_listLine[k]->points;
+      const auto& a = level->GetListLine()[k - 1]->points;
+      const auto& b = level->GetListLine()[k]->points;
       EXPECT_LT(glm::distance(a.back(), b.front()), 1e-3f) << "segment " << k;
       EXPECT_NEAR(b.front().y, entry->Position().y + 0.1f, 1e-4f);
     }
@@ -106,7 +106,7 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
     // The vehicle got the whole route with turn indices inside it.
     ASSERT_TRUE(car->gameObject().ActiveSelf());
     size_t total = 0;
-    for (auto& h : level->_listLine) total += h->points.size();
+    for (auto& h : level->GetListLine()) total += h->points.size();
     ASSERT_EQ(car->lineRenderer.size(), total);
     for (int t : car->turnPoints) {
       EXPECT_GE(t, 0);
@@ -118,7 +118,7 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
 
     // Only the stations the roles arm have live volumes.
     std::set<PickUpPointActivity*> armed;
-    for (auto* m : level->_maps)
+    for (auto* m : level->GetMaps())
       if (auto* s = ArmedStation(*m)) armed.insert(s);
     std::vector<engine::GameObject*> live;
     CollectLiveVolumes(*level->tranMaps, live);
@@ -138,7 +138,7 @@ TEST_F(ShippedLevels, NormalLevelsFollowTheLayoutRule) {
     if ((index + 1) % 10 == 0) continue;
     SCOPED_TRACE("level " + std::to_string(index + 1));
     ASSERT_TRUE(Build(index));
-    const auto& m = level->_maps;
+    const auto& m = level->GetMaps();
     const size_t n = m.size();
     ASSERT_GE(n, 4u);
     // A guest boards on segment 0 or 1 and leaves on the next one.
@@ -171,9 +171,9 @@ TEST_F(ShippedLevels, BonusLevelsHaveLongStraightStretchesForCash) {
     EXPECT_TRUE(level->IsBonusMap());
     EXPECT_EQ(level->_countGuest, 0);
     EXPECT_EQ(level->_countPackage, 0);
-    EXPECT_EQ(level->_maps.back()->GetTypeMap(), TypeMap::DropOffPoint);
-    for (size_t i = 1; i + 1 < level->_maps.size(); ++i) EXPECT_EQ(level->_maps[i]->GetTypeMap(), TypeMap::CheckPoint);
-    EXPECT_EQ(level->countCheckPoint, static_cast<int>(level->_maps.size()) - 2);
+    EXPECT_EQ(level->GetMaps().back()->GetTypeMap(), TypeMap::DropOffPoint);
+    for (size_t i = 1; i + 1 < level->GetMaps().size(); ++i) EXPECT_EQ(level->GetMaps()[i]->GetTypeMap(), TypeMap::CheckPoint);
+    EXPECT_EQ(level->countCheckPoint, static_cast<int>(level->GetMaps().size()) - 2);
     // Stretches between move points, as the vehicle samples them.
     const auto& line = car->lineRenderer;
     std::vector<size_t> moves{0};
