@@ -1,6 +1,6 @@
 // Build time of every shipped level: instantiating its segment copies, joining them, classifying
-// them and taking their routes (GenerateSegment), then clearing the map again. Target: under 2 ms
-// a level.
+// them and taking their routes (GenerateSegment), then clearing the map again. Target: at most
+// 1 ms for the biggest level.
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
