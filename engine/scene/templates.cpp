@@ -6,6 +6,8 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 
+#include <memory>
+
 namespace engine {
 namespace {
 std::map<std::string, ComponentRegistry::Factory>& Factories() {
@@ -130,8 +132,10 @@ struct CompiledTemplate {
   }
 };
 
-std::map<std::string, CompiledTemplate>& Compiled() {
-  static std::map<std::string, CompiledTemplate> c;
+// Shared: an instance being made keeps its reading even if a component it wakes registers a type
+// and the template is read again.
+std::map<std::string, std::shared_ptr<const CompiledTemplate>>& Compiled() {
+  static std::map<std::string, std::shared_ptr<const CompiledTemplate>> c;
   return c;
 }
 
@@ -206,22 +210,24 @@ bool CompileChildren(CompiledNode& out, const nlohmann::json& node, bool reportN
   return true;
 }
 
-const CompiledTemplate& CompiledFor(const std::string& name, const nlohmann::json& tree) {
+std::shared_ptr<const CompiledTemplate> CompiledFor(const std::string& name, const nlohmann::json& tree) {
   auto& slot = Compiled()[name];
-  if (slot.Current()) return slot;
-  slot = CompiledTemplate{};
-  slot.seen = Generations();
-  if (!tree.is_object() || !IsText(tree, "name")) return slot;
-  slot.root.name = tree.value("name", name);
-  slot.root.path = slot.root.name;
-  try {
-    slot.ok = CompileFields(slot.root, tree, slot.hasUnknownType) &&
-              CompileChildren(slot.root, tree, false, slot.hasUnknownType);
-  } catch (const std::exception&) {
-    slot.ok = false;
+  if (slot && slot->Current()) return slot;
+  auto made = std::make_shared<CompiledTemplate>();
+  made->seen = Generations();
+  if (tree.is_object() && IsText(tree, "name")) {
+    made->root.name = tree.value("name", name);
+    made->root.path = made->root.name;
+    try {
+      made->ok = CompileFields(made->root, tree, made->hasUnknownType) &&
+                 CompileChildren(made->root, tree, false, made->hasUnknownType);
+    } catch (const std::exception&) {
+      made->ok = false;
+    }
+    if (!made->ok) made->root = CompiledNode{};
   }
-  if (!slot.ok) slot.root = CompiledNode{};
-  return slot;
+  slot = made;
+  return made;
 }
 
 void ApplyCompiledFields(GameObject& obj, const CompiledNode& node, TemplateContext& ctx) {
@@ -456,8 +462,8 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transf
     Log::Error("Template {}: not found", name);
     return nullptr;
   }
-  const CompiledTemplate& compiled = CompiledFor(name, *tree);
-  if (compiled.ok) return InstantiateCompiled(scene, compiled.root, name, parent);
+  auto compiled = CompiledFor(name, *tree);
+  if (compiled->ok) return InstantiateCompiled(scene, compiled->root, name, parent);
   return Instantiate(scene, *tree, name, parent);
 }
 
