@@ -25,19 +25,13 @@ namespace curbside {
 
 class PackageBehindManager : public engine::Component {
  public:
-  int _moneyCount = 0;          // parcels the stack holds; kept through a crash to rebuild it
-  float _spaceMoney = 0.4f;     // metres between stacked parcels
-  int _numberSmooth = 25;       // a stack this tall is left behind before the next parcel lands
-  std::vector<engine::Handle<engine::GameObject>> _listMoney;  // the stacked parcels, bottom first
-  engine::Transform* _currentTransform = nullptr;              // the holder: this object
   std::string package;          // parcel pool template; kParcelTemplate when empty
-  glm::vec3 _movementVelocity{0};                   // one smoothing state shared by the whole stack
-  glm::vec3 _defaultSteeringWheelRotation{0};       // rest local rotation of the holder (Euler degrees)
   int maxCol = 2, maxRow = 3;                       // the grid parcels land in at the stop
-  float _offsetZ = 0.6f, _offsetX = 0.6f;           // its spacing, metres
-  glm::vec3 _targetMotorRotationLeft{0, 0, 10};     // holder tilt in a left drift (Euler degrees)
-  glm::vec3 _targetMotorRotationRight{0, 0, -10};   // ... and in a right drift
-  bool _isRotate = false;       // tilted: the sway waits
+  // Parcels the stack holds (kept through a crash to rebuild it), the stacked parcels bottom
+  // first, and whether the holder is tilted (the sway waits).
+  int GetMoneyCount() const { return _moneyCount; }
+  const std::vector<engine::Handle<engine::GameObject>>& GetListMoney() const { return _listMoney; }
+  bool GetIsRotate() const { return _isRotate; }
 
   // Seconds of one parcel's flight onto the stack.
   static constexpr float kJumpSeconds = 0.3f;
@@ -71,6 +65,18 @@ class PackageBehindManager : public engine::Component {
   void OnDisable() override;
 
  private:
+  int _moneyCount = 0;          // parcels the stack holds; kept through a crash to rebuild it
+  float _spaceMoney = 0.4f;     // metres between stacked parcels
+  int _numberSmooth = 25;       // a stack this tall is left behind before the next parcel lands
+  std::vector<engine::Handle<engine::GameObject>> _listMoney;  // the stacked parcels, bottom first
+  engine::Transform* _currentTransform = nullptr;              // the holder: this object
+  glm::vec3 _movementVelocity{0};                   // one smoothing state shared by the whole stack
+  glm::vec3 _defaultSteeringWheelRotation{0};       // rest local rotation of the holder (Euler degrees)
+  float _offsetZ = 0.6f, _offsetX = 0.6f;           // spacing of the grid at the stop, metres
+  glm::vec3 _targetMotorRotationLeft{0, 0, 10};     // holder tilt in a left drift (Euler degrees)
+  glm::vec3 _targetMotorRotationRight{0, 0, -10};   // ... and in a right drift
+  bool _isRotate = false;       // tilted: the sway waits
+
   engine::GameObject* SpawnParcel(glm::vec3 position);
   engine::Transform* PoolCommon();
   engine::Routine CompleteAfter(double seconds, std::function<void()> onComplete);

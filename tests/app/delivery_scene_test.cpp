@@ -134,7 +134,7 @@ TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
   ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120)) << "the car never loaded";
   ASSERT_TRUE(RunUntil([&] { return stack->LiveCount() == parcels && !car->GetIsPause(); }, 5));
   for (auto& h : objects.level->listBoxPackage) EXPECT_FALSE(h.Valid());  // the ground parcels flew
-  EXPECT_EQ(stack->_moneyCount, parcels);
+  EXPECT_EQ(stack->GetMoneyCount(), parcels);
 
   ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 120)) << "the level never ended";
   EXPECT_EQ(car->countPackagerCur, parcels);

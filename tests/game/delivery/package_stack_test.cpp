@@ -22,7 +22,7 @@ struct PackageStackTest : DeliveryFixture {
     HaltAt(PickUpStation(2));
     Seconds(1.0);  // 10 ms a parcel, a 0.3 s jump each, 0.5 s more
   }
-  engine::GameObject* Stacked(size_t k) { return stack->_listMoney.at(k).Get(); }
+  engine::GameObject* Stacked(size_t k) { return stack->GetListMoney().at(k).Get(); }
   int ParcelsOut() { return DeliveryPool(scene()).CountActive(kParcelTemplate); }
   static float AngleTo(glm::quat q, glm::vec3 euler) {
     float d = std::min(1.0f, std::abs(glm::dot(q, engine::EulerToQuat(euler))));
@@ -67,7 +67,7 @@ TEST_F(PackageStackTest, ParcelsJumpOntoTheStackAndLandInAGridAtTheStop) {
   EXPECT_TRUE(car->HasPackageInCar());
   EXPECT_TRUE(car->GetIsPause());
   world->StepFrames(1);  // the first parcel is in the air, the first ground parcel gone
-  ASSERT_EQ(stack->_listMoney.size(), 1u);
+  ASSERT_EQ(stack->GetListMoney().size(), 1u);
   EXPECT_FALSE(ground[0].Valid());
   EXPECT_TRUE(ground[1].Valid());
   world->StepFrames(9);
@@ -77,7 +77,7 @@ TEST_F(PackageStackTest, ParcelsJumpOntoTheStackAndLandInAGridAtTheStop) {
 
   Seconds(1.0);
   EXPECT_EQ(stack->LiveCount(), 4);
-  EXPECT_EQ(stack->_moneyCount, 4);
+  EXPECT_EQ(stack->GetMoneyCount(), 4);
   for (auto& h : ground) EXPECT_FALSE(h.Valid());
   EXPECT_FALSE(car->GetIsPause());
   EXPECT_FALSE(rb->isKinematic);
@@ -121,7 +121,7 @@ TEST_F(PackageStackTest, TheStackTiltsInDriftsAndHoldsStillWhileTilted) {
     world->StepFrames(1);
   }
   EXPECT_LT(AngleTo(stack->transform().LocalRotation(), glm::vec3(0)), 1e-3f);
-  EXPECT_FALSE(stack->_isRotate);
+  EXPECT_FALSE(stack->GetIsRotate());
 
   Load();
   struct Case {
@@ -137,7 +137,7 @@ TEST_F(PackageStackTest, TheStackTiltsInDriftsAndHoldsStillWhileTilted) {
       world->StepFrames(1);
     }
     EXPECT_LT(AngleTo(stack->transform().LocalRotation(), {0, 0, c.z}), 0.01f);
-    EXPECT_EQ(stack->_isRotate, c.z != 0);
+    EXPECT_EQ(stack->GetIsRotate(), c.z != 0);
     if (c.z != 0) {
       // The sway waits while tilted: a parcel knocked aside stays there.
       auto& top = Stacked(2)->transform();
@@ -161,10 +161,10 @@ TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
   Load();
   ASSERT_EQ(stack->LiveCount(), 5);
   ASSERT_TRUE(car->HasPackageInCar());
-  std::vector<engine::Handle<engine::GameObject>> thrown = stack->_listMoney;
+  std::vector<engine::Handle<engine::GameObject>> thrown = stack->GetListMoney();
   world->Bus().Raise(OnCollisionWithObstacle{true, {}});
-  EXPECT_TRUE(stack->_listMoney.empty());
-  EXPECT_EQ(stack->_moneyCount, 5);
+  EXPECT_TRUE(stack->GetListMoney().empty());
+  EXPECT_EQ(stack->GetMoneyCount(), 5);
   glm::vec3 holder = stack->transform().Position();
   for (auto& h : thrown) EXPECT_EQ(h->transform().Parent(), &DeliveryPool(scene()).transform());
   world->StepFrames(24);
@@ -183,7 +183,7 @@ TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
 
   world->Bus().Raise(OnContinueGame{false, true});
   EXPECT_EQ(stack->LiveCount(), 5);
-  EXPECT_EQ(stack->_moneyCount, 5);
+  EXPECT_EQ(stack->GetMoneyCount(), 5);
   world->StepFrames(3);
   for (size_t k = 0; k < 5; ++k)
     ExpectNear(Stacked(k)->transform().Position(), stack->transform().Position() + glm::vec3(0, 0.4f * k, 0), 1e-3f);
@@ -193,7 +193,7 @@ TEST_F(PackageStackTest, ACrashThrowsTheParcelsAndAContinueStacksThemAgain) {
   EXPECT_EQ(stack->LiveCount(), 5);
   car->ResetPackage();
   EXPECT_EQ(stack->LiveCount(), 0);
-  EXPECT_EQ(stack->_moneyCount, 0);
+  EXPECT_EQ(stack->GetMoneyCount(), 0);
   EXPECT_EQ(car->countPackagerCur, 0);
   EXPECT_FALSE(car->HasPackageInCar());
   EXPECT_EQ(ParcelsOut(), 0);
@@ -225,13 +225,13 @@ TEST_F(PackageStackTest, ParcelsBackInThePoolAreNotReturnedAgainByTheLevel) {
   ASSERT_EQ(stack->LiveCount(), 4);
   // The pool handed the ground parcels' objects out again for the stack.
   int reused = 0;
-  for (auto& h : stack->_listMoney)
+  for (auto& h : stack->GetListMoney())
     reused += std::count(groundObjects.begin(), groundObjects.end(), h.Get()) > 0;
   ASSERT_GT(reused, 0);
 
   level->ResetPackage();  // as the next level's build does
   EXPECT_EQ(stack->LiveCount(), 4);
-  for (auto& h : stack->_listMoney) EXPECT_TRUE(h->ActiveInHierarchy());
+  for (auto& h : stack->GetListMoney()) EXPECT_TRUE(h->ActiveInHierarchy());
   EXPECT_EQ(ParcelsOut(), 4);
   EXPECT_TRUE(level->listBoxPackage.empty());
 }
@@ -241,9 +241,9 @@ TEST_F(PackageStackTest, SwitchingTheCarOffReturnsTheStackForGood) {
   Load();
   ASSERT_EQ(stack->LiveCount(), 3);
   car->gameObject().SetActive(false);
-  EXPECT_TRUE(stack->_listMoney.empty());
-  EXPECT_EQ(stack->_moneyCount, 0);
-  EXPECT_FALSE(stack->_isRotate);
+  EXPECT_TRUE(stack->GetListMoney().empty());
+  EXPECT_EQ(stack->GetMoneyCount(), 0);
+  EXPECT_FALSE(stack->GetIsRotate());
   car->gameObject().SetActive(true);
   EXPECT_EQ(stack->transform().ChildCount(), 0);
   EXPECT_EQ(ParcelsOut(), 0);
