@@ -84,7 +84,6 @@ class LevelController : public engine::Component, public LevelStateActions {
   int _countPackage = 0;          // parcels placed
   float continueTimer = 5;        // seconds of the continue offer
   int countCheckPoint = 0;        // checkpoints of the level
-  float _offsetZ = 0.6f, _offsetX = 0.6f;           // parcel grid spacing, metres
   int maxCol = 2, maxRow = 3;                       // parcel grid size
 
   // Where guests and parcels are placed at a classified pick-up station. Guest and parcel
@@ -223,6 +222,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   std::vector<engine::Handle<Polyline>> _listLine;  // one route polyline per segment, in order
   std::vector<std::vector<int>> _listIdCoordinates; // turn indices per segment
   std::vector<std::string> _listGuestTemplate;      // the pool template of each listed guest, same order
+  float _offsetZ = 0.6f, _offsetX = 0.6f;           // parcel grid spacing, metres
 
   void BuildCurrentLevel();
   bool Fail(std::string message);
