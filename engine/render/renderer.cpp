@@ -904,14 +904,15 @@ void Renderer::Impl::ChooseQuality(glm::ivec2 size) {
     smoothEdges = true;
     return;
   }
-  // Two software rasterizer threads keep 60 frames a second up to about this many 3D pixels;
-  // the scale goes down in quarters so pixels stay whole multiples on screen where they can.
-  constexpr float kSoftwarePixels = 300'000.0f, kSoftwareSmoothPixels = 150'000.0f;
+  // Two software rasterizer threads keep 60 frames a second up to about this many 3D pixels,
+  // smoothed; the scale goes down in quarters so pixels stay whole multiples on screen where they
+  // can. Smoothing runs at the 3D picture's resolution, so it costs in step with the scene.
+  constexpr float kSoftwarePixels = 300'000.0f;
   const float pixels = static_cast<float>(size.x) * static_cast<float>(size.y);
   renderScale = pixels <= kSoftwarePixels
                     ? 1.0f
                     : std::max(0.25f, std::floor(std::sqrt(kSoftwarePixels / pixels) * 4.0f) / 4.0f);
-  smoothEdges = pixels <= kSoftwareSmoothPixels;
+  smoothEdges = pixels * renderScale * renderScale <= kSoftwarePixels;
 }
 
 void Renderer::Impl::FreeSceneTarget() {

@@ -33,12 +33,13 @@ struct RendererOptions {
   // The 3D picture's resolution as a share of the screen's (0.25 to 1): what a phone's graphics
   // setting trades for speed. The overlay is always drawn at full resolution.
   float renderScale = 1.0f;
-  // Smooths the stair steps along edges with a post-process pass (cheaper than multisampling
-  // when the GPU is software, where it still costs about as much as the whole scene at 720 x 1280).
+  // Smooths the stair steps along edges with a post-process pass at the 3D picture's resolution
+  // (cheaper than multisampling when the GPU is software: at half scale on 720 x 1280 it costs
+  // about half as much as the scene).
   bool smoothEdges = false;
   // Ignores the two above and picks them for the GPU and the screen every frame: a hardware GPU
   // gets full resolution and smoothing; a software one (llvmpipe) a render scale that keeps the
-  // frame rate on two cores, and smoothing only on small screens.
+  // frame rate on two cores, smoothed.
   bool autoQuality = false;
   // EndFrame waits while more frames than this are queued on the GPU.
   int framesInFlight = 2;

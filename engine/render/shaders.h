@@ -123,10 +123,11 @@ void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 // Edge smoothing, drawn at the 3D picture's own resolution before it is scaled to the screen, so
-// every pixel reads its neighbours whole: where the brightness changes across a pixel, blend along
-// the edge's direction; flat areas keep their colour exactly. A software rasterizer runs both sides
-// of a branch that differs between neighbouring pixels, so the flat case is a select, not an early
-// return.
+// every pixel reads its neighbours whole: the brightness of the four diagonal neighbours gives the
+// direction across an edge, and two taps along the edge, spread further the flatter the edge runs,
+// blend its stair steps. Where the neighbours are alike the direction is zero and both taps land
+// on the pixel itself, which keeps its colour exactly. Two taps instead of four along the edge
+// keep it within a frame's budget in software rendering.
 inline constexpr const char* kEdgeSmoothFragment = R"(
 uniform sampler2D u_scene;
 uniform vec2 u_texel;  // one pixel in texture coordinates
@@ -136,29 +137,19 @@ layout(location = 0) out vec4 o_color;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   ivec2 last = textureSize(u_scene, 0) - 1;
-  vec3 m = texelFetch(u_scene, p, 0).rgb;
-  vec3 nw = texelFetch(u_scene, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
-  vec3 ne = texelFetch(u_scene, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
-  vec3 sw = texelFetch(u_scene, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
-  vec3 se = texelFetch(u_scene, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
   const vec3 toLuma = vec3(0.299, 0.587, 0.114);
-  float lNw = dot(nw, toLuma), lNe = dot(ne, toLuma), lSw = dot(sw, toLuma), lSe = dot(se, toLuma);
-  float lM = dot(m, toLuma);
-  float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
-  float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
+  float lNw = dot(texelFetch(u_scene, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb, toLuma);
+  float lNe = dot(texelFetch(u_scene, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb, toLuma);
+  float lSw = dot(texelFetch(u_scene, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb, toLuma);
+  float lSe = dot(texelFetch(u_scene, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb, toLuma);
   vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
   float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
   vec2 uv = gl_FragCoord.xy * u_texel;
-  vec3 a = 0.5 * (textureLod(u_scene, uv - dir * (1.0 / 6.0), 0.0).rgb +
-                  textureLod(u_scene, uv + dir * (1.0 / 6.0), 0.0).rgb);
-  vec3 b = a * 0.5 + 0.25 * (textureLod(u_scene, uv - dir * 0.5, 0.0).rgb +
-                             textureLod(u_scene, uv + dir * 0.5, 0.0).rgb);
-  float lB = dot(b, toLuma);
-  vec3 smoothed = (lB < lMin || lB > lMax) ? a : b;
-  bool even = lMax - lMin < max(0.04, lMax * 0.125);
-  o_color = vec4(even ? m : smoothed, 1.0);
+  vec3 blended = 0.5 * (textureLod(u_scene, uv - dir * (1.0 / 6.0), 0.0).rgb +
+                        textureLod(u_scene, uv + dir * (1.0 / 6.0), 0.0).rgb);
+  o_color = vec4(blended, 1.0);
 }
 )";
 
