@@ -491,10 +491,12 @@ void Renderer::Draw(const RenderFrame& frame) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
-  // A perspective view with the sky on paints every pixel: the colour clear would be wasted fill.
-  const bool skyCovers = frame.sky.enabled && frame.camera.projection == Projection::Perspective;
-  glClear(skyCovers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // With the sky on, what nothing covers below the horizon is the horizon's colour (the sky draws
+  // only the rows that can look above it).
+  const bool skyOn = frame.sky.enabled && frame.camera.projection == Projection::Perspective;
+  const glm::vec3 clear = skyOn ? frame.sky.horizon : glm::vec3(frame.clearColor);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   d.DrawView(frame, frame.camera,
              {0, 0, static_cast<float>(sceneSize.x), static_cast<float>(sceneSize.y)},
@@ -820,10 +822,27 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Camera& camera, flo
   glUniform3fv(uSkyZenith, 1, &frame.sky.zenith[0]);
   glUniform3fv(uSkyToLight, 1, &toLight[0]);
   glUniform3fv(uSkySun, 1, &sun[0]);
+  // Below the horizon the gradient is the horizon's colour, which the clear has put there: only the
+  // rows with a corner that looks upwards are drawn (a ray's height is linear across the screen,
+  // so a row's highest point is at a corner, and those rows are one run even with the camera rolled).
+  int firstRow = shaders::kSkyRows, endRow = 0;
+  for (int row = 0; row < shaders::kSkyRows; ++row) {
+    const float y0 = static_cast<float>(row) / shaders::kSkyRows * 2.0f - 1.0f;
+    const float y1 = static_cast<float>(row + 1) / shaders::kSkyRows * 2.0f - 1.0f;
+    bool upwards = false;
+    for (float y : {y0, y1})
+      for (float x : {-1.0f, 1.0f}) upwards = upwards || (forward + x * right + y * up).y > 0.0f;
+    if (upwards) {
+      firstRow = std::min(firstRow, row);
+      endRow = row + 1;
+    }
+  }
+  if (firstRow >= endRow) return;
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
+  constexpr int kRowVertices = shaders::kSkyColumns * 6;
+  glDrawArrays(GL_TRIANGLES, firstRow * kRowVertices, (endRow - firstRow) * kRowVertices);
   ++stats.passDraws;
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
