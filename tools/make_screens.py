@@ -132,12 +132,13 @@ def ui_manager():
         ]),
         node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
              comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),
-        node("SkinMenuRoot", anchor=(0, 0), size=(10, 10), pos=(100, -200)),
-        node("MapRoot", anchor=(1, 0), size=(10, 10), pos=(-100, -200)),
+        # The garage and map buttons rest above the in-game banner along the bottom edge.
+        node("SkinMenuRoot", anchor=(0, 0), size=(10, 10), pos=(100, -110)),
+        node("MapRoot", anchor=(1, 0), size=(10, 10), pos=(-100, -110)),
         node("PerspectiveRoot", anchor=(1, 0.5), size=(10, 10), pos=(20, -20)),
-        button("SkinMenu", "GARAGE", [0.55, 0.35, 0.85, 1], size=(150, 110), anchor=(0, 0), pos=(100, -200),
+        button("SkinMenu", "GARAGE", [0.55, 0.35, 0.85, 1], size=(150, 110), anchor=(0, 0), pos=(100, -110),
                caption_size=30),
-        button("Map", "MAP", [0.2, 0.65, 0.6, 1], size=(110, 110), anchor=(1, 0), pos=(-100, -200), caption_size=30),
+        button("Map", "MAP", [0.2, 0.65, 0.6, 1], size=(110, 110), anchor=(1, 0), pos=(-100, -110), caption_size=30),
         button("Perspective", "VIEW", [0.2, 0.45, 0.85, 1], size=(150, 90), anchor=(1, 0.5), pos=(20, -20),
                caption_size=30, extra=[], children=[]),
     ])

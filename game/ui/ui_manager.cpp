@@ -194,6 +194,10 @@ void UIManager::StartNewLevel() {
   if (IsCanShowBanner) {
     Ads().HideMRec();
     Ads().ShowBanner("ingame");
+  } else {
+    // Before start-up allows the in-game banner, the level end's MREC must still go: left up, it
+    // covers the road of the next level and takes the taps meant for the car.
+    Ads().HideMRec();
   }
 }
 

@@ -106,7 +106,10 @@ TEST_F(ScreensTest, AWinPaysTheLevelTotalIntoTheBalanceSavesAndNotifies) {
   EXPECT_TRUE(canvas->Click(kNextButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
   EXPECT_EQ(hud->totalReward, 0);
-  EXPECT_EQ(ads->calls.back(), "ShowInterstitial ingame_win");
+  // The interstitial is asked for, and the win screen's MREC put away for the next level.
+  auto interstitial = std::find(ads->calls.begin(), ads->calls.end(), "ShowInterstitial ingame_win");
+  ASSERT_NE(interstitial, ads->calls.end());
+  EXPECT_NE(std::find(interstitial, ads->calls.end(), "HideMRec"), ads->calls.end());
 }
 
 // One table: each rewarded offer by each answer the ads can give.
@@ -556,7 +559,9 @@ TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   EXPECT_EQ(Data().currentCheckpoint, -1);
   Seconds(0.5);
   EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());
-  EXPECT_EQ(ads->calls.back(), "ShowInterstitial ingame_lose");
+  auto interstitial = std::find(ads->calls.begin(), ads->calls.end(), "ShowInterstitial ingame_lose");
+  ASSERT_NE(interstitial, ads->calls.end());
+  EXPECT_NE(std::find(interstitial, ads->calls.end(), "HideMRec"), ads->calls.end()) << "the lose screen's MREC goes";
 }
 
 }  // namespace
