@@ -139,6 +139,11 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       frame.overlay.AddText({w / 2, h * 0.35f + 40}, 30, {1, 0.85f, 0.8f, 1}, text, engine::TextAlign::Center);
     }
     renderer.Draw(frame);
+    if (n == 0) {
+      // What the graphics settings (or the choice for this GPU) came to, for a player's report.
+      engine::Log::Info("Window: 3D picture at {} of the screen's resolution, edges {}", renderer.RenderScale(),
+                        renderer.SmoothsEdges() ? "smoothed" : "not smoothed");
+    }
     if (auto* canvas = session.World().Get<engine::Canvas>()) {
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
       uiRenderer.Draw(uiList, frame.targetSize);

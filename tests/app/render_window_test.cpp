@@ -8,12 +8,15 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/pin_loaded_libraries.h"
+#include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -417,6 +420,155 @@ TEST_F(RenderWindowTest, SystemEventsBecomeOnePauseAndOneResume) {
     if (i == 0) {
       EXPECT_FALSE(input.GetMouseButton(0)) << "a finger held while leaving must not stay down";
     }
+  }
+}
+
+TEST_F(RenderWindowTest, SkyRunsFromTheHorizonUpToTheZenith) {
+  frame_.sky.enabled = true;
+  frame_.sky.horizon = {0.8f, 0.87f, 0.94f};
+  frame_.sky.zenith = {0.2f, 0.4f, 0.9f};
+  frame_.light.intensity = 0;  // no glow round the sun
+  frame_.clearColor = {1, 0, 0, 1};  // must not show anywhere: the sky or its horizon covers it
+  const float tanTop = std::tan(glm::radians(frame_.camera.fieldOfView * 0.5f));
+  struct Case {
+    const char* name;
+    float pitchUp;  // radians
+  };
+  const Case cases[] = {{"level", 0.0f}, {"looking down past the horizon", -1.2f}, {"rolled", 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_.camera.position = {0, 2, 0};
+    frame_.camera.rotation = engine::LookRotation({0, std::sin(c.pitchUp), std::cos(c.pitchUp)});
+    if (std::string(c.name) == "rolled") frame_.camera.rotation *= glm::angleAxis(0.4f, glm::vec3(0, 0, 1));
+    Bitmap img = DrawAndRead();
+    const int w = img.width, h = img.height;
+    for (auto [x, y] : {std::pair{0, h - 1}, {w / 2, h - 1}, {w - 1, h - 1}}) {
+      EXPECT_TRUE(Near(img.Pixel(x, y), frame_.sky.horizon, 3)) << "below the horizon " << Show(img.Pixel(x, y));
+    }
+    glm::u8vec4 high = img.Pixel(w / 2, 0);
+    if (c.pitchUp < 0) {
+      EXPECT_TRUE(Near(high, frame_.sky.horizon, 3)) << "no sky in view " << Show(high);
+      continue;
+    }
+    // The gradient is mixed by the square root of the height of the ray through the pixel.
+    const glm::vec3 ray = glm::normalize(frame_.camera.Forward() + frame_.camera.Up() * tanTop);
+    const glm::vec3 want = glm::mix(frame_.sky.horizon, frame_.sky.zenith, std::sqrt(ray.y));
+    EXPECT_TRUE(Near(high, want, 10)) << "top " << Show(high);
+    EXPECT_GT(high.b - high.r, 100) << "a deep blue overhead " << Show(high);
+    if (std::string(c.name) == "level") {
+      EXPECT_TRUE(Near(img.Pixel(w / 2, h / 2 - 2), frame_.sky.horizon, 6)) << "at the horizon " << Show(img.Pixel(w / 2, h / 2 - 2));
+    }
+  }
+}
+
+TEST_F(RenderWindowTest, BlobShadowDarkensTheGroundUnderTheCarOnly) {
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  const glm::vec3 ground(0.6f, 0.6f, 0.6f);
+  MeshId plane = Upload(engine::MakePlane({60, 60}, glm::vec4(ground, 1)));
+  MeshId box = Upload(engine::MakeBox({2, 1, 2}, {0.9f, 0.1f, 0.1f, 1}));
+  frame_.camera.position = {0, 7, -9};
+  frame_.camera.rotation = engine::LookRotation(-frame_.camera.position);
+  // A car body standing off the ground on its wheels, its blob wider than itself.
+  frame_.instances = {{plane, glm::mat4(1.0f), glm::vec4(1), 1}, {box, engine::Trs({0, 0.9f, 0}), glm::vec4(1), 1}};
+  frame_.shadows = {{engine::Trs({0, 0.03f, 0}, glm::quat(1, 0, 0, 0), {1.8f, 1, 1.8f}), 0.6f}};
+  Bitmap img = DrawAndRead();
+  const glm::u8vec4 under = PixelAt(img, Project({0, 0, -1.2f}));  // just in front of the body
+  const glm::u8vec4 beside = PixelAt(img, Project({0, 0, -4}));
+  const glm::u8vec4 rim = PixelAt(img, Project({0, 0, -1.75f}));
+  EXPECT_TRUE(Near(beside, ground, 2)) << "untouched ground " << Show(beside);
+  EXPECT_LT(under.r, beside.r - 50) << Show(under) << " against " << Show(beside);
+  EXPECT_GT(rim.r, under.r) << "a soft edge " << Show(rim);
+  EXPECT_TRUE(Near(PixelAt(img, Project({0, 1.4f, 0})), {0.9f, 0.1f, 0.1f}, 2)) << "the body itself is not shaded";
+  // The same frame without its shadow leaves that ground as it is.
+  frame_.shadows.clear();
+  EXPECT_TRUE(Near(PixelAt(DrawAndRead(), Project({0, 0, -1.2f})), ground, 2));
+}
+
+TEST_F(RenderWindowTest, RenderScaleDrawsFewerPixelsAndScalesThemUp) {
+  Unlit(frame_);
+  frame_.clearColor = {0, 0, 0, 1};
+  frame_.camera.position = {0, 0, -5};
+  MeshId quad = Upload(engine::MakeQuad({2, 2}));
+  // A white square whose edges fall across pixels: a full-resolution picture steps from black to
+  // white at once; one drawn at half scale and scaled up blends over the rows in between.
+  frame_.instances = {{quad, engine::Trs({0.013f, 0.017f, 0}), glm::vec4(1), 1}};
+  auto blendedAcrossEdge = [&](const Bitmap& img) {
+    const int y = static_cast<int>(Project({0, 0.017f, 0}).y), x0 = static_cast<int>(Project({-2, 0, 0}).x);
+    int between = 0;
+    for (int x = std::max(0, x0); x < img.width / 2; ++x) {
+      const int r = img.Pixel(x, y).r;
+      between += r > 20 && r < 235;
+    }
+    return between;
+  };
+  struct Case {
+    float scale;
+    bool smooth;
+    int minBlended, maxBlended;
+  };
+  const Case cases[] = {{1.0f, false, 0, 0}, {0.5f, false, 1, 3}, {0.25f, false, 2, 6}, {0.5f, true, 1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.smooth ? " smoothed" : ""));
+    renderer_->SetRenderScale(c.scale);
+    renderer_->SetSmoothEdges(c.smooth);
+    Bitmap img = DrawAndRead();
+    EXPECT_EQ(renderer_->RenderScale(), c.scale);
+    EXPECT_EQ(img.width, frame_.targetSize.x) << "the picture fills the screen whatever its scale";
+    EXPECT_EQ(img.height, frame_.targetSize.y);
+    EXPECT_TRUE(Near(PixelAt(img, Project({0, 0, 0})), {1, 1, 1}, 1)) << "inside " << Show(PixelAt(img, Project({0, 0, 0})));
+    const int blended = blendedAcrossEdge(img);
+    EXPECT_GE(blended, c.minBlended);
+    EXPECT_LE(blended, c.maxBlended);
+  }
+  renderer_->SetRenderScale(1.0f);
+  renderer_->SetSmoothEdges(false);
+}
+
+TEST_F(RenderWindowTest, AtMostTwoFramesWaitOnTheGpu) {
+  MeshId ground = Upload(engine::MakePlane({400, 400}, {0.35f, 0.55f, 0.3f, 1}));
+  MeshId box = Upload(engine::MakeBox({2, 2, 2}));
+  frame_.sky.enabled = true;
+  frame_.camera.position = {0, 6, -12};
+  frame_.camera.rotation = engine::LookRotation(glm::vec3(0, 1, 10) - frame_.camera.position);
+  frame_.instances = {{ground, glm::mat4(1.0f), glm::vec4(1), 1}};
+  for (int i = 0; i < 400; ++i) frame_.instances.push_back({box, engine::Trs({(i % 20) - 10.0f, 1, i / 20 * 3.0f}), glm::vec4(1), 1});
+  for (int i = 0; i < 30; ++i) {
+    renderer_->Draw(frame_);
+    window_->SwapBuffers();
+    renderer_->EndFrame();
+    EXPECT_LE(renderer_->FramesInFlight(), 2) << "frame " << i;
+  }
+  renderer_->Finish();
+  renderer_->EndFrame();
+  EXPECT_LE(renderer_->FramesInFlight(), 1) << "a finished GPU leaves at most the frame just marked";
+}
+
+// The graphics settings in prefs.json reach the renderer; unset, a software GPU gets half
+// resolution smoothed on a phone's screen and full resolution on a small one.
+TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
+  struct Case {
+    const char* prefs;
+    int width, height;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"({"RenderScale": 0.75, "SmoothEdges": 0})", 720, 1280, "3D picture at 0.75 of the screen's resolution, edges not smoothed"},
+      {R"({"RenderScale": 0.5, "SmoothEdges": 1})", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
+      {R"({"SmoothEdges": 0})", 720, 1280, "3D picture at 1 of the screen's resolution, edges not smoothed"},
+      {"{}", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
+      {"{}", 180, 320, "3D picture at 1 of the screen's resolution, edges smoothed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    TempDir dir;
+    std::ofstream(dir / "prefs.json") << c.prefs;
+    auto run = RunGame("--frames 2 --width " + std::to_string(c.width) + " --height " + std::to_string(c.height) +
+                           " --data-dir " + dir.path().string(),
+                       "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (std::string(c.prefs) == "{}" && run.output.find("llvmpipe") == std::string::npos) continue;  // a GPU's own choice
+    EXPECT_NE(run.output.find(c.want), std::string::npos) << run.output.substr(0, 3000);
   }
 }
 
