@@ -2,6 +2,9 @@
 
 #include "app/lib/game_session.h"
 #include "engine/core/log.h"
+#include "engine/scene/frame_profile.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_types.h"
 #include "game/level/level_controller.h"
 
 #include <fmt/format.h>
@@ -9,9 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace curbside {
@@ -28,81 +33,248 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+// The CPU time this thread has used: a frame far longer than its share of it waited, for the disk
+// or for other programs on the machine, rather than working.
+double ThreadCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 double Mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
+
+// No frame of the bench may take longer than this (microseconds).
+constexpr double kFrameCeilingUs = 4000;
+
+// One measured frame and what the game was doing in it.
+struct FrameRecord {
+  double us = 0;
+  double cpuUs = 0;          // of it on this thread's CPU; the rest it waited (the disk, other programs)
+  int run = 0;               // 1: from the player's level, 2: the biggest level
+  int64_t index = 0;         // frame of its run
+  int level = 0;             // the level played at the frame's end
+  int64_t levelFrame = 0;    // frames since that level began in this run
+  bool levelBuilt = false;   // a level was built in the frame
+  int builtLevel = 0;        // which (1-based)
+  std::string stateBefore, stateAfter;
+  engine::FrameProfile profile;
+};
+
+std::string Describe(const FrameRecord& f) {
+  std::string what = fmt::format("run {} frame {}, level {} frame {}", f.run, f.index, f.level, f.levelFrame);
+  std::vector<std::string> notes;
+  if (f.index == 0) notes.push_back("the scene's first frame");
+  else if (f.levelFrame == 0) notes.push_back(fmt::format("first frame of level {}", f.level));
+  if (f.levelBuilt) notes.push_back(fmt::format("level {} built", f.builtLevel));
+  if (f.stateBefore != f.stateAfter) notes.push_back(fmt::format("state {} to {}", f.stateBefore, f.stateAfter));
+  const auto heaviest = f.profile.Heaviest();
+  notes.push_back(fmt::format("mostly {} ({:.2f} ms)", engine::FrameProfile::Name(heaviest),
+                              f.profile.seconds[static_cast<size_t>(heaviest)] * 1000.0));
+  notes.push_back(fmt::format("{} objects made, {} freed", f.profile.objectsMade, f.profile.objectsFreed));
+  for (const auto& n : notes) what += ", " + n;
+  return what;
+}
+
+std::string StateName(GameSession& session) {
+  auto* gm = session.World().Get<GameManager>();
+  return gm ? std::string(ToString(gm->GetCurrentGameState())) : std::string("none");
+}
+
+int LevelPlayed(GameSession& session) {
+  auto* gm = session.World().Get<GameManager>();
+  return gm ? gm->GetPlayerData().currentLevel : 0;
+}
+
+// Plays `frames` frames of the bot in `session`, each recorded with what it was doing.
+void PlayFrames(GameSession& session, int run, int64_t frames, std::vector<FrameRecord>& out) {
+  auto& scene = session.World().GetScene();
+  scene.SetProfiling(true);
+  auto* level = session.World().Get<LevelController>();
+  int lastLevel = -1;
+  int64_t levelStart = 0;
+  for (int64_t i = 0; i < frames; ++i) {
+    FrameRecord f;
+    f.run = run;
+    f.index = i;
+    f.stateBefore = StateName(session);
+    const int builtBefore = level ? level->BuiltLevel() : -1;
+    const uint64_t madeBefore = scene.ObjectsMade();
+    session.World().GetInput().BeginFrame();
+    const double cpuStart = ThreadCpuMicroseconds();
+    auto start = Clock::now();
+    session.Step(1.0 / 60.0);
+    f.us = MicrosecondsSince(start);
+    f.cpuUs = ThreadCpuMicroseconds() - cpuStart;
+    f.profile = scene.LastFrameProfile();
+    f.profile.objectsMade = scene.ObjectsMade() - madeBefore;
+    f.stateAfter = StateName(session);
+    f.level = LevelPlayed(session);
+    if (f.level != lastLevel) {
+      lastLevel = f.level;
+      levelStart = i;
+    }
+    f.levelFrame = i - levelStart;
+    if (level && level->BuiltLevel() != builtBefore) {
+      f.levelBuilt = true;
+      f.builtLevel = level->BuiltLevel() + 1;
+    }
+    out.push_back(std::move(f));
+  }
+  scene.SetProfiling(false);
+}
+
+std::string FrameLine(const std::vector<double>& us) {
+  return fmt::format("mean {:.1f} us, 99th percentile {:.1f} us, slowest {:.1f} us", Mean(us), Percentile(us, 0.99),
+                     Percentile(us, 1.0));
+}
+
+// A data folder of the bench's own, removed when it goes.
+class ScratchFolder {
+ public:
+  bool Make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "curbside-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    _path = pattern;
+    return true;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
+  }
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
 }  // namespace
 
 int RunBench(AppOptions options) {
   options.headless = true;
   options.autoplay = true;
   if (options.frames < 0) options.frames = 3600;
-  std::filesystem::path scratch;
+  ScratchFolder scratch;
   if (options.dataDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "curbside-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    if (!scratch.Make()) {
       std::fprintf(stderr, "curbside: --bench cannot make a temporary data folder\n");
       return 1;
     }
-    scratch = pattern;
-    options.dataDir = pattern;
+    options.dataDir = scratch.Path().string();
   }
   int code = 0;
+  std::vector<FrameRecord> records;
+  std::vector<double> builds;   // per level, 0-based; -1 where the level does not build
+  std::vector<int> segments;    // per level
   {
     GameSession session(options);
     std::string error;
     if (!session.Init(error)) {
       std::fprintf(stderr, "curbside: %s\n", error.c_str());
-      code = 1;
-    } else {
-      // The log would cost more than the frames it reports on.
-      engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-      std::vector<double> frames;
-      frames.reserve(static_cast<size_t>(options.frames));
-      for (int64_t i = 0; i < options.frames; ++i) {
-        session.World().GetInput().BeginFrame();
-        auto start = Clock::now();
-        session.Step(1.0 / 60.0);
-        frames.push_back(MicrosecondsSince(start));
-      }
-      std::printf("%s\n", fmt::format("frames: {} driven by the bot ({:.1f} s of game time): mean {:.1f} us, median "
-                                      "{:.1f} us, 99th percentile {:.1f} us, slowest {:.1f} us (target 250 us)",
-                                      frames.size(), static_cast<double>(frames.size()) / 60.0, Mean(frames),
-                                      Percentile(frames, 0.5), Percentile(frames, 0.99), Percentile(frames, 1.0))
-                              .c_str());
-
-      std::vector<double> builds;
-      int slowest = 0;
-      double slowestUs = -1;
-      if (auto* level = session.World().Get<LevelController>()) {
-        for (int index = 0; index < level->levelDatas.Count(); ++index) {
-          auto start = Clock::now();
-          bool built = level->GenerateSegment(index);
-          double us = MicrosecondsSince(start);
-          level->ResetMap();
-          session.World().GetScene().FlushDestroyed();
-          if (!built) {
-            std::fprintf(stderr, "curbside: level %d does not build: %s\n", index + 1, level->LastError().c_str());
-            code = 1;
-            continue;
-          }
-          if (us > slowestUs) {
-            slowestUs = us;
-            slowest = index + 1;
-          }
-          builds.push_back(us);
-        }
-      }
-      std::printf("%s\n", fmt::format("level builds: {} levels: mean {:.2f} ms, slowest {:.2f} ms (level {}) "
-                                      "(target 2 ms)",
-                                      builds.size(), Mean(builds) / 1000.0, std::max(slowestUs, 0.0) / 1000.0, slowest)
-                              .c_str());
-      session.Quit();
+      return 1;
     }
+    // The log would cost more than the frames it reports on.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    PlayFrames(session, 1, options.frames, records);
+    std::vector<double> frames;
+    for (const auto& f : records) frames.push_back(f.us);
+    std::printf("%s\n", fmt::format("frames: {} driven by the bot ({:.1f} s of game time): mean {:.1f} us, median "
+                                    "{:.1f} us, 99th percentile {:.1f} us, slowest {:.1f} us (target 250 us)",
+                                    frames.size(), static_cast<double>(frames.size()) / 60.0, Mean(frames),
+                                    Percentile(frames, 0.5), Percentile(frames, 0.99), Percentile(frames, 1.0))
+                            .c_str());
+
+    std::vector<double> built;
+    int slowest = 0;
+    double slowestUs = -1;
+    if (auto* level = session.World().Get<LevelController>()) {
+      for (int index = 0; index < level->levelDatas.Count(); ++index) {
+        const LevelInfo* info = level->levelDatas.Find(index);
+        segments.push_back(info ? static_cast<int>(info->segments.size()) : 0);
+        auto start = Clock::now();
+        bool ok = level->GenerateSegment(index);
+        double us = MicrosecondsSince(start);
+        level->ResetMap();
+        session.World().GetScene().FlushDestroyed();
+        builds.push_back(ok ? us : -1);
+        if (!ok) {
+          std::fprintf(stderr, "curbside: level %d does not build: %s\n", index + 1, level->LastError().c_str());
+          code = 1;
+          continue;
+        }
+        if (us > slowestUs) {
+          slowestUs = us;
+          slowest = index + 1;
+        }
+        built.push_back(us);
+      }
+    }
+    std::printf("%s\n", fmt::format("level builds: {} levels: mean {:.2f} ms, slowest {:.2f} ms (level {}) "
+                                    "(target 2 ms)",
+                                    built.size(), Mean(built) / 1000.0, std::max(slowestUs, 0.0) / 1000.0, slowest)
+                            .c_str());
+    session.Quit();
   }
-  if (!scratch.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
+
+  // The biggest level (most segments; the first of equals) is played in a folder of its own, so a
+  // win there never reaches the player's saved game.
+  int biggest = 0;
+  for (size_t i = 0; i < segments.size(); ++i)
+    if (builds[i] >= 0 && (biggest == 0 || segments[i] > segments[static_cast<size_t>(biggest - 1)]))
+      biggest = static_cast<int>(i) + 1;
+  const size_t firstRunFrames = records.size();
+  if (biggest > 0) {
+    ScratchFolder own;
+    if (!own.Make()) {
+      std::fprintf(stderr, "curbside: --bench cannot make a temporary data folder\n");
+      return 1;
+    }
+    AppOptions big = options;
+    big.dataDir = own.Path().string();
+    big.level = biggest;
+    GameSession session(big);
+    std::string error;
+    if (!session.Init(error)) {
+      std::fprintf(stderr, "curbside: %s\n", error.c_str());
+      return 1;
+    }
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    PlayFrames(session, 2, options.frames, records);
+    session.Quit();
+    std::vector<double> frames;
+    for (size_t i = firstRunFrames; i < records.size(); ++i) frames.push_back(records[i].us);
+    std::printf("%s\n", fmt::format("biggest level: level {} ({} segments): {} frames driven by the bot: {} (target "
+                                    "mean 50 us, 99th percentile 100 us)",
+                                    biggest, segments[static_cast<size_t>(biggest - 1)], frames.size(), FrameLine(frames))
+                            .c_str());
+  }
+
+  // Per level played, in the order first played: its frames and its build.
+  std::vector<int> order;
+  for (const auto& f : records)
+    if (std::find(order.begin(), order.end(), f.level) == order.end()) order.push_back(f.level);
+  for (int n : order) {
+    std::vector<double> frames;
+    for (const auto& f : records)
+      if (f.level == n) frames.push_back(f.us);
+    const size_t i = static_cast<size_t>(n - 1);
+    std::string build = n >= 1 && i < builds.size() && builds[i] >= 0 ? fmt::format("{:.2f} ms", builds[i] / 1000.0)
+                                                                      : std::string("none");
+    std::printf("%s\n", fmt::format("level {}: {} frames: {}; build {}", n, frames.size(), FrameLine(frames), build)
+                            .c_str());
+  }
+
+  if (!records.empty()) {
+    const auto worst = std::max_element(records.begin(), records.end(),
+                                        [](const FrameRecord& a, const FrameRecord& b) { return a.us < b.us; });
+    const auto over = std::count_if(records.begin(), records.end(),
+                                    [](const FrameRecord& f) { return f.us > kFrameCeilingUs; });
+    std::printf("%s\n", fmt::format("slowest frame: {:.2f} ms ({:.2f} ms on the CPU): {}", worst->us / 1000.0,
+                                    worst->cpuUs / 1000.0, Describe(*worst))
+                            .c_str());
+    std::printf("%s\n", fmt::format("frames above {:.0f} ms: {} of {} (target 0)", kFrameCeilingUs / 1000.0, over,
+                                    records.size())
+                            .c_str());
   }
   return code;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <stdexcept>
 
@@ -195,7 +196,31 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
   }
 }
 
+namespace {
+// Charges the time since the last mark to a phase of the frame's profile; does nothing when off.
+class PhaseTimer {
+ public:
+  PhaseTimer(bool on, FrameProfile& profile) : _on(on), _profile(profile) {
+    if (_on) _last = std::chrono::steady_clock::now();
+  }
+  void Charge(FrameProfile::Phase phase) {
+    if (!_on) return;
+    auto now = std::chrono::steady_clock::now();
+    _profile.seconds[static_cast<size_t>(phase)] += std::chrono::duration<double>(now - _last).count();
+    _last = now;
+  }
+
+ private:
+  bool _on;
+  FrameProfile& _profile;
+  std::chrono::steady_clock::time_point _last;
+};
+}  // namespace
+
 void Scene::RunFrame() {
+  const uint64_t made = _createdObjects, freed = _freedObjects;
+  if (_profiling) _profile = {};
+  PhaseTimer timer(_profiling, _profile);
   while (_clock.ConsumeFixedStep()) {
     _clock.SetInFixedStep(true);
     RunStep(kFixedUpdate, [](Component& c) {
@@ -204,21 +229,32 @@ void Scene::RunFrame() {
     for (auto& hook : _fixedHooks) hook(_clock.FixedDeltaTime());
     _clock.SetInFixedStep(false);
   }
+  timer.Charge(FrameProfile::kFixed);
   RunStep(kStart, [](Component& c) {
     if (!c._started) {
       c._started = true;
       c.Start();
     }
   });
+  timer.Charge(FrameProfile::kStart);
   RunStep(kUpdate, [](Component& c) {
     if (c._started) c.Update();
   });
+  timer.Charge(FrameProfile::kUpdate);
   _routines.Tick();
+  timer.Charge(FrameProfile::kRoutines);
   RunStep(kLateUpdate, [](Component& c) {
     if (c._started) c.LateUpdate();
   });
+  timer.Charge(FrameProfile::kLate);
   for (auto& hook : _endHooks) hook();
+  timer.Charge(FrameProfile::kEndOfFrame);
   FlushDestroyed();
+  timer.Charge(FrameProfile::kDestroy);
+  if (_profiling) {
+    _profile.objectsMade = _createdObjects - made;
+    _profile.objectsFreed = _freedObjects - freed;
+  }
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
@@ -263,6 +299,7 @@ void Scene::FlushDestroyed() {
     }
     PurgeSteps();
     auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& p) { return !p->_flushed; });
+    _freedObjects += static_cast<uint64_t>(std::distance(dead, _objects.end()));
     // A walk in progress still holds these objects' components: they are freed when it ends.
     if (_walking) std::move(dead, _objects.end(), std::back_inserter(_graveyard));
     _objects.erase(dead, _objects.end());

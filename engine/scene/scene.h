@@ -6,6 +6,7 @@
 // the snapshot holds plain pointers and a pass costs no reference counting). Main thread only.
 #include "engine/core/clock.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/frame_profile.h"
 #include "engine/scene/game_object.h"
 
 #include <functional>
@@ -67,6 +68,16 @@ class Scene {
   // Runs the deferred destroys now (tests; normally the end of RunFrame does it).
   void FlushDestroyed();
 
+  // While on, each frame records what its steps cost (the bench); LastFrameProfile() is the last
+  // frame's, valid until the next one. Off by default: a normal frame reads no clock.
+  void SetProfiling(bool on) { _profiling = on; }
+  bool Profiling() const { return _profiling; }
+  FrameProfile& LastFrameProfile() { return _profile; }
+  const FrameProfile& LastFrameProfile() const { return _profile; }
+  // Objects created in this scene so far, and removed so far.
+  uint64_t ObjectsMade() const { return _createdObjects; }
+  uint64_t ObjectsFreed() const { return _freedObjects; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -106,6 +117,9 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> _graveyard;
   std::vector<std::unique_ptr<Component>> _componentGraveyard;
   uint64_t _createdObjects = 0;
+  uint64_t _freedObjects = 0;
+  bool _profiling = false;
+  FrameProfile _profile;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/store/data_folder.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace engine {
@@ -69,6 +70,9 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {
 }
 
 void World::AdvanceLoads() {
+  const bool timed = _scene.Profiling();
+  const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  const uint64_t made = _scene.ObjectsMade(), freed = _scene.ObjectsFreed();
   auto load = _loads.front();
   if (!load->_begun) {
     // This frame ends the old scene; building starts with the next frame.
@@ -85,6 +89,13 @@ void World::AdvanceLoads() {
     }
   }
   if (load->_done) _loads.erase(_loads.begin());
+  if (timed) {
+    FrameProfile& profile = _scene.LastFrameProfile();
+    profile.seconds[FrameProfile::kSceneLoad] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    profile.objectsMade += _scene.ObjectsMade() - made;
+    profile.objectsFreed += _scene.ObjectsFreed() - freed;
+  }
 }
 
 }  // namespace engine

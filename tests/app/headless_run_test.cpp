@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 TEST(HeadlessRun, RunsFramesWritesTraceAndSavesOnQuit) {
@@ -315,5 +316,15 @@ TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {
   EXPECT_NE(run.output.find("(target 250 us)"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("level builds: "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(target 2 ms)"), std::string::npos) << run.output;
+  // The lines later runs are compared on: the biggest level's frames, each level played with its
+  // build, and the slowest frame with what it was doing.
+  for (const char* line : {R"(biggest level: level \d+ \(\d+ segments\): 240 frames driven by the bot: mean [\d.]+ us, )"
+                           R"(99th percentile [\d.]+ us, slowest [\d.]+ us)",
+                           R"(\nlevel 1: \d+ frames: mean [\d.]+ us, 99th percentile [\d.]+ us, slowest [\d.]+ us; )"
+                           R"(build [\d.]+ ms\n)",
+                           R"(\nslowest frame: [\d.]+ ms \([\d.]+ ms on the CPU\): run [12] frame \d+, level \d+ frame \d+, )"
+                           R"(.*mostly [a-z ]+ \([\d.]+ ms\), \d+ objects made, \d+ freed\n)",
+                           R"(\nframes above 4 ms: \d+ of 480 \(target 0\)\n)"})
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(line))) << line << "\n" << run.output;
   EXPECT_TRUE(std::filesystem::is_empty(home)) << "the bench wrote into the player's data folder";
 }

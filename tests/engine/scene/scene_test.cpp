@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <glm/gtc/epsilon.hpp>
 
 using namespace engine;
@@ -109,6 +111,43 @@ TEST_F(SceneTest, UnloadingOrPoolingDuringAnUpdateSkipsTheRestSafely) {
   g_calls.clear();
   world.Step(1.0 / 60);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"unload", "pooled.Update"}));
+}
+
+// The profile says which step a frame's time went to and what it made and freed; off, it stays
+// untouched, so a normal frame reads no clock.
+TEST_F(SceneTest, AFrameProfileChargesTheStepThatDidTheWork) {
+  struct Spawner : Component {
+    int left = 3;
+    void Update() override {
+      for (; left > 0; --left) gameObject().GetScene().CreateObject("made");
+    }
+  };
+  struct Slow : Component {
+    void LateUpdate() override {
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      if (auto* doomed = gameObject().GetScene().Find("doomed")) gameObject().GetScene().Destroy(*doomed);
+    }
+  };
+  scene.CreateObject("doomed");
+  scene.CreateObject("spawner").AddComponent<Spawner>();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(scene.LastFrameProfile().objectsMade, 0u) << "profiled with profiling off";
+
+  scene.SetProfiling(true);
+  scene.CreateObject("slow").AddComponent<Slow>();
+  world.Step(1.0 / 60);
+  const FrameProfile& p = scene.LastFrameProfile();
+  EXPECT_GE(p.seconds[FrameProfile::kLate], 0.005);
+  FrameProfile byHand;
+  byHand.seconds[FrameProfile::kRoutines] = 0.002;
+  byHand.seconds[FrameProfile::kDestroy] = 0.001;
+  EXPECT_STREQ(FrameProfile::Name(byHand.Heaviest()), "routines");
+  EXPECT_EQ(p.objectsMade, 0u);
+  EXPECT_EQ(p.objectsFreed, 1u);
+  EXPECT_EQ(scene.ObjectsFreed(), 1u);
+  EXPECT_EQ(scene.ObjectsMade(), 6u);
 }
 
 TEST_F(SceneTest, InactiveObjectsAwakeLateAndDeactivationReachesChildren) {

@@ -1,0 +1,40 @@
+#pragma once
+// Where one frame's time went, step by step, for the bench's report of its slowest frame. The
+// scene fills it only while profiling is on (a normal frame reads no clock); the times are wall
+// seconds of this machine and never reach the simulation.
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+struct FrameProfile {
+  enum Phase {
+    kFixed,        // fixed steps: FixedUpdate and the physics step with its callbacks
+    kStart,        // Start of components new to the frame
+    kUpdate,       // Update
+    kRoutines,     // timed routines and delayed calls
+    kLate,         // LateUpdate
+    kEndOfFrame,   // end-of-frame hooks (the trace, the renderer's read)
+    kDestroy,      // deferred destroys
+    kSceneLoad,    // the background scene load's step
+    kPhaseCount
+  };
+  std::array<double, kPhaseCount> seconds{};
+  uint64_t objectsMade = 0;    // objects created during the frame
+  uint64_t objectsFreed = 0;   // objects removed at its end
+
+  static const char* Name(Phase phase) {
+    static constexpr const char* kNames[kPhaseCount] = {"fixed steps", "starts",      "updates",     "routines",
+                                                        "late updates", "end of frame", "destroys", "scene load"};
+    return kNames[phase];
+  }
+  // The phase that took the most of the frame.
+  Phase Heaviest() const {
+    int best = 0;
+    for (int p = 1; p < kPhaseCount; ++p)
+      if (seconds[static_cast<size_t>(p)] > seconds[static_cast<size_t>(best)]) best = p;
+    return static_cast<Phase>(best);
+  }
+};
+
+}  // namespace engine
