@@ -18,6 +18,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->_frameOrder = (_creationIndex << 24) | _attached++;
   Component* raw = c.get();
   _components.push_back(std::move(c));
+  _lookups.clear();
   if (_activeInHierarchy && !_destroying) {
     _scene->Enlist(*raw);
     raw->RefreshEnableState();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -57,11 +58,19 @@ class GameObject {
     Attach(std::move(c));
     return ref;
   }
+  // The first component that is a T. The answer is remembered until the components change: the
+  // same objects are asked for the same types every frame, and a cast that fails compares type
+  // names.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const auto& l : _lookups)
+      if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    _lookups.push_back({type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -112,6 +121,13 @@ class GameObject {
   std::string _tag = "Untagged";
   int _layer = 0;
   Transform _transform;
+  // GetComponent's answers by type (found may be null); emptied whenever _components changes.
+  // Declared first, so it outlives the components while they are freed.
+  struct Lookup {
+    const std::type_info* type;
+    void* found;
+  };
+  mutable std::vector<Lookup> _lookups;
   std::vector<std::unique_ptr<Component>> _components;
   std::shared_ptr<LifeState> _life = std::make_shared<LifeState>();
   bool _activeSelf = true;

@@ -280,6 +280,7 @@ void Scene::FlushDestroyed() {
       if (it == comps.end()) continue;
       std::unique_ptr<Component> owned = std::move(*it);
       comps.erase(it);
+      c->_object->_lookups.clear();
       if (_walking) _componentGraveyard.push_back(std::move(owned));
     }
   }

@@ -349,7 +349,8 @@ GameObject* Canvas::HitTest(glm::vec2 pixel) {
   GameObject* hit = nullptr;
   // Walked in draw order; the last hit is the one drawn on top.
   auto visit = [&](GameObject& o, const Node& n) {
-    if (!n.blocks) return;
+    // Most elements hold no graphic: the remembered single lookup answers that without a list.
+    if (!n.blocks || !o.GetComponent<Graphic>()) return;
     for (auto* g : o.GetComponents<Graphic>())
       if (g->Enabled() && g->raycastTarget && Inside(n, p)) {
         hit = &o;

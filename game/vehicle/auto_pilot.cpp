@@ -69,6 +69,24 @@ void ForFootprint(const Mover& m, float t, Fn&& fn) {
 }
 }  // namespace
 
+const std::vector<AutoPilot::SegmentSpawners>& AutoPilot::SpawnersOf(
+    const std::vector<MainSegmentControl*>& segments) const {
+  bool same = _spawners.size() == segments.size();
+  for (size_t i = 0; same && i < segments.size(); ++i) same = _spawners[i].segment.Get() == segments[i];
+  if (same) return _spawners;
+  _spawners.clear();
+  for (auto* segment : segments) {
+    SegmentSpawners entry;
+    if (segment) {
+      entry.segment = segment->HandleAs<MainSegmentControl>();
+      for (auto* s : segment->gameObject().GetComponentsInChildren<TrainSpawner>(/*includeInactive=*/true))
+        entry.spawners.push_back(s->HandleAs<TrainSpawner>());
+    }
+    _spawners.push_back(std::move(entry));
+  }
+  return _spawners;
+}
+
 float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
   constexpr float kNone = std::numeric_limits<float>::infinity();
   auto* level = GetWorld().Get<LevelController>();
@@ -80,8 +98,14 @@ float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
     if (auto* o = h.Get(); o && o->ActiveInHierarchy() && MoverOf(*o, m)) movers.push_back(m);
   }
   // A crossing that alerts sends its train soon: it counts from the moment it will leave.
-  for (auto* segment : level->GetMaps()) {
-    auto* spawner = segment ? segment->gameObject().GetComponentInChildren<TrainSpawner>() : nullptr;
+  for (const auto& segment : SpawnersOf(level->GetMaps())) {
+    // The first active spawner in the copy, as a search of the copy would find it.
+    TrainSpawner* spawner = nullptr;
+    for (const auto& h : segment.spawners)
+      if (auto* s = h.Get(); s && s->gameObject().ActiveInHierarchy()) {
+        spawner = s;
+        break;
+      }
     if (!spawner || !spawner->TrainPending() || !spawner->path.Get()) continue;
     Mover m{spawner->path.Get(), 0, 60, kTrainLength, spawner->transform().Position()};
     m.delay = static_cast<float>(std::max(0.0, spawner->TrainLeavesAt() - GetWorld().GetClock().Time()));

@@ -6,13 +6,17 @@
 // bot (--autoplay reckless) never waits for hazards, so it crashes now and then. Both take the
 // continue a moment after it is offered (pressing the continue screen's button, or without one
 // making the two calls that button makes) and press the win screen's next button.
+#include "engine/core/handle.h"
 #include "engine/scene/component.h"
 
 #include <functional>
+#include <vector>
 
 namespace curbside {
 
 class CarController;
+class MainSegmentControl;
+class TrainSpawner;
 
 class AutoPilot : public engine::Component {
  public:
@@ -45,6 +49,15 @@ class AutoPilot : public engine::Component {
   void Update() override;
 
  private:
+  // The train spawners under one segment copy, in the order a search of the copy meets them.
+  struct SegmentSpawners {
+    engine::Handle<MainSegmentControl> segment;
+    std::vector<engine::Handle<TrainSpawner>> spawners;
+  };
+  // The spawners of each of the level's segment copies: looked up again only when the copies
+  // change (a level is built), not in every frame, which would cost a walk of the whole level.
+  const std::vector<SegmentSpawners>& SpawnersOf(const std::vector<MainSegmentControl*>& segments) const;
+  mutable std::vector<SegmentSpawners> _spawners;
   bool _holding = false;
   int _liftFrames = 0;
   double _endSince = -1;

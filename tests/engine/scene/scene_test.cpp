@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -148,6 +149,30 @@ TEST_F(SceneTest, AFrameProfileChargesTheStepThatDidTheWork) {
   EXPECT_EQ(p.objectsFreed, 1u);
   EXPECT_EQ(scene.ObjectsFreed(), 1u);
   EXPECT_EQ(scene.ObjectsMade(), 6u);
+}
+
+// GetComponent remembers its answers per object: a component added or destroyed since changes
+// the answer, a miss included, and an interface is found through whichever component has it.
+TEST_F(SceneTest, GetComponentAnswersFollowAddedAndDestroyedComponents) {
+  struct Tagged {
+    virtual ~Tagged() = default;
+  };
+  struct First : Component {};
+  struct Second : First, Tagged {};
+  auto& o = scene.CreateObject("o");
+  EXPECT_EQ(o.GetComponent<First>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Tagged>(), nullptr);
+  auto& second = o.AddComponent<Second>();
+  EXPECT_EQ(o.GetComponent<First>(), &second);
+  EXPECT_EQ(o.GetComponent<Tagged>(), static_cast<Tagged*>(&second));
+  auto& first = o.AddComponent<First>();
+  EXPECT_EQ(o.GetComponent<First>(), &second) << "the first added stays the answer";
+  scene.Destroy(second);
+  EXPECT_EQ(o.GetComponent<First>(), &second) << "still attached until the end of the frame";
+  world.Step(1.0 / 60);
+  EXPECT_EQ(o.GetComponent<First>(), &first);
+  EXPECT_EQ(o.GetComponent<Tagged>(), nullptr);
+  EXPECT_EQ(std::as_const(o).GetComponent<const First>(), &first);
 }
 
 TEST_F(SceneTest, InactiveObjectsAwakeLateAndDeactivationReachesChildren) {
