@@ -70,8 +70,13 @@ std::string Describe(const FrameRecord& f) {
   if (f.levelBuilt) notes.push_back(fmt::format("level {} built", f.builtLevel));
   if (f.stateBefore != f.stateAfter) notes.push_back(fmt::format("state {} to {}", f.stateBefore, f.stateAfter));
   const auto heaviest = f.profile.Heaviest();
-  notes.push_back(fmt::format("mostly {} ({:.2f} ms)", engine::FrameProfile::Name(heaviest),
-                              f.profile.seconds[static_cast<size_t>(heaviest)] * 1000.0));
+  double inSteps = 0;
+  for (double seconds : f.profile.seconds) inSteps += seconds;
+  // What the scene's steps do not cover: the session's write of changed preferences after them.
+  const double outsideMs = std::max(0.0, f.us / 1000.0 - inSteps * 1000.0);
+  const double heaviestMs = f.profile.seconds[static_cast<size_t>(heaviest)] * 1000.0;
+  if (outsideMs > heaviestMs) notes.push_back(fmt::format("mostly after the steps, saving preferences ({:.2f} ms)", outsideMs));
+  else notes.push_back(fmt::format("mostly {} ({:.2f} ms)", engine::FrameProfile::Name(heaviest), heaviestMs));
   notes.push_back(fmt::format("{} objects made, {} freed", f.profile.objectsMade, f.profile.objectsFreed));
   for (const auto& n : notes) what += ", " + n;
   return what;

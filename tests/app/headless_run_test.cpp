@@ -323,7 +323,7 @@ TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {
                            R"(\nlevel 1: \d+ frames: mean [\d.]+ us, 99th percentile [\d.]+ us, slowest [\d.]+ us; )"
                            R"(build [\d.]+ ms\n)",
                            R"(\nslowest frame: [\d.]+ ms \([\d.]+ ms on the CPU\): run [12] frame \d+, level \d+ frame \d+, )"
-                           R"(.*mostly [a-z ]+ \([\d.]+ ms\), \d+ objects made, \d+ freed\n)",
+                           R"(.*mostly [a-z, ]+ \([\d.]+ ms\), \d+ objects made, \d+ freed\n)",
                            R"(\nframes above 4 ms: \d+ of 480 \(target 0\)\n)"})
     EXPECT_TRUE(std::regex_search(run.output, std::regex(line))) << line << "\n" << run.output;
   EXPECT_TRUE(std::filesystem::is_empty(home)) << "the bench wrote into the player's data folder";
