@@ -16,7 +16,10 @@ class TrainControl : public engine::Component {
   float distanceTravelled = 0;
   float _speed = 60;
   engine::Handle<TrainSpawner> trainSpawner;
-  bool _running = true;
+
+  // Holds the train where it is; nothing starts it again.
+  void Stop() { _running = false; }
+  bool IsRunning() const { return _running; }
 
   void OnCollisionEnter(const engine::Collision& collision) override;
 
@@ -24,6 +27,9 @@ class TrainControl : public engine::Component {
   void Awake() override;
   void Update() override;
   void OnDisable() override;
+
+ private:
+  bool _running = true;
 };
 
 }  // namespace curbside

@@ -92,7 +92,7 @@ void TrainSpawner::StopSpawner() {
 
 void TrainSpawner::StopTrains() {
   for (auto& h : SpawnedTrains)
-    if (auto* t = h.Get()) t->_running = false;
+    if (auto* t = h.Get()) t->Stop();
 }
 
 void TrainSpawner::Forget(engine::GameObject& train) {

@@ -92,9 +92,8 @@ std::unique_ptr<engine::Component> MakePickUpPointActivity(const json& f, Templa
     raw->VipStandingPoint = AsTransform(ctx.ResolveOptional(f, "VipStandingPoint"));
     raw->PackagePoint = AsTransform(ctx.ResolveOptional(f, "PackagePoint"));
     raw->dropOffPosition = ctx.ResolveOptional(f, "dropOffPosition");
-    raw->_slowDown = ctx.ResolveOptional(f, "_slowDown");
-    raw->_stop = ctx.ResolveOptional(f, "_stop");
-    raw->_redIndicator = ctx.ResolveOptional(f, "_redIndicator");
+    raw->SetVolumes(ctx.ResolveOptional(f, "_slowDown"), ctx.ResolveOptional(f, "_stop"),
+                    ctx.ResolveOptional(f, "_redIndicator"));
   });
   return c;
 }

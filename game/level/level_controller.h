@@ -80,8 +80,11 @@ class LevelController : public engine::Component, public LevelStateActions {
   engine::Handle<engine::GameObject> guest, vipGuest;
   std::vector<engine::Handle<engine::GameObject>> listBoxPackage;
 
-  int _countGuest = 0;            // guests placed
-  int _countPackage = 0;          // parcels placed
+  // Guests placed. Whoever places a VIP guest adds it here, as the set-up does for normal guests.
+  int _countGuest = 0;
+  // Guests and parcels placed in this level, counted as they were placed.
+  int GetCountGuestPlaced() const { return _countGuest; }
+  int GetCountPackagePlaced() const { return _countPackage; }
   float continueTimer = 5;        // seconds of the continue offer
   int countCheckPoint = 0;        // checkpoints of the level
   int maxCol = 2, maxRow = 3;                       // parcel grid size
@@ -216,6 +219,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   void OnDestroy() override;
 
  private:
+  int _countPackage = 0;                          // parcels placed
   engine::Transform* _transBrakeMarks = nullptr;  // parent of finished brake marks
   std::vector<MainSegmentControl*> _maps;         // the segment copies, in order
   int _currentCountPackage = 0;                   // parcels being delivered

@@ -6,6 +6,13 @@
 
 namespace curbside {
 
+void PickUpPointActivity::SetVolumes(engine::GameObject* slowDown, engine::GameObject* stop,
+                                    engine::GameObject* redIndicator) {
+  _slowDown = slowDown;
+  _stop = stop;
+  _redIndicator = redIndicator;
+}
+
 void PickUpPointActivity::InitializedPickup(bool value) {
   if (_stop) _stop->SetActive(value);
   if (_slowDown) _slowDown->SetActive(value);

@@ -30,9 +30,6 @@ class PickUpPointActivity : public engine::Component {
   engine::Transform* VipStandingPoint = nullptr;  // where a VIP guest waits
   engine::Transform* PackagePoint = nullptr;      // where loaded parcels start their flight
   engine::GameObject* dropOffPosition = nullptr;  // the stop guests walk to at a drop-off
-  engine::GameObject* _slowDown = nullptr;        // the "SlowDown" trigger volume
-  engine::GameObject* _stop = nullptr;            // the "Stop" trigger volume
-  engine::GameObject* _redIndicator = nullptr;    // the indicator of a drop-off
   float _directionShift = 0;                      // authored, not used
 
   // Turns both trigger volumes on or off.
@@ -44,10 +41,20 @@ class PickUpPointActivity : public engine::Component {
   // Arms the normal indicator as a parcel point; `hasPackage` is not used.
   void InitializedPackagePoint(bool hasPackage);
 
+  // The template's links to the two trigger volumes and the drop-off indicator, any of them absent.
+  void SetVolumes(engine::GameObject* slowDown, engine::GameObject* stop, engine::GameObject* redIndicator);
+  engine::GameObject* GetSlowDown() const { return _slowDown; }
+  engine::GameObject* GetStop() const { return _stop; }
+  engine::GameObject* GetRedIndicator() const { return _redIndicator; }
+
   // The direct child named "Checkpoint", or nullptr.
   engine::GameObject* CheckpointChild() const;
 
  private:
+  engine::GameObject* _slowDown = nullptr;      // the "SlowDown" trigger volume
+  engine::GameObject* _stop = nullptr;          // the "Stop" trigger volume
+  engine::GameObject* _redIndicator = nullptr;  // the indicator of a drop-off
+
   // Replaces any indicator component on `object` by a fresh one and returns it.
   curbside::PickUpIndicator* FreshIndicator(engine::GameObject& object);
 };

@@ -95,7 +95,8 @@ class UIManager : public UIElement, public LevelScreens {
   double _timeLevelStart = 0;
   bool _isPerspectiveMode = false;
   bool _isContinueSuccess = false;
-  std::vector<int> _validNumber{8, 9, 11, 12, 13, 14};
+  // The allowed wins-to-unlock targets a free car is drawn from.
+  const std::vector<int>& GetValidNumber() const { return _validNumber; }
 
   // Where the level events go: every analytics back-end by default. Tests record them instead.
   std::function<void(const std::string& name, const EventParams& params)> logEvent;
@@ -181,6 +182,7 @@ class UIManager : public UIElement, public LevelScreens {
   // The start screen's fades: a fade out must stop the fade in still running, or that one ends last.
   engine::Tween _progressFade, _instructionFade, _panelFade, _overFade;
   std::vector<engine::Handle<engine::GameObject>> _levelCells;
+  std::vector<int> _validNumber{8, 9, 11, 12, 13, 14};
 };
 
 // The garage (the garage issue fills it in) and the popups the HUD opens: screens of their own with

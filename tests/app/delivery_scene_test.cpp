@@ -158,7 +158,7 @@ std::vector<engine::Handle<PickUpIndicator>> CheckpointIndicators(const LevelCon
     if (!station) continue;
     engine::GameObject* marker = nullptr;
     if (segment->GetTypeMap() == TypeMap::CheckPoint) marker = station->PickUpIndicator;
-    else if (segment->GetTypeMap() == TypeMap::DropOffPoint && i <= 1 && i < n - 1) marker = station->_redIndicator;
+    else if (segment->GetTypeMap() == TypeMap::DropOffPoint && i <= 1 && i < n - 1) marker = station->GetRedIndicator();
     if (auto* indicator = marker ? PickUpIndicator::LiveOn(*marker) : nullptr) out.push_back(indicator->HandleAs<PickUpIndicator>());
   }
   return out;
@@ -179,7 +179,7 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
       ASSERT_NO_FATAL_FAILURE(StartLevel(n));
     }
     auto* car = objects.car;
-    int guests = objects.level->_countGuest, parcels = objects.level->_countPackage;
+    int guests = objects.level->GetCountGuestPlaced(), parcels = objects.level->GetCountPackagePlaced();
     paid = 0;
     auto checkpoints = CheckpointIndicators(*objects.level);
     int passes = 0;

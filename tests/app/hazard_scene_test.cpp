@@ -157,7 +157,7 @@ TEST_F(HazardSceneTest, AHitDuringAnAlertFreezesTheLampsAndNoTrainFollows) {
   // The first train is held on the track, so it is still there when the next alert begins.
   while (spawner->SpawnedTrains.empty()) world->StepFrames(1);
   auto first = spawner->SpawnedTrains.front();
-  first->_running = false;
+  first->Stop();
   while (!spawner->TrainPending()) world->StepFrames(1);
   world->StepSeconds(0.3);
   bool l = spawner->TrainSignalLightLeft->ActiveSelf(), r = spawner->TrainSignalLightRight->ActiveSelf();
@@ -194,7 +194,7 @@ TEST_F(HazardSceneTest, ATrainRunsItsPathAndOnlyItLeavesAtTheEnd) {
   };
   auto moving = make(0);
   auto other = make(10);
-  other->_running = false;
+  other->Stop();
   world->StepFrames(60);
   EXPECT_NEAR(moving->distanceTravelled, 60, 1e-3);
   EXPECT_NEAR(moving->transform().Position().x, 560, 1e-3);

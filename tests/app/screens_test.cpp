@@ -242,8 +242,8 @@ TEST_F(ScreensTest, TheUnlockBarCountsEightWinsRoundingHalfToEvenAndOffersTheCar
   hud->NextLevel();
   Win(10);
   EXPECT_EQ(Data().unlockCarProgress, 1);
-  EXPECT_NE(std::find(hud->_validNumber.begin(), hud->_validNumber.end(), Data().unlockCarProgressMax),
-            hud->_validNumber.end());
+  EXPECT_NE(std::find(hud->GetValidNumber().begin(), hud->GetValidNumber().end(), Data().unlockCarProgressMax),
+            hud->GetValidNumber().end());
   EXPECT_EQ(UIManager::UnlockPercent(1, 8), 12);
   EXPECT_EQ(UIManager::UnlockPercent(3, 8), 38);
   EXPECT_EQ(UIManager::UnlockPercent(5, 8), 62);
@@ -275,7 +275,7 @@ TEST_F(ScreensTest, AnUnlockTargetOfZeroOrProgressPastItIsLoggedAndMended) {
     Data().unlockCarProgressMax = c.max;
     Win(10);
     Seconds(2.5);
-    const auto& valid = hud->_validNumber;
+    const auto& valid = hud->GetValidNumber();
     int max = Data().unlockCarProgressMax;
     if (c.targetDrawn) EXPECT_NE(std::find(valid.begin(), valid.end(), max), valid.end()) << max;
     else EXPECT_EQ(max, c.max);

@@ -93,7 +93,7 @@ struct DeliveryFixture : LevelFixture {
   void HaltAt(curbside::PickUpPointActivity* station) {
     ASSERT_NE(station, nullptr);
     car->transform().SetPosition(station->transform().Position());
-    car->OnTriggerEnter(*station->_stop);
+    car->OnTriggerEnter(*station->GetStop());
   }
   // The boarding guest reaches the car's body, as the physics step reports it.
   void GuestMeetsCar() {

@@ -320,7 +320,7 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
     } else {
       EXPECT_TRUE(StatusesSince(mark).empty());
       EXPECT_EQ(level->GetCountGuestInMap(), 2);
-      EXPECT_EQ(level->_countGuest, 2);
+      EXPECT_EQ(level->GetCountGuestPlaced(), 2);
       EXPECT_EQ(car->GetCountGuestMax(), 2);
       EXPECT_FALSE(level->vipGuest.Valid());  // back in its pool, not left standing
     }

@@ -40,9 +40,9 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
 TEST_F(PackageStackTest, FourParcelsLieInTwoColumnsAtTheParcelPoint) {
   BuildParcelLevel(4);
   ASSERT_EQ(level->GetCountPackage(), 4);
-  EXPECT_EQ(level->_countPackage, 4);
+  EXPECT_EQ(level->GetCountPackagePlaced(), 4);
   EXPECT_EQ(car->GetCountPackageMax(), 4);
-  EXPECT_EQ(level->_countGuest, 0);
+  EXPECT_EQ(level->GetCountGuestPlaced(), 0);
   glm::vec3 base = PickUpStation(2)->ManStandingPoint->Position();
   const glm::vec3 offsets[] = {{0, 0.6f, 0}, {0.6f, 0.6f, 0}, {0, 0.6f, -0.6f}, {0.6f, 0.6f, -0.6f}};
   for (size_t i = 0; i < 4; ++i) {
@@ -204,7 +204,7 @@ TEST_F(PackageStackTest, MoreParcelsThanTheGridHoldsLayOutSixAndTheLevelCanBeWon
   BuildParcelLevel(8);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GeneratePackage"));
   EXPECT_EQ(level->GetCountPackage(), 6);
-  EXPECT_EQ(level->_countPackage, 6);
+  EXPECT_EQ(level->GetCountPackagePlaced(), 6);
   EXPECT_EQ(car->GetCountPackageMax(), 6);
 
   Load();

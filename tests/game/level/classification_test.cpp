@@ -65,8 +65,8 @@ TEST_P(Classification, RolesCountsAndStops) {
   for (size_t i = 0; i < c.roles.size(); ++i)
     EXPECT_EQ(level->GetMaps()[i]->GetTypeMap(), c.roles[i]) << "segment " << i;
   EXPECT_EQ(level->countCheckPoint, c.checkpoints);
-  EXPECT_EQ(level->_countGuest, c.guests);
-  EXPECT_EQ(level->_countPackage, c.parcels);
+  EXPECT_EQ(level->GetCountGuestPlaced(), c.guests);
+  EXPECT_EQ(level->GetCountPackagePlaced(), c.parcels);
   EXPECT_EQ(static_cast<int>(guestCalls.size()), c.guests);
   if (!guestCalls.empty()) {
     EXPECT_TRUE(guestCalls.front().second);
@@ -134,27 +134,27 @@ TEST_F(Classification, ArmsOnlyTheStationsOfEachRole) {
 
   // Pick-up: volumes on, the normal indicator shown with a fresh red component.
   auto* pick = m[0]->GetPickUpPoint();
-  EXPECT_TRUE(pick->_stop->ActiveSelf());
-  EXPECT_TRUE(pick->_slowDown->ActiveSelf());
+  EXPECT_TRUE(pick->GetStop()->ActiveSelf());
+  EXPECT_TRUE(pick->GetSlowDown()->ActiveSelf());
   EXPECT_TRUE(pick->PointBase->ActiveSelf());
   ASSERT_TRUE(pick->PickUpIndicator->ActiveSelf());
   auto* ind = PickUpIndicator::LiveOn(*pick->PickUpIndicator);
   ASSERT_NE(ind, nullptr);
   EXPECT_TRUE(ind->isRedIndicator);
-  EXPECT_FALSE(pick->_redIndicator->ActiveSelf());
+  EXPECT_FALSE(pick->GetRedIndicator()->ActiveSelf());
 
   // Drop-off after a guest: volumes on, the red indicator shown, the normal one hidden.
   auto* drop = m[1]->GetDropOffPoint();
-  EXPECT_TRUE(drop->_stop->ActiveSelf());
-  EXPECT_TRUE(drop->_redIndicator->ActiveSelf());
+  EXPECT_TRUE(drop->GetStop()->ActiveSelf());
+  EXPECT_TRUE(drop->GetRedIndicator()->ActiveSelf());
   EXPECT_FALSE(drop->PickUpIndicator->ActiveSelf());
-  ASSERT_NE(PickUpIndicator::LiveOn(*drop->_redIndicator), nullptr);
-  EXPECT_TRUE(PickUpIndicator::LiveOn(*drop->_redIndicator)->isRedIndicator);
+  ASSERT_NE(PickUpIndicator::LiveOn(*drop->GetRedIndicator()), nullptr);
+  EXPECT_TRUE(PickUpIndicator::LiveOn(*drop->GetRedIndicator())->isRedIndicator);
 
   // Checkpoint: volumes stay off; the indicator counts and spins the banner, reset to zero.
   auto* check = m[2]->GetDropOffPoint();
-  EXPECT_FALSE(check->_stop->ActiveSelf());
-  EXPECT_FALSE(check->_slowDown->ActiveSelf());
+  EXPECT_FALSE(check->GetStop()->ActiveSelf());
+  EXPECT_FALSE(check->GetSlowDown()->ActiveSelf());
   auto* cind = PickUpIndicator::LiveOn(*check->PickUpIndicator);
   ASSERT_NE(cind, nullptr);
   EXPECT_FALSE(cind->isRedIndicator);

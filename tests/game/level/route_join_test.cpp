@@ -120,7 +120,7 @@ TEST_F(RouteJoin, MissingEntryAnchorStopsTheBuildAndLeavesNothing) {
   EXPECT_EQ(level->tranMaps->ChildCount(), 0);
   EXPECT_TRUE(level->GetMaps().empty());
   EXPECT_TRUE(level->listTranStopGuest.empty());
-  EXPECT_EQ(level->_countGuest, 0);
+  EXPECT_EQ(level->GetCountGuestPlaced(), 0);
   EXPECT_FALSE(car->gameObject().ActiveSelf());
   EXPECT_TRUE(car->lineRenderer.empty());
 }

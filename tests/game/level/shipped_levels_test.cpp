@@ -112,8 +112,8 @@ TEST_F(ShippedLevels, EveryLevelBuildsJoinsAndArmsOnlyChosenStations) {
       EXPECT_GE(t, 0);
       EXPECT_LT(t, static_cast<int>(total));
     }
-    EXPECT_EQ(car->GetCountGuestMax(), level->_countGuest);
-    EXPECT_EQ(car->GetCountPackageMax(), level->_countPackage);
+    EXPECT_EQ(car->GetCountGuestMax(), level->GetCountGuestPlaced());
+    EXPECT_EQ(car->GetCountPackageMax(), level->GetCountPackagePlaced());
     EXPECT_EQ(car->GetIsBonusMap(), (index + 1) % 10 == 0);
 
     // Only the stations the roles arm have live volumes.
@@ -154,10 +154,10 @@ TEST_F(ShippedLevels, NormalLevelsFollowTheLayoutRule) {
     EXPECT_EQ(m[n - 1]->GetTypeMap(), TypeMap::DropOffPoint);
     EXPECT_GE(level->countCheckPoint, 1);
     // Every guest has a stop and parcels have theirs.
-    EXPECT_EQ(static_cast<int>(level->listTranStopGuest.size()), level->_countGuest);
-    EXPECT_EQ(level->listTranStopPackage.size(), level->_countPackage > 0 ? 1u : 0u);
-    EXPECT_EQ(level->_countPackage > 0, late == TypeMap::PackagePoint);
-    withParcels += level->_countPackage > 0 ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(level->listTranStopGuest.size()), level->GetCountGuestPlaced());
+    EXPECT_EQ(level->listTranStopPackage.size(), level->GetCountPackagePlaced() > 0 ? 1u : 0u);
+    EXPECT_EQ(level->GetCountPackagePlaced() > 0, late == TypeMap::PackagePoint);
+    withParcels += level->GetCountPackagePlaced() > 0 ? 1 : 0;
     Reset();
   }
   EXPECT_GE(withParcels, 5);
@@ -169,8 +169,8 @@ TEST_F(ShippedLevels, BonusLevelsHaveLongStraightStretchesForCash) {
     SCOPED_TRACE("level " + std::to_string(number));
     ASSERT_TRUE(Build(number - 1));
     EXPECT_TRUE(level->IsBonusMap());
-    EXPECT_EQ(level->_countGuest, 0);
-    EXPECT_EQ(level->_countPackage, 0);
+    EXPECT_EQ(level->GetCountGuestPlaced(), 0);
+    EXPECT_EQ(level->GetCountPackagePlaced(), 0);
     EXPECT_EQ(level->GetMaps().back()->GetTypeMap(), TypeMap::DropOffPoint);
     for (size_t i = 1; i + 1 < level->GetMaps().size(); ++i) EXPECT_EQ(level->GetMaps()[i]->GetTypeMap(), TypeMap::CheckPoint);
     EXPECT_EQ(level->countCheckPoint, static_cast<int>(level->GetMaps().size()) - 2);
