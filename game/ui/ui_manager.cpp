@@ -94,8 +94,8 @@ void UIManager::Log(const std::string& name, const EventParams& params) const {
     return;
   }
   Tavrix::Params p;
-  for (auto& [key, value] : params)
-    std::visit([&](auto& v) { p.emplace_back(key, Tavrix::ParamValue(v)); }, value);
+  for (auto& param : params)
+    std::visit([&](auto& v) { p.emplace_back(param.first, Tavrix::ParamValue(v)); }, param.second);
   Tavrix::AnalyticsManager::LogEvent(name, p, true);
 }
 

@@ -36,7 +36,7 @@ namespace curbside {
 class GameManager;
 class LevelController;
 class UIUnlockCar;
-struct PlayerData;
+class PlayerData;
 
 // A parameter of an analytics event: text or a whole number.
 using EventParam = std::variant<std::string, int>;

@@ -329,7 +329,7 @@ template <class U>
 void AbstractNetworkManager::HandleLoaded(U* ad, double loadMillis) {
   if (!ad) return;
   if (DebugLog()) Log(NetworkName() + TextsOf<U>().kind + ad->Config.Name + TextsOf<U>().loadedEnd);
-  OnMain([this, ad, loadMillis] {
+  OnMain([ad, loadMillis] {
     ad->Status = AdStatus::Loaded;
     ad->SetExpiredTime();
     ad->LoadedRetryAttempts = 0;
