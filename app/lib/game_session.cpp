@@ -123,7 +123,7 @@ bool GameSession::Init(std::string& error) {
 void GameSession::Step(double dt) {
   _world->Step(dt);
   // Preferences changed this frame reach the disk now, so a kill loses at most one frame.
-  _world->Data().Prefs().SaveIfDirty();
+  _world->Data().Prefs().SaveIfDirty(_world->GetClock().UnscaledTime());
 }
 
 

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/store/store_faults.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -93,53 +95,77 @@ void JsonFileStore::Clear() {
   _dirty = true;
 }
 
-bool JsonFileStore::Flush() {
-  if (!WriteFileAtomically(_file, _data.dump(2), _label)) return false;
-  _dirty = false;
-  return true;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, const std::string& label) {
+namespace {
+// Writes `text` to `file` through a temporary file and a rename. Empty on success, else why not.
+std::string WriteAtomically(const std::filesystem::path& file, const std::string& text) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   auto tmp = file;
   tmp += ".tmp-" + std::to_string(::getpid());
 
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Store({}): cannot write {}: {}", label, tmp.string(), std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return fmt::format("cannot write {}: {}", tmp.string(), std::strerror(errno));
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::Error("Store({}): write to {} failed: {}", label, tmp.string(), std::strerror(errno));
+      std::string why = fmt::format("write to {} failed: {}", tmp.string(), std::strerror(errno));
       ::close(fd);
       ::unlink(tmp.c_str());
-      return false;
+      return why;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    Log::Error("Store({}): flush of {} failed: {}", label, tmp.string(), std::strerror(errno));
+    std::string why = fmt::format("flush of {} failed: {}", tmp.string(), std::strerror(errno));
     ::unlink(tmp.c_str());
-    return false;
+    return why;
   }
   if (FaultHook() && !FaultHook()()) {
-    Log::Error("Store({}): write of {} interrupted before rename", label, file.string());
     ::unlink(tmp.c_str());
-    return false;
+    return fmt::format("write of {} interrupted before rename", file.string());
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    Log::Error("Store({}): cannot replace {}: {}", label, file.string(), std::strerror(errno));
+    std::string why = fmt::format("cannot replace {}: {}", file.string(), std::strerror(errno));
     ::unlink(tmp.c_str());
+    return why;
+  }
+  return {};
+}
+}  // namespace
+
+bool JsonFileStore::Flush() {
+  std::string why = WriteAtomically(_file, _data.dump(2));
+  if (!why.empty()) {
+    if (!_failing)
+      Log::Error("Store({}): {}; the values stay in memory for the next write (not reported again until one "
+                 "succeeds)",
+                 _label, why);
+    _failing = true;
+    _retryAt = _now + kRetrySeconds;
     return false;
   }
+  if (_failing) Log::Info("Store({}): {} written again", _label, _file.string());
+  _failing = false;
+  _dirty = false;
   return true;
+}
+
+bool JsonFileStore::FlushIfDirty(double now) {
+  _now = now;
+  if (!_dirty) return true;
+  if (_failing && now < _retryAt) return false;
+  return Flush();
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, const std::string& label) {
+  std::string why = WriteAtomically(file, text);
+  if (why.empty()) return true;
+  Log::Error("Store({}): {}", label, why);
+  return false;
 }
 
 }  // namespace engine

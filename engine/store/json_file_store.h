@@ -32,11 +32,20 @@ class JsonFileStore {
   void Erase(const std::string& key);
   void Clear();
 
-  // Writes the whole object to disk. On failure logs why, leaves the previous file intact and
-  // returns false; the values stay in memory and are written by the next successful Flush.
+  // Writes the whole object to disk. On failure leaves the previous file intact and returns false;
+  // the values stay in memory and are written by the next successful Flush. A folder that refuses
+  // writes (full disk, read-only, removed) is reported once: while writes keep failing the later
+  // failures are not logged again, and the first success after them is.
   bool Flush();
   bool FlushIfDirty() { return !_dirty || Flush(); }
+  // The per-frame write of a dirty store; `now` is seconds on a steady clock. After a failed
+  // write the next attempt waits kRetrySeconds, so a folder that refuses writes costs neither a
+  // write nor a log line every frame.
+  bool FlushIfDirty(double now);
+  static constexpr double kRetrySeconds = 5;
   bool Dirty() const { return _dirty; }
+  // True from a failed write until the next successful one.
+  bool WriteFailing() const { return _failing; }
 
   const std::filesystem::path& File() const { return _file; }
   const nlohmann::json& Data() const { return _data; }
@@ -46,6 +55,9 @@ class JsonFileStore {
   std::string _label;
   nlohmann::json _data = nlohmann::json::object();
   bool _dirty = false;
+  bool _failing = false;
+  double _now = 0;      // the last time FlushIfDirty was given
+  double _retryAt = 0;  // while failing: no per-frame attempt before this
 };
 
 // Writes `text` to `file` atomically; logs and returns false on any failure.

@@ -29,6 +29,9 @@ class Preferences {
 
   bool Save() { return _store.Flush(); }
   bool SaveIfDirty() { return _store.FlushIfDirty(); }
+  // The frame loop's write at `now` (unscaled seconds): a folder refusing writes is retried at a
+  // modest rate (JsonFileStore::FlushIfDirty).
+  bool SaveIfDirty(double now) { return _store.FlushIfDirty(now); }
   const JsonFileStore& Store() const { return _store; }
 
  private:

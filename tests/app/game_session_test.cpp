@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/vehicle/car_controller.h"
+#include "engine/core/log.h"
 #include "engine/events/event_bus.h"
 #include "engine/store/data_folder.h"
 #include "game/core/game.h"
@@ -133,4 +134,39 @@ TEST(GameSessionPlatform, APauseSavesTheRecordAndTheDeviceCarriesTheBuildsFacts)
   run.session.LowMemory();
   Tavrix::Device::RemoveLowMemoryListener(id);
   EXPECT_EQ(lowMemory, 1);
+}
+
+// The data folder taken away mid-run (a file left in its place refuses writes even to root): the
+// per-frame writes of the preferences report it once, not once a frame, and once the folder is
+// back the values kept in memory reach it within a few seconds.
+TEST(GameSessionData, AFolderThatRefusesWritesIsReportedOnceAndWrittenOnceItIsBack) {
+  TempDir dir;
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = (dir / "data").string();
+  GameSession session(o);
+  std::string error;
+  ASSERT_TRUE(session.Init(error)) << error;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      session.World().Data().Prefs().SetInt("RELIABILITY_PROBE", i);
+      session.Step(1.0 / 60.0);
+    }
+  };
+  frames(5);
+  std::filesystem::rename(dir / "data", dir / "away");
+  std::ofstream(dir / "data") << "not a folder";
+  engine::LogCapture log;
+  frames(600);
+  EXPECT_EQ(log.Count("Store(prefs)"), 1);
+  EXPECT_TRUE(session.World().Data().Prefs().Store().WriteFailing());
+
+  std::filesystem::remove(dir / "data");
+  std::filesystem::rename(dir / "away", dir / "data");
+  frames(6 * 60);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "written again"));
+  EXPECT_FALSE(session.World().Data().Prefs().Store().WriteFailing());
+  session.Quit();
+  nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "data" / "prefs.json"));
+  EXPECT_EQ(prefs.value("RELIABILITY_PROBE", -1), 6 * 60 - 1);
 }

@@ -93,6 +93,48 @@ TEST(JsonFileStore, FailedWritesKeepThePreviousFileAndReportFailure) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot write"));
 }
 
+// A folder that refuses writes is reported once, not once a frame, and tried again every few
+// seconds; the first write that works again lands the values kept in memory.
+TEST(JsonFileStore, RefusedWritesAreReportedOnceAndRetriedAtAModestRate) {
+  TempDir dir;
+  JsonFileStore s(dir / "s.json", "test");
+  s.Load();
+  int attempts = 0;
+  bool refuse = true;
+  engine::SetStoreFaultBeforeRename([&] {
+    ++attempts;
+    return !refuse;
+  });
+  LogCapture log;
+  auto frames = [&](double from, double seconds) {
+    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) s.FlushIfDirty(from + f / 60.0);
+  };
+  s.Set("v", 1);
+  frames(0, 20);
+  EXPECT_TRUE(s.WriteFailing());
+  EXPECT_TRUE(s.Dirty());
+  EXPECT_EQ(log.Count("Store(test)"), 1);
+  // One attempt at the first frame, then one per retry interval (at 0, 5, 10 and 15 s).
+  EXPECT_EQ(attempts, static_cast<int>(20 / JsonFileStore::kRetrySeconds));
+
+  refuse = false;
+  s.Set("v", 2);
+  frames(20, JsonFileStore::kRetrySeconds + 0.1);
+  EXPECT_FALSE(s.WriteFailing());
+  EXPECT_FALSE(s.Dirty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "written again"));
+  JsonFileStore check(dir / "s.json", "test");
+  ASSERT_TRUE(check.Load());
+  EXPECT_EQ(*check.Find("v"), 2);
+
+  // A later failure is news again.
+  refuse = true;
+  s.Set("v", 3);
+  frames(30, 1);
+  EXPECT_EQ(log.Count("Store(test)") - log.Count("written again"), 2);
+  engine::SetStoreFaultBeforeRename(nullptr);
+}
+
 TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
   TempDir dir;
   auto file = dir / "s.json";
