@@ -10,6 +10,8 @@
 #include "engine/scene/world.h"
 #include "engine/store/json_file_store.h"
 #include "engine/store/preferences.h"
+#include "engine/store/save_store.h"
+#include "game/core/game_manager.h"
 #include "game/data/car_collections.h"
 #include "game/data/interior_collections.h"
 #include "game/data/player_data.h"
@@ -63,15 +65,12 @@ std::optional<nlohmann::json> Parse(std::string_view bytes) {
   return std::move(read.value);
 }
 
+// The game's own path: load the file, read the record over the defaults, save what was read.
 void Save(std::string_view bytes) {
-  engine::JsonFileStore store(WriteScratch("save.json", bytes), "save");
+  engine::SaveStore store(WriteScratch("save.json", bytes));
   store.Load();
-  if (auto* record = store.Find("UserDataSave")) {
-    std::vector<std::string> problems;
-    auto read = PlayerData::FromJson(*record, PlayerData{}, problems);
-    store.Set("UserDataSave", read.ToJson());
-    store.Flush();
-  }
+  if (store.Has("UserDataSave"))
+    store.Save("UserDataSave", GameManager::ReadSavedRecord(store, GameManager::DefaultPlayerData()).ToJson());
   ClearScratch();
 }
 

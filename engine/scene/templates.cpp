@@ -409,9 +409,11 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
     return nullptr;
   }
   // The root is built inactive so no component wakes before references are wired.
-  GameObject& root = scene.CreateObject(tree.value("name", templateName), parent);
+  bool namedByText = IsText(tree, "name");
+  GameObject& root = scene.CreateObject(namedByText ? tree.value("name", templateName) : templateName, parent);
   root.SetActive(false);
   TemplateContext ctx(templateName, root);
+  if (!namedByText) ctx.Error("\"name\" is not a text; the object takes the template's name");
   std::vector<Pending> pending;
   std::vector<std::pair<GameObject*, bool>> flags;
   // Apply the root's own fields, then build its children and components onto it.

@@ -66,12 +66,12 @@ void GameManager::LoadPlayerData() {
     playerDataVariable.SetValue(defaults);
     return;
   }
-  auto& save = GetWorld().Data().Save();
+  playerDataVariable.SetValue(ReadSavedRecord(GetWorld().Data().Save(), defaults));
+}
+
+PlayerData GameManager::ReadSavedRecord(engine::SaveStore& save, const PlayerData& defaults) {
   const nlohmann::json* stored = save.Find(kSaveKey);
-  if (!stored) {
-    playerDataVariable.SetValue(defaults);
-    return;
-  }
+  if (!stored) return defaults;
   try {
     // Fields the file lacks, or holds damaged, take the default record's values, not the
     // constructed ones; the rest of the record is kept.
@@ -83,12 +83,12 @@ void GameManager::LoadPlayerData() {
       // The next save writes the mended record: keep the original bytes beside it.
       save.SetAside("\"UserDataSave\": " + problems.front());
     }
-    playerDataVariable.SetValue(std::move(loaded));
+    return loaded;
   } catch (const std::exception& e) {
     engine::Log::Error("GameManager: the saved player record is damaged ({}); starting from the default record",
                        e.what());
     save.SetAside(std::string("\"UserDataSave\": ") + e.what());
-    playerDataVariable.SetValue(defaults);
+    return defaults;
   }
 }
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class SaveStore;
+}
+
 namespace curbside {
 
 struct NamesData {
@@ -35,6 +39,10 @@ struct RankDataPlayer {
 class GameManager : public engine::Component {
  public:
   static PlayerData DefaultPlayerData();
+  // The record saved under "UserDataSave" in `save`, read field by field over `defaults`: each
+  // damaged field is logged and takes its default, and the file's bytes are set aside before the
+  // mended record can be saved over them. `defaults` when there is none or it is no record at all.
+  static PlayerData ReadSavedRecord(engine::SaveStore& save, const PlayerData& defaults);
   PlayerData& GetPlayerData() { return playerDataVariable.Value(); }
   // Writes the record under "UserDataSave". False (logged) when the write failed; the previous
   // file is then intact.
