@@ -3,6 +3,7 @@
 #include "app/lib/bench_run.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "engine/resources/resources.h"
 
 #include <cstdio>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const auto& options = *parsed.options;
+  if (const auto& problem = engine::Resources::Problem(); !problem.empty()) {
+    std::fprintf(stderr, "curbside: %s\n", problem.c_str());
+    return 1;
+  }
   if (options.bench) return curbside::RunBench(options);
   curbside::GameSession session(options);
   std::string error;

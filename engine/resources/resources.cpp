@@ -10,34 +10,80 @@
 
 namespace engine {
 namespace {
-std::filesystem::path& RootRef() {
-  static std::filesystem::path root;
-  return root;
+namespace fs = std::filesystem;
+
+struct Located {
+  fs::path root;
+  std::string problem;  // empty when `root` holds the assets
+};
+
+Located& Location() {
+  static Located located;
+  return located;
 }
 
-std::filesystem::path FindRoot() {
-  if (const char* env = std::getenv("CURBSIDE_ASSETS"); env && *env) return env;
+// A folder holds the assets when it has the level list: an empty or unrelated "assets" folder is
+// not taken for them.
+bool HoldsAssets(const fs::path& dir) {
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
-    }
+  return fs::is_regular_file(dir / "levels" / "levels.json", ec);
+}
+
+// True when `file` lies inside `dir` (both made absolute, links resolved).
+bool Inside(const fs::path& file, const fs::path& dir) {
+  std::error_code ec;
+  auto f = fs::weakly_canonical(file, ec);
+  auto d = fs::weakly_canonical(dir, ec);
+  auto [end, _] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+  return end == d.end();
+}
+
+// The assets belong beside the program, never to the working folder: CURBSIDE_ASSETS, then
+// assets/ next to the program, then the installed layout (<prefix>/bin and <prefix>/share/curbside),
+// then the source tree, but only for a program still inside the build folder it was built in (a
+// copied program does not quietly read a build tree that happens to exist).
+Located Locate() {
+  if (const char* env = std::getenv("CURBSIDE_ASSETS"); env && *env) {
+    if (HoldsAssets(env)) return {env, {}};
+    return {env, fmt::format("CURBSIDE_ASSETS names {}, which holds no game assets (no levels/levels.json)", env)};
   }
-#ifdef CURBSIDE_SOURCE_DIR
-  return std::filesystem::path(CURBSIDE_SOURCE_DIR) / "assets";
-#else
-  return std::filesystem::current_path() / "assets";
+  std::error_code ec;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {"assets", "cannot tell where the program is (/proc/self/exe): set CURBSIDE_ASSETS"};
+  auto dir = exe.parent_path();
+  std::vector<fs::path> looked{dir / "assets"};
+#ifdef CURBSIDE_INSTALLED_ASSETS
+  looked.push_back((dir / CURBSIDE_INSTALLED_ASSETS).lexically_normal());
 #endif
+#if defined(CURBSIDE_BINARY_DIR) && defined(CURBSIDE_SOURCE_DIR)
+  if (Inside(exe, CURBSIDE_BINARY_DIR)) looked.push_back(fs::path(CURBSIDE_SOURCE_DIR) / "assets");
+#endif
+  for (auto& candidate : looked)
+    if (HoldsAssets(candidate)) return {candidate, {}};
+  std::string where;
+  for (auto& candidate : looked) where += (where.empty() ? "" : ", ") + candidate.string();
+  return {looked.front(), fmt::format("no game assets beside {} (looked in {}); install the game with cmake "
+                                      "--install or set CURBSIDE_ASSETS",
+                                      exe.string(), where)};
+}
+
+const Located& Find() {
+  auto& located = Location();
+  if (located.root.empty()) {
+    located = Locate();
+    std::error_code ec;
+    located.root = fs::weakly_canonical(located.root, ec);
+    if (located.problem.empty()) Log::Info("Resources: assets in {}", located.root.string());
+  }
+  return located;
 }
 }  // namespace
 
-const std::filesystem::path& Resources::Root() {
-  if (RootRef().empty()) RootRef() = std::filesystem::weakly_canonical(FindRoot());
-  return RootRef();
-}
+const std::filesystem::path& Resources::Root() { return Find().root; }
 
-void Resources::SetRoot(std::filesystem::path root) { RootRef() = std::filesystem::weakly_canonical(root); }
+const std::string& Resources::Problem() { return Find().problem; }
+
+void Resources::SetRoot(std::filesystem::path root) { Location() = {std::filesystem::weakly_canonical(root), {}}; }
 
 std::optional<std::filesystem::path> Resources::Resolve(const std::string& path) {
   std::filesystem::path rel(path);

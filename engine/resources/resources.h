@@ -1,7 +1,9 @@
 #pragma once
 // Shipped resources by path, relative to the assets folder ("levels/levels.json",
-// "GameUI/UIGame"). The folder is found once: the CURBSIDE_ASSETS variable, then assets/ next to
-// the executable's folder, then the source tree the build came from.
+// "GameUI/UIGame"). The folder is found once, from where the program is and never from the working
+// folder: the CURBSIDE_ASSETS variable, then assets/ beside the program, then the installed layout
+// (<prefix>/bin/curbside with <prefix>/share/curbside), then the source tree, but only for a
+// program still inside the build folder it was made in.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,6 +15,9 @@ namespace engine {
 class Resources {
  public:
   static const std::filesystem::path& Root();
+  // Why no assets were found, in one line; empty when Root() holds them. A program without its
+  // assets says this and stops instead of running on an empty world.
+  static const std::string& Problem();
   static void SetRoot(std::filesystem::path root);
   // Resolves a resource path inside the assets folder. Paths that climb out of it ("..", absolute)
   // are refused: resource names can come from data files.

@@ -14,9 +14,9 @@ struct GameRun {
   std::string output;
 };
 
-// `env` is put before the command, e.g. "CURBSIDE_ASSETS=/tmp/x".
-inline GameRun RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = (env.empty() ? "" : env + " ") + std::string(CURBSIDE_BINARY) + " " + args + " 2>&1";
+// Runs a shell command line with its error output joined to its output.
+inline GameRun RunCommand(const std::string& command) {
+  std::string cmd = command + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -26,6 +26,11 @@ inline GameRun RunGame(const std::string& args, const std::string& env = "") {
   int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// `env` is put before the command, e.g. "CURBSIDE_ASSETS=/tmp/x".
+inline GameRun RunGame(const std::string& args, const std::string& env = "") {
+  return RunCommand((env.empty() ? "" : env + " ") + std::string(CURBSIDE_BINARY) + " " + args);
 }
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
