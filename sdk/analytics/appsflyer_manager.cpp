@@ -155,7 +155,8 @@ void AppsflyerManager::OnConversion(ConversionCallback callback, const std::stri
   std::string shown = data;
   if (callback == ConversionCallback::ConversionData || callback == ConversionCallback::AppOpenAttribution) {
     auto parsed = engine::ParseJson(data);
-    shown = parsed ? parsed.value->dump() : "unreadable data: " + data;
+    // Bytes that do not parse are not repeated: they may be anything the network handed over.
+    shown = parsed ? parsed.value->dump() : fmt::format("unreadable data ({} bytes; {})", data.size(), parsed.error);
   }
   if (service) service->ServiceLog(ConversionCallbackName(callback), shown);
 }

@@ -142,9 +142,9 @@ bool LocalRemoteConfigService::TakeJson(nlohmann::json json) {
       std::string expected = Mismatch(d->second, valueText);
       if (!expected.empty()) {
         TavrixLogger::LogError(fmt::format(
-            "LocalRemoteConfigService: \"{}\" is \"{}\", which is not {}; it is left out, the cached or default "
+            "LocalRemoteConfigService: \"{}\" has a value that is not {}; it is left out, the cached or default "
             "value stays",
-            key, valueText, expected));
+            key, expected));
         rejected.insert(key);
         continue;
       }

@@ -57,7 +57,8 @@ std::optional<std::string> CachedText(const std::string& key) {
   auto* v = prefs->Store().Find(Keys::Prefs::ConvertKeyRemote(key));
   if (!v) return std::nullopt;
   if (v->is_string()) return v->get<std::string>();
-  TavrixLogger::LogError(fmt::format("RemoteConfig: the cached value of \"{}\" is not text ({}); ignored", key, v->dump()));
+  TavrixLogger::LogError(
+      fmt::format("RemoteConfig: the cached value of \"{}\" is not text (a JSON {}); ignored", key, v->type_name()));
   return std::nullopt;
 }
 
@@ -82,7 +83,7 @@ std::set<std::pair<std::string, std::string>>& Reported() {
 void ReportUnreadable(const std::string& key, const std::string& text, const char* kind, const std::string& used) {
   if (!Reported().insert({key, text}).second) return;
   TavrixLogger::LogError(
-      fmt::format("RemoteConfig: \"{}\" has the value \"{}\", which is not {}; using {}", key, text, kind, used));
+      fmt::format("RemoteConfig: \"{}\" has a value that is not {}; using {}", key, kind, used));
 }
 
 }  // namespace

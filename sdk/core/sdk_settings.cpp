@@ -105,12 +105,10 @@ class Reader {
   static const char* TypeName(const std::vector<json>&) { return "a list of objects"; }
 
   void Wrong(const char* key, const json& v, const char* expected) const {
-    // The attribution key and app id are secrets even when written with the wrong type.
-    const bool secret = std::string_view(key) == "APPSFLYER_DEV_KEY" || std::string_view(key) == "APPSFLYER_APP_ID";
-    std::string shown = secret ? std::string("(hidden)") : v.dump();
-    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
-    TavrixLogger::LogError(fmt::format("SdkSettings: {}: \"{}\" should be {} but is {}; using the default", _source,
-                                       key, expected, shown));
+    // Only the kind of value is named, never the value: a setting may hold a key or an id even
+    // when it is written with the wrong type or under the wrong name.
+    TavrixLogger::LogError(fmt::format("SdkSettings: {}: \"{}\" should be {} but is a JSON {}; using the default",
+                                       _source, key, expected, v.type_name()));
   }
 
   const json& _json;

@@ -164,9 +164,11 @@ TEST_F(AppsflyerTest, ConversionCallbacksGoOnlyToTheServicesOwnLog) {
   std::thread([&] { service->onConversion(ConversionCallback::ConversionData, R"({"status": "organic"})"); }).join();
   std::thread([&] { service->onConversion(ConversionCallback::AppOpenAttribution, "not json"); }).join();
   world->StepFrames(1);
-  EXPECT_EQ(service->serviceLog,
-            (std::vector<std::string>{R"(didReceiveConversionData: {"status":"organic"})",
-                                      "onAppOpenAttribution: unreadable data: not json"}));
+  ASSERT_EQ(service->serviceLog.size(), 2u);
+  EXPECT_EQ(service->serviceLog[0], R"(didReceiveConversionData: {"status":"organic"})");
+  // What does not parse is described, not repeated.
+  EXPECT_TRUE(service->serviceLog[1].starts_with("onAppOpenAttribution: unreadable data (8 bytes; ")) << service->serviceLog[1];
+  EXPECT_EQ(service->serviceLog[1].find("not json"), std::string::npos);
 }
 
 TEST(LocalAttributionService, MasksSecretsInItsLog) {

@@ -84,7 +84,8 @@ TEST_F(RemoteLookup, CachedTextBeatsTheDefaultsAndUnreadableTextFallsBackToTheEf
   Cache("asset_long", "abc");
   EXPECT_EQ(RemoteConfigManager::GetLong("asset_long", 0), 3);  // the effective default, not 0
   EXPECT_EQ(RemoteConfigManager::GetLong("asset_long", 0), 3);
-  EXPECT_EQ(log.Count("RemoteConfig: \"asset_long\" has the value \"abc\", which is not a whole number; using 3"), 1);
+  EXPECT_EQ(log.Count("RemoteConfig: \"asset_long\" has a value that is not a whole number; using 3"), 1);
+  EXPECT_FALSE(log.Contains("abc"));
   Cache("none", "c");
   EXPECT_EQ(RemoteConfigManager::GetString("none", "dflt"), "c");
 }
@@ -262,8 +263,9 @@ TEST_F(RemoteFetch, ValuesOfTheWrongTypeAreLoggedAndLeaveTheCacheInForce) {
   CreateLocal(With("remote_config.json"));
   ASSERT_TRUE(RunUntilFetched());
   EXPECT_EQ(RemoteConfigManager::IsInitialized, std::optional<bool>(true));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"ad_inters_step\" is \"abc\", which is not a whole number"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"app_perspective_mode\" is \"maybe\", which is not true or false"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"ad_inters_step\" has a value that is not a whole number"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"app_perspective_mode\" has a value that is not true or false"));
+  EXPECT_FALSE(log.Contains("maybe"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"ad_break_active\" is null"));
   EXPECT_EQ(RemoteConfigManager::GetLong("ad_inters_step"), 2);
   EXPECT_EQ(prefs().GetString("kv_rc_ad_inters_step"), "2");

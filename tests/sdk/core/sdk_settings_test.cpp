@@ -47,11 +47,14 @@ TEST(SdkSettings, WrongTypesAreLoggedWithFileAndFieldAndKeepTheDefault) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unknown setting \"SDK_AUTO_INTI\""));
 }
 
-TEST(SdkSettings, ASecretOfTheWrongTypeIsNotShownInTheLog) {
+TEST(SdkSettings, AValueOfTheWrongTypeIsNamedByItsKindNeverQuoted) {
   engine::LogCapture log;
-  auto s = SdkSettings::FromJson(json::parse(R"({"APPSFLYER_DEV_KEY": 987654321, "APPSFLYER_APP_ID": ["id123456789"]})"), "test");
+  auto s = SdkSettings::FromJson(json::parse(R"({"APPSFLYER_DEV_KEY": 987654321, "APPSFLYER_APP_ID": ["id123456789"],
+      "SESSION_TIME_OUT": "key-5f3a9c"})"), "test");
   EXPECT_TRUE(s.APPSFLYER_DEV_KEY.empty());
-  EXPECT_TRUE(log.Contains("\"APPSFLYER_DEV_KEY\" should be a text but is (hidden)"));
+  EXPECT_TRUE(log.Contains("\"APPSFLYER_DEV_KEY\" should be a text but is a JSON number"));
+  EXPECT_TRUE(log.Contains("\"SESSION_TIME_OUT\" should be a whole number but is a JSON string"));
+  EXPECT_FALSE(log.Contains("key-5f3a9c"));
   EXPECT_FALSE(log.Contains("987654321"));
   EXPECT_FALSE(log.Contains("id123456789"));
 }
