@@ -107,7 +107,7 @@ BENCHMARK(BM_RenderCityFrame)->Arg(220)->Arg(400)->Unit(benchmark::kMillisecond)
 // frame is waited for on the GPU, so the time is the real cost of a frame. Arguments: the view
 // (0 the driver's seat, 1 the chase camera) and the quality (0 chosen for the GPU as the game
 // does, 1 full resolution without smoothing, 2 full resolution smoothed, 3 half resolution
-// smoothed). Counters: the most draw
+// smoothed, 4 half resolution without smoothing). Counters: the most draw
 // calls of a frame (3D batches, sky, smoothing pass, overlay) and the render scale used. The CPU
 // column is the whole process's (the rasterizer threads' work too), which a loaded machine
 // disturbs less than the real time.
@@ -142,7 +142,7 @@ void BM_GameFrame(benchmark::State& state) {
   engine::RendererOptions ro;
   ro.autoQuality = state.range(1) == 0;
   ro.smoothEdges = state.range(1) == 2 || state.range(1) == 3;
-  ro.renderScale = state.range(1) == 3 ? 0.5f : 1.0f;
+  ro.renderScale = state.range(1) >= 3 ? 0.5f : 1.0f;
   engine::Renderer renderer;
   if (!renderer.Init(ro)) {
     state.SkipWithError("the renderer did not start");
@@ -180,6 +180,8 @@ BENCHMARK(BM_GameFrame)
     ->Args({0, 2})
     ->Args({0, 3})
     ->Args({1, 3})
+    ->Args({0, 4})
+    ->Args({1, 4})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -923,15 +923,15 @@ void Renderer::Impl::ChooseQuality(glm::ivec2 size) {
     smoothEdges = true;
     return;
   }
-  // Two software rasterizer threads keep 60 frames a second up to about this many 3D pixels,
-  // smoothed; the scale goes down in quarters so pixels stay whole multiples on screen where they
-  // can. Smoothing runs at the 3D picture's resolution, so it costs in step with the scene.
-  constexpr float kSoftwarePixels = 300'000.0f;
+  // Two software rasterizer threads keep 60 frames a second, smoothed, up to about this many 3D
+  // pixels (smoothing runs at the 3D picture's resolution, so it costs in step with the scene); the
+  // scale goes down in sixteenths, which the bilinear scaling hides, to stay as near it as it can.
+  constexpr float kSoftwarePixels = 180'000.0f;
   const float pixels = static_cast<float>(size.x) * static_cast<float>(size.y);
   renderScale = pixels <= kSoftwarePixels
                     ? 1.0f
-                    : std::max(0.25f, std::floor(std::sqrt(kSoftwarePixels / pixels) * 4.0f) / 4.0f);
-  smoothEdges = pixels * renderScale * renderScale <= kSoftwarePixels;
+                    : std::max(0.25f, std::floor(std::sqrt(kSoftwarePixels / pixels) * 16.0f) / 16.0f);
+  smoothEdges = true;
 }
 
 void Renderer::Impl::FreeSceneTarget() {

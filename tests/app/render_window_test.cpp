@@ -544,7 +544,7 @@ TEST_F(RenderWindowTest, AtMostTwoFramesWaitOnTheGpu) {
   EXPECT_LE(renderer_->FramesInFlight(), 1) << "a finished GPU leaves at most the frame just marked";
 }
 
-// The graphics settings in prefs.json reach the renderer; unset, a software GPU gets half
+// The graphics settings in prefs.json reach the renderer; unset, a software GPU gets a lower
 // resolution smoothed on a phone's screen and full resolution on a small one.
 TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
   struct Case {
@@ -556,7 +556,7 @@ TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
       {R"({"RenderScale": 0.75, "SmoothEdges": 0})", 720, 1280, "3D picture at 0.75 of the screen's resolution, edges not smoothed"},
       {R"({"RenderScale": 0.5, "SmoothEdges": 1})", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
       {R"({"SmoothEdges": 0})", 720, 1280, "3D picture at 1 of the screen's resolution, edges not smoothed"},
-      {"{}", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
+      {"{}", 720, 1280, "3D picture at 0.4375 of the screen's resolution, edges smoothed"},
       {"{}", 180, 320, "3D picture at 1 of the screen's resolution, edges smoothed"},
   };
   for (const auto& c : cases) {
