@@ -80,8 +80,6 @@ class LevelController : public engine::Component, public LevelStateActions {
   engine::Handle<engine::GameObject> guest, vipGuest;
   std::vector<engine::Handle<engine::GameObject>> listBoxPackage;
 
-  // Guests placed. Whoever places a VIP guest adds it here, as the set-up does for normal guests.
-  int _countGuest = 0;
   // Guests and parcels placed in this level, counted as they were placed.
   int GetCountGuestPlaced() const { return _countGuest; }
   int GetCountPackagePlaced() const { return _countPackage; }
@@ -184,6 +182,10 @@ class LevelController : public engine::Component, public LevelStateActions {
   Guest* GenerateNormalGuest(MainSegmentControl& control);
   // The same at the station's VipStandingPoint, as a VIP guest. No level step places one.
   Guest* GenerateVipGuest(MainSegmentControl& control);
+  // Places a VIP guest at the station and counts it among the level's guests, as the set-up
+  // counts a normal guest it places; call SetLineCar afterwards so the vehicle expects it too.
+  // nullptr (logged, nothing counted) when no guest could be placed.
+  Guest* PlaceVipGuest(MainSegmentControl& control);
   // "Man" or "Woman" followed by an outfit other than Walk, each equally likely.
   std::string RandomGuestName() const;
   // After a delivery that leaves guests to deliver: the next guest and its stop become current.
@@ -219,6 +221,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   void OnDestroy() override;
 
  private:
+  int _countGuest = 0;                            // guests placed
   int _countPackage = 0;                          // parcels placed
   engine::Transform* _transBrakeMarks = nullptr;  // parent of finished brake marks
   std::vector<MainSegmentControl*> _maps;         // the segment copies, in order

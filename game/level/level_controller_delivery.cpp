@@ -107,6 +107,12 @@ Guest* LevelController::GenerateVipGuest(MainSegmentControl& control) {
   return g;
 }
 
+Guest* LevelController::PlaceVipGuest(MainSegmentControl& control) {
+  Guest* g = GenerateVipGuest(control);
+  if (g) _countGuest += 1;
+  return g;
+}
+
 void LevelController::NextGuest() {
   auto* car = GetCar();
   int cur = car ? car->countGuestCur : 0;

@@ -291,11 +291,15 @@ TEST_F(GuestTest, AVipGuestIsOfferedAfterTheFirstGuestBoards) {
   for (bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "accepted" : "declined");
     BuildLevel("PDDPD");
-    Guest* vip = level->GenerateVipGuest(*level->GetMaps()[0]);
+    ASSERT_EQ(level->GetCountGuestPlaced(), 2);
+    EXPECT_EQ(level->PlaceVipGuest(*level->GetMaps()[1]), nullptr);  // no pick-up station there
+    EXPECT_EQ(level->GetCountGuestPlaced(), 2);
+    EXPECT_FALSE(level->HasVipGuest());
+    Guest* vip = level->PlaceVipGuest(*level->GetMaps()[0]);
     ASSERT_NE(vip, nullptr);
     EXPECT_TRUE(vip->isVipGuest);
     EXPECT_TRUE(level->HasVipGuest());
-    level->_countGuest += 1;
+    EXPECT_EQ(level->GetCountGuestPlaced(), 3);
     level->SetLineCar();  // the route is handed over again with the VIP guest counted
     ASSERT_EQ(car->GetCountGuestMax(), 3);
     int offers = 0;
