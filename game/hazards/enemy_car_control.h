@@ -15,13 +15,14 @@ class CarSpawner;
 
 class EnemyCarControl : public engine::Component, public engine::IPooled {
  public:
-  float _speed = 15;
   bool Running = false;
   engine::Handle<engine::PathComponent> path;
-  float _distanceTravelled = 0;
   engine::Handle<CarSpawner> carSpawner;
   bool hitWithCar = false;
-  engine::Handle<engine::PoolMember> _despawner;
+
+  // Units a second along the path while it runs, and how far along it the car is.
+  float Speed() const { return _speed; }
+  float DistanceTravelled() const { return _distanceTravelled; }
 
   // Back to the pool (a car not made by a pool stays).
   void Despawn();
@@ -34,6 +35,11 @@ class EnemyCarControl : public engine::Component, public engine::IPooled {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+
+ private:
+  float _speed = 15;
+  float _distanceTravelled = 0;
+  engine::Handle<engine::PoolMember> _despawner;  // taken when it starts
 };
 
 }  // namespace curbside

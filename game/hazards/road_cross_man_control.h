@@ -14,11 +14,13 @@ class ManSpawner;
 
 class RoadCrossManControl : public engine::Component, public engine::IPooled {
  public:
-  float _speed = 3;
   bool Running = false;
   engine::Handle<engine::PathComponent> path;
   float distanceTravelled = 0;
   engine::Handle<ManSpawner> manSpawner;
+
+  // Units a second along the path while it walks.
+  float Speed() const { return _speed; }
 
   // Back to the pool (a walker not made by a pool stays).
   void OnDespawn();
@@ -32,6 +34,9 @@ class RoadCrossManControl : public engine::Component, public engine::IPooled {
 
  protected:
   void Update() override;
+
+ private:
+  float _speed = 3;
 };
 
 }  // namespace curbside

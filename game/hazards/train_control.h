@@ -14,12 +14,13 @@ class TrainControl : public engine::Component {
  public:
   engine::Handle<engine::PathComponent> path;
   float distanceTravelled = 0;
-  float _speed = 60;
   engine::Handle<TrainSpawner> trainSpawner;
 
   // Holds the train where it is; nothing starts it again.
   void Stop() { _running = false; }
   bool IsRunning() const { return _running; }
+  // Units a second along the path while it runs.
+  float Speed() const { return _speed; }
 
   void OnCollisionEnter(const engine::Collision& collision) override;
 
@@ -29,6 +30,7 @@ class TrainControl : public engine::Component {
   void OnDisable() override;
 
  private:
+  float _speed = 60;
   bool _running = true;
 };
 

@@ -39,11 +39,11 @@ struct Mover {
 bool MoverOf(engine::GameObject& o, Mover& m) {
   m.position = o.transform().Position();
   if (auto* t = o.GetComponent<TrainControl>()) {
-    m = {t->path.Get(), t->distanceTravelled, t->IsRunning() ? t->_speed : 0, kTrainLength, m.position};
+    m = {t->path.Get(), t->distanceTravelled, t->IsRunning() ? t->Speed() : 0, kTrainLength, m.position};
   } else if (auto* c = o.GetComponent<EnemyCarControl>()) {
-    m = {c->path.Get(), c->_distanceTravelled, c->Running ? c->_speed : 0, 5, m.position};
+    m = {c->path.Get(), c->DistanceTravelled(), c->Running ? c->Speed() : 0, 5, m.position};
   } else if (auto* w = o.GetComponent<RoadCrossManControl>()) {
-    m = {w->path.Get(), w->distanceTravelled, w->Running ? w->_speed : 0, 0, m.position};
+    m = {w->path.Get(), w->distanceTravelled, w->Running ? w->Speed() : 0, 0, m.position};
   } else {
     return false;
   }
