@@ -66,13 +66,15 @@ std::unique_ptr<engine::Component> MakeMainSegmentControl(const json& f, Templat
     raw->leftEnd = ctx.ResolveList(f, "leftEnd");
     raw->RightEnd = ctx.ResolveList(f, "RightEnd");
     raw->straightEnd = ctx.ResolveList(f, "straightEnd");
-    raw->_pending.dropOffLeft = ctx.ResolveOptional(f, "DropOffPointLeft");
-    raw->_pending.dropOffRight = ctx.ResolveOptional(f, "DropOffPointRight");
-    raw->_pending.dropOffStraight = ctx.ResolveOptional(f, "DropOffPointStraight");
     raw->Variation_01_Objects = ctx.ResolveList(f, "Variation_01_Objects");
     raw->Variation_02_Objects = ctx.ResolveList(f, "Variation_02_Objects");
-    raw->_pending.pickUps = ctx.ResolveList(f, "pickUpPointActivities");
-    raw->_pending.paths = ctx.ResolveList(f, "pathIDs");
+    MainSegmentControl::PendingLinks links;
+    links.dropOffLeft = ctx.ResolveOptional(f, "DropOffPointLeft");
+    links.dropOffRight = ctx.ResolveOptional(f, "DropOffPointRight");
+    links.dropOffStraight = ctx.ResolveOptional(f, "DropOffPointStraight");
+    links.pickUps = ctx.ResolveList(f, "pickUpPointActivities");
+    links.paths = ctx.ResolveList(f, "pathIDs");
+    raw->SetPendingLinks(std::move(links));
     raw->CityDeco = ctx.ResolveList(f, "CityDeco");
     raw->mapLeftRender = ctx.ResolveList(f, "mapLeftRender");
     raw->mapRightRender = ctx.ResolveList(f, "mapRightRender");
@@ -83,7 +85,7 @@ std::unique_ptr<engine::Component> MakeMainSegmentControl(const json& f, Templat
 
 std::unique_ptr<engine::Component> MakePickUpPointActivity(const json& f, TemplateContext& ctx) {
   auto c = std::make_unique<PickUpPointActivity>();
-  c->_directionShift = ReadField<float>(f, "_directionShift", 0.0f);
+  c->SetDirectionShift(ReadField<float>(f, "_directionShift", 0.0f));
   auto* raw = c.get();
   ctx.AfterBuild([raw, &ctx, &f] {
     raw->PickUpIndicator = ctx.ResolveOptional(f, "PickUpIndicator");
@@ -130,7 +132,7 @@ std::unique_ptr<engine::Component> MakePolyline(const json& f, TemplateContext&)
 std::unique_ptr<engine::Component> MakeCheckPointInGameView(const json& f, TemplateContext& ctx) {
   auto c = std::make_unique<CheckPointInGameView>();
   auto* raw = c.get();
-  ctx.AfterBuild([raw, &ctx, &f] { raw->_banner = ctx.ResolveOptional(f, "_banner"); });
+  ctx.AfterBuild([raw, &ctx, &f] { raw->SetBanner(ctx.ResolveOptional(f, "_banner")); });
   return c;
 }
 }  // namespace

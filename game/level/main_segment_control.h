@@ -27,6 +27,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -69,7 +70,6 @@ class MainSegmentControl : public engine::Component {
   std::vector<std::string> listNameCity{"CherryTreeDeco", "EgyptDeco",  "LondonDeco", "Sydney_Deco",
                                         "Mosco_Deco",     "Brazil_Deco", "Italy_Deco"};
   glm::vec3 normalPos{0};  // where the template stood when its polylines were authored (metres)
-  TypeMap _currentTypeMap = TypeMap::None;
 
   // Builds the copy for its exit and variant: road ends, decoration variant, mini-map picture.
   void Build(Direction exit, Variation variant);
@@ -120,7 +120,8 @@ class MainSegmentControl : public engine::Component {
     std::vector<engine::GameObject*> pickUps;
     std::vector<engine::GameObject*> paths;
   };
-  PendingLinks _pending;
+  // Hands over the template's station and path objects; Link() resolves them.
+  void SetPendingLinks(PendingLinks links) { _pending = std::move(links); }
   // Resolves the pending station and path objects to their components. Runs on wake and before
   // any use, so a copy that was never activated still answers. Fields already set stay.
   void Link() const;
@@ -129,6 +130,8 @@ class MainSegmentControl : public engine::Component {
   void Awake() override { Link(); }
 
  private:
+  TypeMap _currentTypeMap = TypeMap::None;
+  PendingLinks _pending;
   mutable bool _linked = false;
 };
 

@@ -25,12 +25,6 @@ class PickUpIndicator : public engine::Component {
   // The spinning part of a checkpoint, or nullptr.
   engine::GameObject* checkPointMove = nullptr;
 
-  // Euler angles (degrees) and local scale taken on the first frame, restored after the passing
-  // effect.
-  glm::vec3 _originalRotation{0};
-  glm::vec3 _originalScale{1};
-  bool _hasCrossed = false;  // already counted
-
   // The live indicator on an object: the one that is not being removed by a re-arm (a removed
   // component stays on its object, disabled, until the end of the frame).
   static PickUpIndicator* LiveOn(const engine::GameObject& object);
@@ -41,12 +35,19 @@ class PickUpIndicator : public engine::Component {
   void EffectEnd();
   // Spins `target` one and a half turns about its vertical axis in 0.4 s.
   static void RotateObjectTo540Degrees(engine::GameObject& target);
+  // True once the vehicle's pass was counted; later passes only replay the effect.
+  bool HasCrossed() const { return _hasCrossed; }
 
  protected:
   void Start() override;
   void OnDisable() override;
 
  private:
+  // Euler angles (degrees) and local scale taken on the first frame, restored after the passing
+  // effect.
+  glm::vec3 _originalRotation{0};
+  glm::vec3 _originalScale{1};
+  bool _hasCrossed = false;  // already counted
   engine::Sequence _moveSequence;
   engine::Sequence _mySequence;
 };
@@ -54,11 +55,15 @@ class PickUpIndicator : public engine::Component {
 // Checkpoint scenery whose banner spins each time a checkpoint is passed.
 class CheckPointInGameView : public engine::Component {
  public:
-  engine::GameObject* _banner = nullptr;
+  // The banner that spins (the template's "_banner"), or nullptr.
+  void SetBanner(engine::GameObject* banner) { _banner = banner; }
   void RotateBanner(engine::GameObject& target) { PickUpIndicator::RotateObjectTo540Degrees(target); }
 
  protected:
   void Awake() override;
+
+ private:
+  engine::GameObject* _banner = nullptr;
 };
 
 }  // namespace curbside

@@ -30,7 +30,10 @@ class PickUpPointActivity : public engine::Component {
   engine::Transform* VipStandingPoint = nullptr;  // where a VIP guest waits
   engine::Transform* PackagePoint = nullptr;      // where loaded parcels start their flight
   engine::GameObject* dropOffPosition = nullptr;  // the stop guests walk to at a drop-off
-  float _directionShift = 0;                      // authored, not used
+
+  // As authored (the template's "_directionShift"); nothing reads it yet.
+  void SetDirectionShift(float shift) { _directionShift = shift; }
+  float DirectionShift() const { return _directionShift; }
 
   // Turns both trigger volumes on or off.
   void InitializedPickup(bool value);
@@ -54,6 +57,7 @@ class PickUpPointActivity : public engine::Component {
   engine::GameObject* _slowDown = nullptr;      // the "SlowDown" trigger volume
   engine::GameObject* _stop = nullptr;          // the "Stop" trigger volume
   engine::GameObject* _redIndicator = nullptr;  // the indicator of a drop-off
+  float _directionShift = 0;                    // authored, not used
 
   // Replaces any indicator component on `object` by a fresh one and returns it.
   curbside::PickUpIndicator* FreshIndicator(engine::GameObject& object);

@@ -196,7 +196,7 @@ TEST_F(DeliverySceneTest, TheBotDeliversEveryShippedLevelToItsEnd) {
       for (size_t k = 0; k < checkpoints.size(); ++k) {
         auto* indicator = checkpoints[k].Get();
         ASSERT_NE(indicator, nullptr) << "checkpoint " << k;
-        EXPECT_TRUE(indicator->_hasCrossed) << "checkpoint " << k << " of " << checkpoints.size() << " never counted";
+        EXPECT_TRUE(indicator->HasCrossed()) << "checkpoint " << k << " of " << checkpoints.size() << " never counted";
       }
       EXPECT_GE(passes, 1);
     }
