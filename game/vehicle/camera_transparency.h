@@ -23,10 +23,12 @@ class CameraTransparency : public engine::Component {
   // twice is remembered twice and needs to leave twice.
   std::vector<engine::Handle<engine::MeshShape>> childRenderer;
   std::vector<std::vector<glm::vec4>> oldChildMaterials;
-  std::vector<engine::Handle<engine::GameObject>> _owners;
 
   void OnTriggerEnter(engine::GameObject& other) override;
   void OnTriggerExit(engine::GameObject& other) override;
+
+ private:
+  std::vector<engine::Handle<engine::GameObject>> _owners;  // the object of each entry, same order
 };
 
 // The traffic each side of the car has noticed, one list per side, held by the world

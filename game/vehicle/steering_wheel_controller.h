@@ -17,12 +17,6 @@ class SteeringWheelController : public engine::Component {
   std::vector<engine::Transform*> steeringWheelTransform;
   engine::Transform* fpsCamera = nullptr;
   engine::Transform* steeringMotor = nullptr;  // the handlebar; optional
-  glm::vec3 _defaultSteeringWheelRotation{0};
-  glm::vec3 _targetRotationLeft{0, -8, 0};
-  glm::vec3 _targetRotationRight{0, 8, 0};
-  glm::vec3 _targetMotorRotationLeft{0, 0, 15};
-  glm::vec3 _targetMotorRotationRight{0, 0, -15};
-  bool _isCrash = false;
 
   void RotateSteeringWheel(glm::vec3 rotation);
   void UpdateSteeringWheel(glm::vec3 direction, float duration);
@@ -32,6 +26,12 @@ class SteeringWheelController : public engine::Component {
   void Awake() override;
 
  private:
+  glm::vec3 _defaultSteeringWheelRotation{0};
+  glm::vec3 _targetRotationLeft{0, -8, 0};
+  glm::vec3 _targetRotationRight{0, 8, 0};
+  glm::vec3 _targetMotorRotationLeft{0, 0, 15};
+  glm::vec3 _targetMotorRotationRight{0, 0, -15};
+  bool _isCrash = false;  // the handlebar was knocked and stays until a continue or restart
   engine::TweenHandle _cameraTween, _motorTween;
   glm::vec3 _cameraTarget{0}, _motorTarget{0};  // where the running tweens are heading
 };

@@ -46,7 +46,9 @@ TEST_F(PresentationTest, DriftsTurnCameraAndHandlebarUntilACrashTakesTheHandleba
   world->Bus().Raise(OnContinueGame{false, false});
   world->StepSeconds(0.35);
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles()[axis]), 0, 0.05);
-  EXPECT_FALSE(wheel._isCrash);
+  world->Bus().Raise(SteeringWheelEvent{StateDriftDirection::Left});  // the handlebar is the drift's again
+  world->StepSeconds(0.35);
+  EXPECT_NEAR(Signed(bar.transform().LocalEulerAngles().z), 15, 0.05);
 }
 
 TEST_F(PresentationTest, ADriftReportedEveryFrameEasesTheViewOverItsTurn) {
