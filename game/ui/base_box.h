@@ -18,7 +18,6 @@ namespace curbside {
 template <class T>
 class BaseItemUI : public engine::Component {
  public:
-  T _data{};
   T initData{};
   std::vector<std::function<void(T)>> onDataAction;
   std::vector<std::function<void(BaseItemUI<T>&)>> onItemAction;
@@ -46,6 +45,9 @@ class BaseItemUI : public engine::Component {
   void Start() override {
     if (initData) SetData(initData);
   }
+
+ private:
+  T _data{};
 };
 
 template <class TItem, class TData>
@@ -57,7 +59,6 @@ class BaseBox : public engine::Component {
   bool findExistData = false;
   std::vector<std::function<void(TData)>> onDataAction;
   std::vector<std::function<void(BaseItemUI<TData>&)>> onItemClicked;
-  std::vector<TData> _infos;
   std::vector<TItem*> items;
   std::map<TData, TItem*> Item;
 
@@ -158,13 +159,15 @@ class BaseBox : public engine::Component {
  private:
   TItem* Existing(TData data) const {
     for (auto* view : items)
-      if (view->_data == data) return view;
+      if (view->Data() == data) return view;
     return nullptr;
   }
   void GiveEvents(TItem& view) {
     view.onDataAction = onDataAction;
     view.onItemAction = onItemClicked;
   }
+
+  std::vector<TData> _infos;
 };
 
 }  // namespace curbside

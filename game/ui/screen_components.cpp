@@ -94,8 +94,9 @@ void RegisterScreenComponents() {
     Component(n, ctx, f, "message", n.message);
   });
   RegisterScreen<UIWaiting>("UIWaiting", [](UIWaiting& w, const nlohmann::json& f, engine::TemplateContext& ctx) {
-    Object(ctx, f, "spin", w._spinTransform);
-    w._spinSpeed = f.value("spinSpeed", w._spinSpeed);
+    engine::GameObject* spin = nullptr;
+    Object(ctx, f, "spin", spin);
+    w.SetSpin(spin, f.value("spinSpeed", w.SpinSpeed()));
   });
   RegisterScreen<UIFaderScreens>("UIFaderScreens");
   RegisterScreen<UIGamePlay>("UIGamePlay");

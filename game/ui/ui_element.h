@@ -80,17 +80,25 @@ class UIInGame : public UIElement {
 class UIWaiting : public UIElement {
  public:
   static constexpr const char* kClassName = "UIWaiting";
-  engine::GameObject* _spinTransform = nullptr;
-  float _spinSpeed = 100;  // degrees a second
   bool ManualHide() const override { return true; }
   bool DestroyOnHide() const override { return true; }
   bool UseBehindPanel() const override { return false; }
   const char* ClassName() const override { return kClassName; }
   // Above 0: hides itself after that many seconds of game time.
   void Setup(float timeAutoHide);
+  // What turns (nullptr: nothing) and how fast, in degrees a second.
+  void SetSpin(engine::GameObject* spinTransform, float spinSpeed) {
+    _spinTransform = spinTransform;
+    _spinSpeed = spinSpeed;
+  }
+  float SpinSpeed() const { return _spinSpeed; }
 
  protected:
   void Update() override;
+
+ private:
+  engine::GameObject* _spinTransform = nullptr;
+  float _spinSpeed = 100;  // degrees a second
 };
 
 // Registers the screens' component types for the templates (the framework's own and the game's).

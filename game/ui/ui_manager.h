@@ -92,9 +92,6 @@ class UIManager : public UIElement, public LevelScreens {
   // State.
   bool IsCanShowBanner = false;
   bool isShowSideMenu = false;
-  double _timeLevelStart = 0;
-  bool _isPerspectiveMode = false;
-  bool _isContinueSuccess = false;
   // The allowed wins-to-unlock targets a free car is drawn from.
   const std::vector<int>& GetValidNumber() const { return _validNumber; }
 
@@ -162,6 +159,10 @@ class UIManager : public UIElement, public LevelScreens {
   void OnDestroy() override;
 
  private:
+  double _timeLevelStart = 0;  // real seconds since start-up when the level began
+  bool _isPerspectiveMode = false;
+  bool _isContinueSuccess = false;  // the level was continued: its start is not logged again
+
   GameManager* Manager() const;
   LevelController* Level() const;
   PlayerData* Data() const;
