@@ -42,7 +42,11 @@ class TavrixSDK : public MonoSingleton<TavrixSDK> {
   void InitSDK();
   bool HasStarted() const { return _startupRan; }
 
+ protected:
+  void Start() override;
 
+ private:
+  // The services of the SDK object, wired when it is built; the start-up routine starts them.
   AnalyticsManager* _analyticsManager = nullptr;
   IAdsManager* _adsManager = nullptr;
   AppTrackingManager* _appTrackingManager = nullptr;
@@ -50,10 +54,6 @@ class TavrixSDK : public MonoSingleton<TavrixSDK> {
   RemoteConfigManager* _remoteConfigManager = nullptr;
   FacebookManager* _facebookManager = nullptr;
 
- protected:
-  void Start() override;
-
- private:
   engine::Routine StartUp();
   void InitializeServices();
   bool _startupRan = false;

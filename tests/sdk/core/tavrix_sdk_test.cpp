@@ -96,7 +96,7 @@ TEST_F(StartUp, ServicesStartInOrderWithTheAdsModuleBeforeTheSocialBackEnd) {
   s.SDK_AUTO_UMP = false;
   auto* sdk = CreateLocal(s);
   ASSERT_NE(sdk, nullptr);
-  EXPECT_NE(sdk->_adsManager, nullptr);
+  EXPECT_NE(sdk->gameObject().GetComponent<IAdsManager>(), nullptr);  // `seen` shows the SDK starts it
   world->StepFrames(1);
   EXPECT_EQ(seen, (std::vector<std::string>{"ads before facebook"}));
   EXPECT_TRUE(ServicesStarted());
