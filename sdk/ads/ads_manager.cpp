@@ -38,6 +38,19 @@ std::string Num(double v) { return fmt::format("{}", static_cast<float>(v)); }
 
 // ---- set-up --------------------------------------------------------------------------------
 
+void AdsManager::SetNetworkManagers(AdmobNetworkManager* admob, MaxNetworkManager* max,
+                                    IronSourceNetworkManager* ironSource) {
+  _admobManager = admob;
+  _maxManager = max;
+  _ironSourceManager = ironSource;
+}
+
+void AdsManager::SetAdScreens(BannerBackground* cover, BannerCollapsiable* collapsible, AdBreak* adBreak) {
+  _bannerBackgroundCover = cover;
+  _bannerCollapsible = collapsible;
+  _adBreak = adBreak;
+}
+
 void AdsManager::OnSingletonAwake() {
   _timeAppPaused = _lastIntersDisplayedTime = _lastRewardDisplayedTime = DataSdkManager::MinRealtimeFromStart;
   auto pick = [this](AdNetwork n) -> AbstractNetworkManager* {

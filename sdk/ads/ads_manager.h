@@ -32,33 +32,22 @@ class AdBreak;
 
 class AdsManager : public MonoSingleton<AdsManager>, public IAdsManager {
  public:
-  // Wired when the SDK object is assembled (AdsModule).
-  AdmobNetworkManager* _admobManager = nullptr;
-  IronSourceNetworkManager* _ironSourceManager = nullptr;
-  MaxNetworkManager* _maxManager = nullptr;
-  BannerBackground* _bannerBackgroundCover = nullptr;
-  BannerCollapsiable* _bannerCollapsible = nullptr;
-  AdBreak* _adBreak = nullptr;
-
-  AbstractNetworkManager* _bannerNetwork = nullptr;
-  AbstractNetworkManager* _intersNetwork = nullptr;
-  AbstractNetworkManager* _rewardNetwork = nullptr;
-  AbstractNetworkManager* _openAdNetwork = nullptr;
-  AbstractNetworkManager* _nativeNetwork = nullptr;
-
   static inline std::optional<bool> IsInitialized;
   static inline bool IsCanShowBackOpenAd = false;
   static inline SdkEvent OnInitialized;
 
-  bool _isShowingFullAd = false;
-  // Full-screen show requests made, and those not yet answered.
-  int _fullAdRequests = 0;
-  int _fullAdsInFlight = 0;
-  double _timeAppPaused = DataSdkManager::MinRealtimeFromStart;
-  bool _isReturnOpenAdShowing = false;
-  bool _isPreloadAdsStarted = false;
-  double _lastIntersDisplayedTime = DataSdkManager::MinRealtimeFromStart;
-  double _lastRewardDisplayedTime = DataSdkManager::MinRealtimeFromStart;
+  // Wired once, when the SDK object is assembled (AdsModule), before the facade wakes: the three
+  // back-ends and the ad screens, all components of the SDK object (any of them may be null).
+  void SetNetworkManagers(AdmobNetworkManager* admob, MaxNetworkManager* max, IronSourceNetworkManager* ironSource);
+  void SetAdScreens(BannerBackground* cover, BannerCollapsiable* collapsible, AdBreak* adBreak);
+  AdmobNetworkManager* GetAdmobManager() const { return _admobManager; }
+  MaxNetworkManager* GetMaxManager() const { return _maxManager; }
+  IronSourceNetworkManager* GetIronSourceManager() const { return _ironSourceManager; }
+  BannerBackground* GetBannerBackgroundCover() const { return _bannerBackgroundCover; }
+  BannerCollapsiable* GetBannerCollapsible() const { return _bannerCollapsible; }
+  AdBreak* GetAdBreak() const { return _adBreak; }
+  // The back-end the settings route interstitials to, chosen when the facade wakes; null for none.
+  AbstractNetworkManager* GetIntersNetwork() const { return _intersNetwork; }
 
   void Initialize(std::function<void()> onInitialized) override;
   static void InitializeStatic(std::function<void()> onInitialized);
@@ -140,6 +129,29 @@ class AdsManager : public MonoSingleton<AdsManager>, public IAdsManager {
   void OnDestroy() override;
 
  private:
+  AdmobNetworkManager* _admobManager = nullptr;
+  IronSourceNetworkManager* _ironSourceManager = nullptr;
+  MaxNetworkManager* _maxManager = nullptr;
+  BannerBackground* _bannerBackgroundCover = nullptr;
+  BannerCollapsiable* _bannerCollapsible = nullptr;
+  AdBreak* _adBreak = nullptr;
+
+  AbstractNetworkManager* _bannerNetwork = nullptr;
+  AbstractNetworkManager* _intersNetwork = nullptr;
+  AbstractNetworkManager* _rewardNetwork = nullptr;
+  AbstractNetworkManager* _openAdNetwork = nullptr;
+  AbstractNetworkManager* _nativeNetwork = nullptr;
+
+  bool _isShowingFullAd = false;
+  // Full-screen show requests made, and those not yet answered.
+  int _fullAdRequests = 0;
+  int _fullAdsInFlight = 0;
+  double _timeAppPaused = DataSdkManager::MinRealtimeFromStart;
+  bool _isReturnOpenAdShowing = false;
+  bool _isPreloadAdsStarted = false;
+  double _lastIntersDisplayedTime = DataSdkManager::MinRealtimeFromStart;
+  double _lastRewardDisplayedTime = DataSdkManager::MinRealtimeFromStart;
+
   engine::Routine CoInitialize();
   void SubscribeHandlers();
   void ShowReturnOpenAdIfReady();

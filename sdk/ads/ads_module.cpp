@@ -54,14 +54,11 @@ std::function<void(engine::GameObject&)> AdsModule::Installer(std::shared_ptr<IM
     auto& ironSource = object.AddComponent<IronSourceNetworkManager>();
     auto& cover = object.AddComponent<BannerBackground>();
     auto ads = std::make_unique<AdsManager>();
-    ads->_admobManager = &admob;
-    ads->_maxManager = maxRef;
-    ads->_ironSourceManager = &ironSource;
-    ads->_bannerBackgroundCover = &cover;
+    ads->SetNetworkManagers(&admob, maxRef, &ironSource);
     auto* adsRef = ads.get();
     object.AddComponent(std::move(ads));
-    adsRef->_bannerCollapsible = &object.AddComponent<BannerCollapsiable>();
-    adsRef->_adBreak = &object.AddComponent<AdBreak>();
+    auto* collapsible = &object.AddComponent<BannerCollapsiable>();
+    adsRef->SetAdScreens(&cover, collapsible, &object.AddComponent<AdBreak>());
   };
 }
 

@@ -15,15 +15,17 @@ struct LayoutBox {
 
 class MrecLayoutAdjuster : public engine::Component {
  public:
-  LayoutBox* _rectBoxContent = nullptr;  // the screen's content box; set before the component wakes
-  float _minAnchorLeftBottom = -1;
-  float _minAnchorRightTop = 0.9f;
+  // The screen's content box; set before the component wakes.
+  void SetRectBoxContent(LayoutBox* box) { _rectBoxContent = box; }
 
  protected:
   void Awake() override;
   void OnEnable() override;
 
  private:
+  LayoutBox* _rectBoxContent = nullptr;
+  float _minAnchorLeftBottom = -1;
+  float _minAnchorRightTop = 0.9f;
   glm::vec2 _anchorMinOrg{0}, _anchorMaxOrg{1};
 };
 

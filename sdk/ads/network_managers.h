@@ -80,7 +80,8 @@ class AdmobNetworkManager : public AbstractNetworkManager {
   void ShowNetworkInterstitial(AbstractInterstitial& ad) override;
   void ShowNetworkRewarded(AbstractRewarded& ad) override;
 
-  std::vector<AdmobNativeAd> _nativeAdList;
+ private:
+  std::vector<AdmobNativeAd> _nativeAdList;  // this back-end serves no native ads yet
 };
 
 class IronSourceNetworkManager : public AbstractNetworkManager {

@@ -39,7 +39,7 @@ struct AdsFixture : SdkFixture {
     }
     return Tavrix::AdsManager::Instance();
   }
-  Tavrix::MaxNetworkManager& Max() { return *Tavrix::AdsManager::Instance()->_maxManager; }
+  Tavrix::MaxNetworkManager& Max() { return *Tavrix::AdsManager::Instance()->GetMaxManager(); }
   engine::Clock& clock() { return world->GetClock(); }
   double Now() { return clock().RealtimeSinceStartup(); }
   void Script(const std::string& unit, std::function<void(Tavrix::LocalAdScript&)> edit) {

@@ -25,7 +25,7 @@ struct AdScreensTest : AdsFixture {
     s.SPLASH_LOADING_LITE_TEMPLATE = "sdk/SplashLoadingLite";
     return s;
   }
-  AdBreak& Break() { return *AdsManager::Instance()->_adBreak; }
+  AdBreak& Break() { return *AdsManager::Instance()->GetAdBreak(); }
   SplashLoadingLite& Overlay() {
     DataSdkManager::PreloadTemplateResources();
     return *DataSdkManager::IaaSettings::LiteSplashLoading()->GetComponent<SplashLoadingLite>();
@@ -225,7 +225,7 @@ TEST_F(AdScreensTest, TheCollapsibleBannerTakesTheBannersOffWhileItsMRecShows) {
   s.BANNER_COLL_AD_NAME = "mrec";
   s.APPLOVIN_AD_UNIT[1]["Position"] = "TopRight";
   StartAds(s);
-  auto& coll = *AdsManager::Instance()->_bannerCollapsible;
+  auto& coll = *AdsManager::Instance()->GetBannerCollapsible();
   EXPECT_EQ(coll.MRecName(), "mrec");
   EXPECT_TRUE(coll.BackdropOnTop());
   glm::vec4 close = coll.CloseButtonRect({1080, 1920});
@@ -251,7 +251,7 @@ TEST_F(AdScreensTest, TheCollapsibleBannerTakesTheBannersOffWhileItsMRecShows) {
 
 TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSize) {
   StartAds(ScreenSettings());
-  auto& cover = *AdsManager::Instance()->_bannerBackgroundCover;
+  auto& cover = *AdsManager::Instance()->GetBannerBackgroundCover();
   AdsManager::ShowBanner("main", "banner");
   AdsManager::ShowBanner("ingame", "banner");
   EXPECT_TRUE(cover.IsShowing());
@@ -278,7 +278,7 @@ TEST_F(AdScreensTest, WithBannersOffAScreensContentGrowsIntoTheMRecsRoom) {
     auto& object = scene().CreateObject("Screen");
     object.SetActive(false);
     auto adjuster = std::make_unique<MrecLayoutAdjuster>();
-    adjuster->_rectBoxContent = &box;
+    adjuster->SetRectBoxContent(&box);
     object.AddComponent(std::move(adjuster));
     object.SetActive(true);
     EXPECT_EQ(box.anchorMin, glm::vec2(0, 0.3f));

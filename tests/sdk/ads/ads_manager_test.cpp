@@ -3,6 +3,11 @@
 #include "sdk/core/screen_utils.h"
 #include "test_support/ads_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 using namespace Tavrix;
 
 using AdsManagerTest = AdsFixture;
@@ -23,12 +28,12 @@ TEST_F(AdsManagerTest, StartUpWaitsForTheBackEndsAndReportsEach) {
   EXPECT_TRUE(log.Contains("AdsManager: Initialized - False True False"));
   EXPECT_TRUE(log.Contains("AppLovinManager: Initialization successed"));
   auto* ads = AdsManager::Instance();
-  EXPECT_EQ(ads->_admobManager->NetworkName(), "Admob");
-  EXPECT_FALSE(ads->_admobManager->IsActive());
-  EXPECT_EQ(ads->_admobManager->IsInitialized, false);
-  EXPECT_EQ(ads->_ironSourceManager->NetworkName(), "ironSource");
-  EXPECT_EQ(ads->_ironSourceManager->IsInitialized, false);
-  EXPECT_TRUE(ads->_admobManager->Interstitials().empty());
+  EXPECT_EQ(ads->GetAdmobManager()->NetworkName(), "Admob");
+  EXPECT_FALSE(ads->GetAdmobManager()->IsActive());
+  EXPECT_EQ(ads->GetAdmobManager()->IsInitialized, false);
+  EXPECT_EQ(ads->GetIronSourceManager()->NetworkName(), "ironSource");
+  EXPECT_EQ(ads->GetIronSourceManager()->IsInitialized, false);
+  EXPECT_TRUE(ads->GetAdmobManager()->Interstitials().empty());
   // Inactive back-ends log nothing of their own.
   EXPECT_FALSE(log.Contains("AdmobManager: Initializing"));
   EXPECT_FALSE(log.Contains("ironSourceManager: Initializing"));
@@ -103,11 +108,32 @@ TEST_P(PolicyTest, ChecksAddUpAndCompareStrictly) {
     Relaunch();
     WriteFile("remote_config.json", c.remote.dump());
   }
-  auto* ads = StartAds();
+  StartAds();
   world->StepSeconds(c.playFor);
   prefs().SetInt("kv_step_interstitial", c.storedStep);
-  if (c.lastInters != -99999) ads->_lastIntersDisplayedTime = ads->Now() - c.lastInters;
-  if (c.lastReward != -99999) ads->_lastRewardDisplayedTime = ads->Now() - c.lastReward;
+  // The back-end reports the last interstitial shown and the last reward earned that long ago;
+  // the clock moves by whole seconds from a whole second, so the elapsed times come out exact.
+  struct Seen {
+    double ago;
+    std::function<void()> report;
+  };
+  const AdData ad{"p", "inter_id", 0, "local"};
+  std::vector<Seen> seen;
+  if (c.lastInters != -99999)
+    seen.push_back({c.lastInters, [&] { AdsManagerCallbacks::Interstitial.OnDisplayedEvent.Invoke(ad); }});
+  if (c.lastReward != -99999)
+    seen.push_back({c.lastReward, [&] {
+                      AdsManagerCallbacks::Rewarded.OnDisplayCompletedEvent.Invoke(ad, AdShowStatus::ShowOk, true);
+                    }});
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ago > b.ago; });
+  if (!seen.empty()) {
+    world->Step(std::ceil(Now()) - Now());
+    ASSERT_EQ(Now(), std::floor(Now()));
+  }
+  for (size_t i = 0; i < seen.size(); ++i) {
+    seen[i].report();
+    world->Step(seen[i].ago - (i + 1 < seen.size() ? seen[i + 1].ago : 0));
+  }
   std::string checks;
   EXPECT_EQ(AdsManager::IsCanShowInterstitial("ingame_win", checks), c.allowed);
   EXPECT_EQ(checks.rfind(c.checkList, 0), 0u) << checks;

@@ -291,7 +291,7 @@ TEST_F(NetworkManagerTest, EveryShowEndsInExactlyOneStatus) {
     AdShowStatus expected;
   };
   auto inter = [](double wait = 0, double delay = 0, std::string name = "inter") {
-    return [=](AdShowDone done) { AdsManager::Instance()->_intersNetwork->ShowInterstitial("p", name, wait, delay, done); };
+    return [=](AdShowDone done) { AdsManager::Instance()->GetIntersNetwork()->ShowInterstitial("p", name, wait, delay, done); };
   };
   auto loadInter = [](AdsFixture& f) {
     f.Max().LoadInterstitial("inter");
@@ -345,7 +345,7 @@ TEST_F(NetworkManagerTest, ASecondRequestWhileTheFirstWaitsIsBusyAndTheFirstStil
       ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName("inter")->IsReadyToShow(); }));
     }
     std::vector<AdShowStatus> first, second;
-    auto* net = AdsManager::Instance()->_intersNetwork;
+    auto* net = AdsManager::Instance()->GetIntersNetwork();
     // Without a delay the first waits for its load; with one it waits out the delay.
     net->ShowInterstitial("p", "inter", delay > 0 ? 0 : 3, delay, [&](AdShowStatus s) { first.push_back(s); });
     world->StepFrames(2);
