@@ -139,4 +139,7 @@ class GameObject {
   uint32_t _attached = 0;       // components attached so far, for their frame order
 };
 
+// The transform of an object that may be missing (an optional reference in a template).
+inline Transform* TransformOf(GameObject* o) { return o ? &o->transform() : nullptr; }
+
 }  // namespace engine

@@ -218,4 +218,7 @@ void RegisterUiComponents() {
   });
 }
 
+RectTransform* RectOf(GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
+CanvasGroup* CanvasGroupOf(GameObject* o) { return o ? o->GetComponent<CanvasGroup>() : nullptr; }
+
 }  // namespace engine

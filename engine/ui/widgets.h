@@ -169,4 +169,9 @@ class UiAnimator : public Component {
 // "Image", "Text", "Button", "CanvasGroup", "UiAnimator", "Canvas".
 void RegisterUiComponents();
 
+// The widget parts of an object, or null for a missing object or part (a screen built from data
+// may lack either).
+RectTransform* RectOf(GameObject* o);
+CanvasGroup* CanvasGroupOf(GameObject* o);
+
 }  // namespace engine

@@ -12,6 +12,8 @@ namespace curbside {
 
 // Pool template of the parcel (assets/templates/parcels/BoxPackage.json).
 inline const std::string kParcelTemplate = "BoxPackage";
+// Parcels are drawn at this scale wherever they are spawned, on the ground or stacked on the car.
+inline constexpr float kParcelScale = 0.5f;
 // Pool template of a bonus route's cash pick-up (assets/templates/cash/CashItem.json).
 inline const std::string kCashTemplate = "CashItem";
 // The scene's common object pool, shared with the hazards and rag dolls.

@@ -204,4 +204,9 @@ void Guest::OnDespawn() {
   if (despawner) despawner->Despawn();
 }
 
+Guest* GuestOn(const engine::Handle<engine::GameObject>& h) {
+  auto* o = h.Get();
+  return o ? o->GetComponent<Guest>() : nullptr;
+}
+
 }  // namespace curbside

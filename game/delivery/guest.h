@@ -92,4 +92,7 @@ class Guest : public engine::Component, public engine::IPooled {
   GuestStatus _currentStatus = GuestStatus::Waiting;
 };
 
+// The guest on the object a handle names, or null when the object is gone or holds no guest.
+Guest* GuestOn(const engine::Handle<engine::GameObject>& h);
+
 }  // namespace curbside

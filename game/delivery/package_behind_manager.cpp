@@ -17,7 +17,6 @@
 
 namespace curbside {
 namespace {
-constexpr float kParcelScale = 0.5f;
 
 // The arc of a jump: start, the midpoint raised by half the distance, and the end.
 std::vector<glm::vec3> Arc(glm::vec3 from, glm::vec3 to) {

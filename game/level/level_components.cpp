@@ -15,7 +15,6 @@ using engine::GameObject;
 using engine::TemplateContext;
 using nlohmann::json;
 
-engine::Transform* AsTransform(GameObject* o) { return o ? &o->transform() : nullptr; }
 
 std::vector<int> ReadInts(const json& f, const char* field) {
   std::vector<int> out;
@@ -57,12 +56,12 @@ std::unique_ptr<engine::Component> MakeMainSegmentControl(const json& f, Templat
   }
   auto* raw = c.get();
   ctx.AfterBuild([raw, &ctx, &f] {
-    raw->StartStraightPos = AsTransform(ctx.ResolveOptional(f, "StartStraightPos"));
-    raw->StartLeftPos = AsTransform(ctx.ResolveOptional(f, "StartLeftPos"));
-    raw->StartRightPos = AsTransform(ctx.ResolveOptional(f, "StartRightPos"));
-    raw->EndStraightPos = AsTransform(ctx.ResolveOptional(f, "EndStraightPos"));
-    raw->EndLeftPos = AsTransform(ctx.ResolveOptional(f, "EndLeftPos"));
-    raw->EndRightPos = AsTransform(ctx.ResolveOptional(f, "EndRightPos"));
+    raw->StartStraightPos = engine::TransformOf(ctx.ResolveOptional(f, "StartStraightPos"));
+    raw->StartLeftPos = engine::TransformOf(ctx.ResolveOptional(f, "StartLeftPos"));
+    raw->StartRightPos = engine::TransformOf(ctx.ResolveOptional(f, "StartRightPos"));
+    raw->EndStraightPos = engine::TransformOf(ctx.ResolveOptional(f, "EndStraightPos"));
+    raw->EndLeftPos = engine::TransformOf(ctx.ResolveOptional(f, "EndLeftPos"));
+    raw->EndRightPos = engine::TransformOf(ctx.ResolveOptional(f, "EndRightPos"));
     raw->leftEnd = ctx.ResolveList(f, "leftEnd");
     raw->RightEnd = ctx.ResolveList(f, "RightEnd");
     raw->straightEnd = ctx.ResolveList(f, "straightEnd");
@@ -90,9 +89,9 @@ std::unique_ptr<engine::Component> MakePickUpPointActivity(const json& f, Templa
   ctx.AfterBuild([raw, &ctx, &f] {
     raw->PickUpIndicator = ctx.ResolveOptional(f, "PickUpIndicator");
     raw->PointBase = ctx.ResolveOptional(f, "PointBase");
-    raw->ManStandingPoint = AsTransform(ctx.ResolveOptional(f, "ManStandingPoint"));
-    raw->VipStandingPoint = AsTransform(ctx.ResolveOptional(f, "VipStandingPoint"));
-    raw->PackagePoint = AsTransform(ctx.ResolveOptional(f, "PackagePoint"));
+    raw->ManStandingPoint = engine::TransformOf(ctx.ResolveOptional(f, "ManStandingPoint"));
+    raw->VipStandingPoint = engine::TransformOf(ctx.ResolveOptional(f, "VipStandingPoint"));
+    raw->PackagePoint = engine::TransformOf(ctx.ResolveOptional(f, "PackagePoint"));
     raw->dropOffPosition = ctx.ResolveOptional(f, "dropOffPosition");
     raw->SetVolumes(ctx.ResolveOptional(f, "_slowDown"), ctx.ResolveOptional(f, "_stop"),
                     ctx.ResolveOptional(f, "_redIndicator"));

@@ -24,9 +24,8 @@ namespace curbside {
 namespace {
 // Guests stand this far above their standing point (metres).
 constexpr float kGuestLift = 0.1f;
-// Ground parcels lie this far above the standing point, at this scale.
+// Ground parcels lie this far above the standing point.
 constexpr float kParcelLift = 0.6f;
-constexpr float kParcelScale = 0.5f;
 
 Guest* SpawnGuest(engine::Scene& scene, const std::string& name, glm::vec3 position, glm::quat rotation) {
   engine::GameObject* o = DeliveryPool(scene).Spawn(name, position, rotation);
@@ -42,11 +41,6 @@ Guest* SpawnGuest(engine::Scene& scene, const std::string& name, glm::vec3 posit
   }
   g->SetTemplateName(name);
   return g;
-}
-
-Guest* GuestOn(const engine::Handle<engine::GameObject>& h) {
-  auto* o = h.Get();
-  return o ? o->GetComponent<Guest>() : nullptr;
 }
 
 PickUpPointActivity* StationOf(MainSegmentControl& control, const char* step) {

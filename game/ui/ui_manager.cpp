@@ -36,8 +36,6 @@ constexpr glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1};
 
-engine::CanvasGroup* Group(engine::GameObject* o) { return o ? o->GetComponent<engine::CanvasGroup>() : nullptr; }
-engine::RectTransform* Rect(engine::GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; }
 float LocalY(engine::GameObject* o) { return o ? o->transform().LocalPosition().y : 0.0f; }
 
 // "#RRGGBB"; false when it is not one.
@@ -214,7 +212,7 @@ void UIManager::InitLevelBar() {
   if (levelProgress) {
     levelProgress->SetActive(true);
     _progressFade.Kill();
-    if (auto* g = Group(levelProgress)) _progressFade = engine::UiTweens::Fade(*g, 1, 0.5f);
+    if (auto* g = engine::CanvasGroupOf(levelProgress)) _progressFade = engine::UiTweens::Fade(*g, 1, 0.5f);
   }
   const City* city = CurrentCity();
   if (!city) {
@@ -237,7 +235,7 @@ void UIManager::InitLevelBar() {
   for (size_t i = 0; i < _levelCells.size(); ++i) {
     auto* cell = _levelCells[i].Get();
     auto* img = cell->GetComponent<engine::Image>();
-    auto* rt = Rect(cell);
+    auto* rt = engine::RectOf(cell);
     if (rt) {
       rt->sizeDelta = {30, 30};
       rt->SetAnchoredPosition({x0 + spacing * static_cast<float>(i), 0});
@@ -298,7 +296,7 @@ void UIManager::InitSideMenu() {
     if (axis == 0) engine::Tweens::LocalMoveX(*o, p.x + amount, seconds).SetEase(engine::Ease::OutQuart);
     else engine::Tweens::LocalMoveY(*o, p.y + amount, seconds).SetEase(engine::Ease::OutQuart);
   };
-  auto size = [](engine::GameObject* o) { return Rect(o) ? Rect(o)->sizeDelta : glm::vec2(0); };
+  auto size = [](engine::GameObject* o) { return engine::RectOf(o) ? engine::RectOf(o)->sizeDelta : glm::vec2(0); };
   slide(skinMenu, 1, 2.8f * size(skinMenu).y, 1);
   slide(map, 1, 2.8f * size(map).x, 1);
   slide(perspective, 0, -1.3f * size(perspective).x, 1.5f);
@@ -308,7 +306,7 @@ void UIManager::InitLevelPanel() {
   if (levelPanel) {
     levelPanel->SetActive(true);
     _panelFade.Kill();
-    if (auto* g = Group(levelPanel)) _panelFade = engine::UiTweens::Fade(*g, 1, 0.25f);
+    if (auto* g = engine::CanvasGroupOf(levelPanel)) _panelFade = engine::UiTweens::Fade(*g, 1, 0.25f);
   }
   const City* city = CurrentCity();
   if (!city) {
@@ -327,7 +325,7 @@ void UIManager::InstructionTextAnim() {
   if (!instructionText) return;
   instructionText->SetActive(true);
   _instructionFade.Kill();
-  if (auto* g = Group(instructionText)) _instructionFade = engine::UiTweens::Fade(*g, 1, 0.75f);
+  if (auto* g = engine::CanvasGroupOf(instructionText)) _instructionFade = engine::UiTweens::Fade(*g, 1, 0.75f);
   _instructionLoop.Kill();
   if (auto* text = instructionText->GetComponent<engine::Text>()) {
     text->color.a = 1;
@@ -361,11 +359,11 @@ void UIManager::PlayLevel() {
   _progressFade.Kill();
   _instructionFade.Kill();
   _panelFade.Kill();
-  if (auto* g = Group(levelProgress)) {
+  if (auto* g = engine::CanvasGroupOf(levelProgress)) {
     auto* lp = levelProgress;
     _progressFade = engine::UiTweens::Fade(*g, 0, 0.5f).OnComplete([lp] { lp->SetActive(false); });
   }
-  if (auto* g = Group(instructionText)) {
+  if (auto* g = engine::CanvasGroupOf(instructionText)) {
     auto* bg = backGroundTapToPlay;
     _instructionFade = engine::UiTweens::Fade(*g, 0, 0.2f).OnComplete([bg] {
       if (bg) bg->SetActive(false);
@@ -378,7 +376,7 @@ void UIManager::PlayLevel() {
     float amount;
     float seconds;
   };
-  auto size = [](engine::GameObject* o) { return Rect(o) ? Rect(o)->sizeDelta : glm::vec2(0); };
+  auto size = [](engine::GameObject* o) { return engine::RectOf(o) ? engine::RectOf(o)->sizeDelta : glm::vec2(0); };
   for (auto s : {Side{skinMenu, skinMenuRoot, 1, -3 * size(skinMenu).y, 0.5f}, Side{map, mapRoot, 1, -3 * size(map).x, 0.25f},
                  Side{perspective, perspectiveRoot, 0, size(perspective).x, 1}}) {
     if (!s.button) continue;
@@ -392,7 +390,7 @@ void UIManager::PlayLevel() {
     if (s.axis == 0) engine::Tweens::LocalMoveX(*b, p.x + s.amount, s.seconds).SetEase(engine::Ease::OutQuart).OnComplete(restore);
     else engine::Tweens::LocalMoveY(*b, p.y + s.amount, s.seconds).SetEase(engine::Ease::OutQuart).OnComplete(restore);
   }
-  if (auto* g = Group(levelPanel)) {
+  if (auto* g = engine::CanvasGroupOf(levelPanel)) {
     auto* panel = levelPanel;
     _panelFade = engine::UiTweens::Fade(*g, 0, 0.35f).SetDelay(0.25).OnComplete([panel] { panel->SetActive(false); });
   }
@@ -537,8 +535,8 @@ void UIManager::OpenSetting() {
 
 void UIManager::FlyCashIcon(glm::vec2 canvasFrom) {
   auto* icon = GameUI::Of(GetWorld()).itemCash;
-  auto* rt = Rect(icon);
-  auto* target = Rect(cashHolder);
+  auto* rt = engine::RectOf(icon);
+  auto* target = engine::RectOf(cashHolder);
   if (!rt) return;
   engine::Tweens::Kill(*icon);
   icon->SetActive(true);

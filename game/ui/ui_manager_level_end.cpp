@@ -18,8 +18,6 @@
 
 namespace curbside {
 namespace {
-engine::CanvasGroup* Group(engine::GameObject* o) { return o ? o->GetComponent<engine::CanvasGroup>() : nullptr; }
-engine::RectTransform* Rect(engine::GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; }
 void SetActive(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -133,7 +131,7 @@ void UIManager::PayOut(const std::string& /*mrecPlacement*/, bool bonus) {
   }
 
   if (cashEarnedPanel) {
-    if (auto* rt = Rect(cashEarnedPanel)) rt->SetAnchoredPosition(bonus ? glm::vec2(0, 830) : glm::vec2(180, 830));
+    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetAnchoredPosition(bonus ? glm::vec2(0, 830) : glm::vec2(180, 830));
     OutBackScale(*cashEarnedPanel, 0.5f, 0.15f);
   }
   if (cashEarn) engine::UiTweens::Counter(*cashEarn, 0, totalReward, 1, "+{0}");
@@ -272,7 +270,7 @@ void UIManager::FailedLevel(bool hasCashEarned) {
   SetActive(bgTextLose, true);
   if (cashEarnedPanel) {
     if (hasCashEarned) {
-      if (auto* rt = Rect(cashEarnedPanel)) rt->SetLocalPosition2D({0, -550});
+      if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, -550});
     }
     else cashEarnedPanel->SetActive(false);
   }
@@ -308,7 +306,7 @@ void UIManager::ContinueLevel() {
   UpdateGameOverCanvas(true);
   if (cashEarn) cashEarn->text = "+0";
   if (cashEarnedPanel) {
-    if (auto* rt = Rect(cashEarnedPanel)) rt->SetLocalPosition2D({0, 50});
+    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, 50});
     OutBackScale(*cashEarnedPanel, 0.5f, 0);
   }
   // The last offer's ring is stopped, not finished: finishing it would run its completion, which
@@ -337,7 +335,7 @@ void UIManager::ContinueLevel() {
   Sound("ReviveCountdown");
   if (cancelContinueButton) {
     cancelContinueButton->SetActive(true);
-    if (auto* g = Group(cancelContinueButton)) {
+    if (auto* g = engine::CanvasGroupOf(cancelContinueButton)) {
       g->alpha = 0;
       engine::UiTweens::Fade(*g, 1, 1).SetDelay(1.25);
     }
@@ -417,7 +415,7 @@ void UIManager::NextLevel() {
 void UIManager::GetExtraPassenger() {
   if (!extraPassenger) return;
   _adPending = false;
-  if (auto* g = Group(denyExtraPassenger)) g->alpha = 0;
+  if (auto* g = engine::CanvasGroupOf(denyExtraPassenger)) g->alpha = 0;
   if (extraPassengerHolder) extraPassengerHolder->transform().SetLocalScale(glm::vec3(0));
   extraPassenger->SetActive(true);
   SetInteractable(acceptExtraPassenger, true);
@@ -429,7 +427,7 @@ void UIManager::GetExtraPassenger() {
     if (!self) return;
     if (self->acceptExtraPassenger)
       self->_acceptPulse = engine::Tweens::Scale(*self->acceptExtraPassenger, 1.05f, 1).SetLoops(-1, engine::LoopType::Yoyo);
-    if (auto* g = Group(self->denyExtraPassenger)) engine::UiTweens::Fade(*g, 1, 0.75f).SetDelay(1);
+    if (auto* g = engine::CanvasGroupOf(self->denyExtraPassenger)) engine::UiTweens::Fade(*g, 1, 0.75f).SetDelay(1);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/log.h"
+#include "engine/core/vector_math.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -30,11 +31,6 @@
 
 namespace curbside {
 namespace {
-glm::vec3 SafeNormalize(glm::vec3 v) {
-  float len = glm::length(v);
-  return len < 1e-5f ? glm::vec3(0) : v / len;
-}
-
 // Rotation that looks along `dir` (our forward is +Z) with Y up.
 glm::quat LookRotation(glm::vec3 dir) { return glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)); }
 }  // namespace
@@ -116,7 +112,7 @@ void CarController::SetLineMove(const std::vector<glm::vec3>& line, const std::v
   if (rb) rb->angularVelocity = glm::vec3(0);
   if (smokeParti) smokeParti->SetActive(false);
   size_t n = line.size();
-  _direcMoveEnd = n >= 2 ? SafeNormalize(line[n - 1] - line[n - 2]) : glm::vec3(0);
+  _direcMoveEnd = n >= 2 ? engine::SafeNormalize(line[n - 1] - line[n - 2]) : glm::vec3(0);
   if (rb) rb->velocity = glm::vec3(0);
   turnPoints = routes;
   lineRenderer = line;
@@ -238,7 +234,7 @@ void CarController::CollisionEnemyCar(const engine::Collision& collision, engine
     for (auto& c : collision.contacts)
       if (!low || c.point.y < low->point.y) low = &c;
     glm::vec3 point = low ? low->point : transform().Position();
-    glm::vec3 away = SafeNormalize(transform().Position() - point);
+    glm::vec3 away = engine::SafeNormalize(transform().Position() - point);
     rb->AddImpulseAtPosition(glm::vec3(0, 0, 1) * 30.0f + away * knockbackForce, point);
     rb->AddTorqueImpulse(glm::vec3(16.5f, 0, 16.5f));
   }
@@ -379,7 +375,7 @@ void CarController::Update() {
     _brakeLight = false;
   }
 
-  directionMovement = SafeNormalize(target - legStart);
+  directionMovement = engine::SafeNormalize(target - legStart);
   DriftCar();
   if (_isSlow) {
     isPause = true;

@@ -21,11 +21,6 @@
 
 namespace curbside {
 namespace {
-Guest* GuestOn(const engine::Handle<engine::GameObject>& h) {
-  auto* o = h.Get();
-  return o ? o->GetComponent<Guest>() : nullptr;
-}
-
 Guest* CurrentGuest(engine::World& world) {
   auto* level = world.Get<LevelController>();
   return level ? GuestOn(level->guest) : nullptr;

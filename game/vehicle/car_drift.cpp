@@ -1,5 +1,6 @@
 #include "game/vehicle/car_drift.h"
 
+#include "engine/core/vector_math.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
@@ -12,11 +13,6 @@
 
 namespace curbside {
 namespace {
-glm::vec3 SafeNormalize(glm::vec3 v) {
-  float len = glm::length(v);
-  return len < 1e-5f ? glm::vec3(0) : v / len;
-}
-
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
 float AngleBetweenDegrees(glm::quat a, glm::quat b) {
@@ -33,7 +29,7 @@ void CarDrift::SetDirection(StateDriftDirection d, bool raise) {
 void CarDrift::Straighten() { _stateDriftDirection = StateDriftDirection::None; }
 
 void CarDrift::CheckDriftRight(glm::vec3 before, glm::vec3 at, glm::vec3 after) {
-  glm::vec3 u = SafeNormalize(at - before), v = SafeNormalize(after - at);
+  glm::vec3 u = engine::SafeNormalize(at - before), v = engine::SafeNormalize(after - at);
   float d = std::clamp(glm::dot(u, v), -1.0f, 1.0f);
   _angleDrip = (glm::length2(u) > 0 && glm::length2(v) > 0) ? glm::degrees(std::acos(d)) : 0.0f;
   float c = u.z * v.x - u.x * v.z;

@@ -24,7 +24,6 @@ using engine::GameObject;
 using engine::TemplateContext;
 using nlohmann::json;
 
-engine::Transform* AsTransform(GameObject* o) { return o ? &o->transform() : nullptr; }
 
 template <class T>
 T* ComponentOf(GameObject* o, const TemplateContext& ctx, const char* field) {
@@ -49,10 +48,10 @@ void RegisterVehicleComponents() {
   Register<CarController>("CarController", [](CarController& c, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&c, &f, &ctx] {
       c.rb = ComponentOf<engine::Rigidbody>(&c.gameObject(), ctx, "CarController");
-      c.tranCar = AsTransform(ctx.ResolveOptional(f, "tranCar"));
-      c.tranBrakeCar = AsTransform(ctx.ResolveOptional(f, "tranBrakeCar"));
-      c.outPointLeft = AsTransform(ctx.ResolveOptional(f, "outPointLeft"));
-      c.outPointRight = AsTransform(ctx.ResolveOptional(f, "outPointRight"));
+      c.tranCar = engine::TransformOf(ctx.ResolveOptional(f, "tranCar"));
+      c.tranBrakeCar = engine::TransformOf(ctx.ResolveOptional(f, "tranBrakeCar"));
+      c.outPointLeft = engine::TransformOf(ctx.ResolveOptional(f, "outPointLeft"));
+      c.outPointRight = engine::TransformOf(ctx.ResolveOptional(f, "outPointRight"));
       c.animPopup = ComponentOf<MoneyPopup>(ctx.ResolveOptional(f, "animPopup"), ctx, "animPopup");
       c.packageBehindManager =
           ComponentOf<PackageBehindManager>(ctx.ResolveOptional(f, "packageBehindManager"), ctx, "packageBehindManager");
@@ -72,16 +71,16 @@ void RegisterVehicleComponents() {
   // The drift's angles come from the car's tuning file, read when the car wakes.
   Register<CarDrift>("CarDrift", [](CarDrift&, const json&, TemplateContext&) {});
   Register<CarPerspective>("CarPerspective", [](CarPerspective& p, const json& f, TemplateContext& ctx) {
-    ctx.AfterBuild([&p, &f, &ctx] { p.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera")); });
+    ctx.AfterBuild([&p, &f, &ctx] { p.fpsCamera = engine::TransformOf(ctx.ResolveOptional(f, "fpsCamera")); });
   });
   Register<BodyCar>("BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
-    ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = AsTransform(ctx.ResolveOptional(f, "tranBody")); });
+    ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = engine::TransformOf(ctx.ResolveOptional(f, "tranBody")); });
   });
   Register<SteeringWheelController>("SteeringWheelController",
                                     [](SteeringWheelController& w, const json& f, TemplateContext& ctx) {
                                       ctx.AfterBuild([&w, &f, &ctx] {
-                                        w.fpsCamera = AsTransform(ctx.ResolveOptional(f, "fpsCamera"));
-                                        w.steeringMotor = AsTransform(ctx.ResolveOptional(f, "steeringMotor"));
+                                        w.fpsCamera = engine::TransformOf(ctx.ResolveOptional(f, "fpsCamera"));
+                                        w.steeringMotor = engine::TransformOf(ctx.ResolveOptional(f, "steeringMotor"));
                                         w.steeringWheelTransform.clear();
                                         for (auto* o : ctx.ResolveList(f, "steeringWheelTransform"))
                                           if (o) w.steeringWheelTransform.push_back(&o->transform());
@@ -89,10 +88,10 @@ void RegisterVehicleComponents() {
                                     });
   Register<SmoothCameraFollow>("SmoothCameraFollow", [](SmoothCameraFollow& s, const json& f, TemplateContext& ctx) {
     s.smoothTime = ReadField<float>(f, "smoothTime", s.smoothTime);
-    ctx.AfterBuild([&s, &f, &ctx] { s.target = AsTransform(ctx.ResolveOptional(f, "target")); });
+    ctx.AfterBuild([&s, &f, &ctx] { s.target = engine::TransformOf(ctx.ResolveOptional(f, "target")); });
   });
   Register<MiniMapFollow>("MiniMapFollow", [](MiniMapFollow& m, const json& f, TemplateContext& ctx) {
-    ctx.AfterBuild([&m, &f, &ctx] { m.SetTarget(AsTransform(ctx.ResolveOptional(f, "player"))); });
+    ctx.AfterBuild([&m, &f, &ctx] { m.SetTarget(engine::TransformOf(ctx.ResolveOptional(f, "player"))); });
   });
   Register<CameraTransparency>("CameraTransparency", [](CameraTransparency& c, const json& f, TemplateContext&) {
     c.transparentAlpha = ReadField<float>(f, "transparentAlpha", c.transparentAlpha);
@@ -101,7 +100,7 @@ void RegisterVehicleComponents() {
                                    [](CameraSeeThroughVolume& v, const json& f, TemplateContext& ctx) {
                                      v.shortOfTarget = ReadField<float>(f, "shortOfTarget", v.shortOfTarget);
                                      v.width = ReadField<float>(f, "width", v.width);
-                                     ctx.AfterBuild([&v, &f, &ctx] { v.target = AsTransform(ctx.ResolveOptional(f, "target")); });
+                                     ctx.AfterBuild([&v, &f, &ctx] { v.target = engine::TransformOf(ctx.ResolveOptional(f, "target")); });
                                    });
   Register<MoneyPopup>("MoneyPopup", [](MoneyPopup&, const json&, TemplateContext&) {});
   Register<AutoPilot>("AutoPilot", [](AutoPilot&, const json&, TemplateContext&) {});

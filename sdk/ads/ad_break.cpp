@@ -17,7 +17,7 @@
 namespace Tavrix {
 namespace {
 using Iaa = DataSdkManager::IaaSettings;
-void DebugLine(const std::string& line) {
+void BreakDebugLine(const std::string& line) {
   if (Iaa::IsDebugLogEnabled()) TavrixLogger::Log(line);
 }
 }  // namespace
@@ -78,7 +78,7 @@ void AdBreak::StopAutoAd() {
   HideOverlay();
   // Stopped during its countdown: the game it froze goes on.
   GamePause::Release(gameObject().GetScene().GetClock(), this);
-  DebugLine("AdBreak: Stop");
+  BreakDebugLine("AdBreak: Stop");
 }
 
 void AdBreak::HideOverlay() {
@@ -86,11 +86,11 @@ void AdBreak::HideOverlay() {
 }
 
 engine::Routine AdBreak::CoAdBreak() {
-  DebugLine("AdBreak: Start");
+  BreakDebugLine("AdBreak: Start");
   const std::string unitName = Iaa::AdBreakAdInterName();
   AbstractInterstitial* unit = AdsManager::GetInterstitialByName(unitName);
   if (!unit || !_adBreak) {
-    DebugLine(fmt::format("AdBreak: Stop [Inter {0}] [AdBreakObject {1}]", unit ? "False" : "True",
+    BreakDebugLine(fmt::format("AdBreak: Stop [Inter {0}] [AdBreakObject {1}]", unit ? "False" : "True",
                           _adBreak ? "False" : "True"));
     _coMain = 0;
     co_return;
@@ -105,7 +105,7 @@ engine::Routine AdBreak::CoAdBreak() {
     bool allowed = AdsManager::IsCanShowInterstitial("ad_break", checkList);
     bool ready = unit->IsReadyToShow();
     if (!allowed || !ready) {
-      DebugLine(fmt::format("AdBreak: [Loaded {0}] {1}", ready ? "True" : "False", checkList));
+      BreakDebugLine(fmt::format("AdBreak: [Loaded {0}] {1}", ready ? "True" : "False", checkList));
       continue;
     }
     AdsManager::BannerCollapsibleDeactive();

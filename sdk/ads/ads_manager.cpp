@@ -29,8 +29,6 @@ using Iaa = DataSdkManager::IaaSettings;
 
 bool DebugLog() { return Iaa::IsDebugLogEnabled(); }
 
-std::string OptionalText(const std::optional<bool>& v) { return v ? (*v ? "True" : "False") : ""; }
-
 // "{0}" of a float as the log lines print it.
 std::string Num(double v) { return fmt::format("{}", static_cast<float>(v)); }
 

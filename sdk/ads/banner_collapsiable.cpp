@@ -12,7 +12,7 @@
 namespace Tavrix {
 namespace {
 using Iaa = DataSdkManager::IaaSettings;
-void DebugLine(const std::string& line) {
+void CollapsibleDebugLine(const std::string& line) {
   if (Iaa::IsDebugLogEnabled()) TavrixLogger::Log(line);
 }
 }  // namespace
@@ -92,7 +92,7 @@ void BannerCollapsiable::StartAd(float timeDelayShow) {
 }
 
 void BannerCollapsiable::StopAd() {
-  DebugLine("BannerCollapsible: Stop");
+  CollapsibleDebugLine("BannerCollapsible: Stop");
   _bgVisible = false;
   if (_isActived) {
     if (_coAdControl) StopRoutine(_coAdControl);
@@ -103,23 +103,23 @@ void BannerCollapsiable::StopAd() {
 }
 
 void BannerCollapsiable::ShowAd() {
-  DebugLine("BannerCollapsible: ShowAd");
+  CollapsibleDebugLine("BannerCollapsible: ShowAd");
   AdsManager::DismissBannerMRecs();
   _bgVisible = true;
   AdsManager::ShowMRec("collapsible", _adMrecName);
 }
 
 void BannerCollapsiable::HideAd() {
-  DebugLine("BannerCollapsible: HideAd");
+  CollapsibleDebugLine("BannerCollapsible: HideAd");
   _bgVisible = false;
   AdsManager::HideMRec(_adMrecName);
   AdsManager::RestoreBannerMRecs();
 }
 
 engine::Routine BannerCollapsiable::CoAdControl(float timeDelayShow) {
-  DebugLine("BannerCollapsible: Start");
+  CollapsibleDebugLine("BannerCollapsible: Start");
   if (timeDelayShow > 0) {
-    DebugLine(fmt::format("BannerCollapsible: Delay {0}s", timeDelayShow));
+    CollapsibleDebugLine(fmt::format("BannerCollapsible: Delay {0}s", timeDelayShow));
     co_await engine::WaitSeconds{timeDelayShow};
   }
   for (;;) {

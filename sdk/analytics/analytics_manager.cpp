@@ -16,15 +16,11 @@
 
 namespace Tavrix {
 namespace {
-[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+[[maybe_unused]] const bool kAnalyticsStaticsReset = OnSdkStaticsReset([] {
   AnalyticsManager::IsInitialized.reset();
   AnalyticsManager::OnInitialized.Clear();
 });
 
-
-bool DebugLog() { return DataSdkManager::Analytics::IsDebugLogEnabled(); }
-
-std::string OptionalText(const std::optional<bool>& v) { return v ? (*v ? "True" : "False") : ""; }
 
 // The UTC date as yyyyMMdd.
 std::string UtcDate() {
@@ -102,7 +98,7 @@ void AnalyticsManager::Initialize(std::function<void()> onInitialized) {
     OnInitialized.RunAndClear();
     return;
   }
-  if (DebugLog()) TavrixLogger::Log("AnalyticsManager: Initializing");
+  if (DataSdkManager::Analytics::IsDebugLogEnabled()) TavrixLogger::Log("AnalyticsManager: Initializing");
   if (!firebaseManager || !appsflyerManager) {
     TavrixLogger::LogError("AnalyticsManager: the SDK object has no analytics back-ends");
     return;
@@ -123,7 +119,7 @@ void AnalyticsManager::OnBackendReported() {
   if (!firebaseManager->IsInitialized.has_value() || !appsflyerManager->IsInitialized.has_value()) return;
   IsInitialized = true;
   OnInitialized.RunAndClear();
-  if (DebugLog())
+  if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log(fmt::format("AnalyticsManager: Initialized - {} {}", OptionalText(firebaseManager->IsInitialized),
                                   OptionalText(appsflyerManager->IsInitialized)));
 }

@@ -15,8 +15,6 @@
 namespace Tavrix {
 namespace {
 
-bool DebugLog() { return DataSdkManager::Analytics::IsDebugLogEnabled(); }
-
 StringPairs AsText(const Params& params) {
   StringPairs out;
   for (auto& [name, value] : params) out.emplace_back(name, value.ToInvariantString());
@@ -88,21 +86,21 @@ void AppsflyerManager::OnStarted(bool started, const std::string& error) {
 }
 
 void AppsflyerManager::ReportInitialization() {
-  if (DebugLog())
+  if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log(std::string("AppsflyerManager: Initialization ") +
                       (IsInitialized.value_or(false) ? "succeeded" : "failed"));
   OnInitialized.RunAndClear();
 }
 
 void AppsflyerManager::ReportStart() {
-  if (DebugLog())
+  if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log(std::string("AppsflyerManager: StartSDK ") + (IsStarted.value_or(false) ? "succeeded" : "failed"));
   OnStartSuccess.RunAndClear();
 }
 
 void AppsflyerManager::LogEvent(const std::string& eventName, const Params& paramValues) {
   if (IsStarted.value_or(false) && !_holdForQueue) {
-    if (DebugLog())
+    if (DataSdkManager::Analytics::IsDebugLogEnabled())
       TavrixLogger::Log("AppsflyerManager:LogEvent: " + EventUtils::ConvertEventToString(eventName, paramValues));
     service->SendEvent(eventName, AsText(paramValues));
     return;
@@ -112,7 +110,7 @@ void AppsflyerManager::LogEvent(const std::string& eventName, const Params& para
         fmt::format("AppsflyerManager:LogEvent: QueuedEvents has reached the limit of {}", LimitQueuedEvents));
     return;
   }
-  if (DebugLog())
+  if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log("AppsflyerManager:LogEvent: Event is queued " +
                       EventUtils::ConvertEventToString(eventName, paramValues));
   _queuedEvents.push_back({eventName, paramValues});
@@ -140,7 +138,7 @@ void AppsflyerManager::LogAdRevenue(const std::string& monetizationNetwork, AdNe
   record.currency = revenueCurrency;
   record.revenue = revenue;
   service->LogAdRevenue(record, AsText(additional));
-  if (DebugLog()) {
+  if (DataSdkManager::Analytics::IsDebugLogEnabled()) {
     Params shown{{"adMediation", AdNetworkName(mediationNetwork)},
                  {"adMonetization", record.monetizationNetwork},
                  {"revenue", revenue},

@@ -10,8 +10,6 @@
 namespace Tavrix {
 namespace {
 
-bool DebugLog() { return DataSdkManager::Analytics::IsDebugLogEnabled(); }
-
 bool IsWhite(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Start of each UTF-8 character of the text.
@@ -46,7 +44,7 @@ void FirebaseManager::Initialize(std::function<void()> onInitialized) {
 }
 
 void FirebaseManager::CheckDependencies() {
-  if (DebugLog()) TavrixLogger::Log("FirebaseManager: Initializing");
+  if (DataSdkManager::Analytics::IsDebugLogEnabled()) TavrixLogger::Log("FirebaseManager: Initializing");
   if (!service) {
     TavrixLogger::LogError("FirebaseManager: no analytics service was handed in");
     OnDependencies(DependencyStatus::Unavailable);
@@ -74,7 +72,7 @@ void FirebaseManager::OnDependencies(DependencyStatus status) {
 }
 
 void FirebaseManager::ReportCompletion() {
-  if (DebugLog())
+  if (DataSdkManager::Analytics::IsDebugLogEnabled())
     TavrixLogger::Log(std::string("FirebaseManager: Initialization ") +
                       (IsInitialized.value_or(false) ? "succeeded" : "failed"));
   // Events logged by the callbacks join the queue, so none goes out ahead of the queued ones.
@@ -97,13 +95,13 @@ void FirebaseManager::LogEvent(const std::string& eventName, const Params& param
           fmt::format("FirebaseManager:LogEvent: QueuedEvents has reached the limit of {}", LimitQueuedEvents));
       return;
     }
-    if (DebugLog())
+    if (DataSdkManager::Analytics::IsDebugLogEnabled())
       TavrixLogger::Log("FirebaseManager:LogEvent: Event is queued: " +
                         EventUtils::ConvertEventToString(eventName, paramValues));
     _queuedEvents.push_back({eventName, paramValues});
     return;
   }
-  if (DebugLog()) TavrixLogger::Log("FirebaseManager:LogEvent: " + EventUtils::ConvertEventToString(eventName, paramValues));
+  if (DataSdkManager::Analytics::IsDebugLogEnabled()) TavrixLogger::Log("FirebaseManager:LogEvent: " + EventUtils::ConvertEventToString(eventName, paramValues));
   std::vector<AnalyticsParameter> parameters;
   for (auto& [name, value] : paramValues) {
     if (value.IsNull()) continue;
@@ -129,7 +127,7 @@ void FirebaseManager::LogAdRevenue(double revenue, const std::string& currency, 
 
 void FirebaseManager::SetUserProperty(const std::string& name, const std::string& value) {
   std::string text = "FirebaseManager:SetProperty: {" + name + ":" + value + "}";
-  if (DebugLog()) TavrixLogger::Log(text);
+  if (DataSdkManager::Analytics::IsDebugLogEnabled()) TavrixLogger::Log(text);
   if (IsInitialized.value_or(false)) {
     app->SetUserProperty(name, value);
     return;

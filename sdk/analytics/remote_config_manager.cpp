@@ -74,7 +74,7 @@ std::set<std::pair<std::string, std::string>>& Reported() {
   return reported;
 }
 
-[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+[[maybe_unused]] const bool kRemoteConfigStaticsReset = OnSdkStaticsReset([] {
   RemoteConfigManager::IsInitialized.reset();
   RemoteConfigManager::OnInitialized.Clear();
   Reported().clear();

@@ -40,7 +40,7 @@ State& S() {
 }
 
 // A new process (see ResetSdkStatics): nothing pending, the time back at 0.
-[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+[[maybe_unused]] const bool kClockStaticsReset = OnSdkStaticsReset([] {
   std::vector<Pending> dropped;
   auto& s = S();
   std::lock_guard lock(s.mutex);

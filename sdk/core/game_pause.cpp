@@ -19,7 +19,7 @@ std::map<const engine::Clock*, PauseState>& States() {
   return states;
 }
 
-[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] { States().clear(); });
+[[maybe_unused]] const bool kPauseStaticsReset = OnSdkStaticsReset([] { States().clear(); });
 
 }  // namespace
 

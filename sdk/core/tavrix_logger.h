@@ -3,6 +3,8 @@
 // game's. Whether a line is written at all is the caller's choice (mostly the debug flags of the
 // settings). Any thread.
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Tavrix {
@@ -17,5 +19,8 @@ class TavrixLogger {
   // Error level, with the exception's message.
   static void LogException(const std::exception& exception);
 };
+
+// A flag that may not be known yet, as the SDK's log lines print it: "True", "False" or nothing.
+inline std::string OptionalText(const std::optional<bool>& v) { return v ? (*v ? "True" : "False") : ""; }
 
 }  // namespace Tavrix

@@ -26,7 +26,7 @@ std::function<void(engine::GameObject&)>& AdsInstaller() {
   return install;
 }
 
-[[maybe_unused]] const bool kStaticsReset = OnSdkStaticsReset([] {
+[[maybe_unused]] const bool kSdkStaticsReset = OnSdkStaticsReset([] {
   AdsInstaller() = nullptr;
   GoogleUmpManager::cachedCanRequestAds = false;
 });
