@@ -13,6 +13,7 @@
 #include "sdk/core/sdk_statics.h"
 #include "sdk/mediation/local_mediation_service.h"
 #include "test_support/temp_dir.h"
+#include "test_support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,6 @@ struct WindowRun {
   }
   CarController* Car() { return session->World().Get<CarController>(); }
 };
-
-bool Near(glm::u8vec4 px, glm::vec3 rgb, int tolerance = 6) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(static_cast<int>(px[k]) - static_cast<int>(std::lround(rgb[k] * 255))) > tolerance) return false;
-  return true;
-}
-std::string Show(glm::u8vec4 px) {
-  return "(" + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b) + ")";
-}
 
 }  // namespace
 

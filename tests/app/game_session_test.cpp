@@ -22,9 +22,9 @@ using namespace curbside;
 
 namespace {
 // One headless run of the game on the data folder `dir`.
-struct GameRun {
+struct SessionRun {
   GameSession session;
-  explicit GameRun(const TempDir& dir) : session([&] {
+  explicit SessionRun(const TempDir& dir) : session([&] {
       AppOptions o;
       o.headless = true;
       o.dataDir = dir.path().string();
@@ -36,7 +36,7 @@ struct GameRun {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) session.Step(1.0 / 60.0);
   }
-  ~GameRun() { session.Quit(); }
+  ~SessionRun() { session.Quit(); }
 };
 }  // namespace
 
@@ -52,7 +52,7 @@ GameStates State(GameSession& session) { return session.World().Get<GameManager>
 TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRun) {
   TempDir dir;
   {
-    GameRun run(dir);
+    SessionRun run(dir);
     run.Frames(90);  // the stored view is applied a second after the game screen shows
     EXPECT_TRUE(FirstPerson(run.session));
     EXPECT_TRUE(CanvasOf(run.session).Click(kPerspectivePath));
@@ -62,7 +62,7 @@ TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRu
   nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "prefs.json"));
   EXPECT_EQ(prefs.value("IsPerspectiveModeActive", -1), 0) << prefs.dump();
   {
-    GameRun run(dir);
+    SessionRun run(dir);
     run.Frames(90);
     EXPECT_FALSE(FirstPerson(run.session));
   }
@@ -110,7 +110,7 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
 // without warning), and the SDK is told the build's version and the screen the window has.
 TEST(GameSessionPlatform, APauseSavesTheRecordAndTheDeviceCarriesTheBuildsFacts) {
   TempDir dir;
-  GameRun run(dir);
+  SessionRun run(dir);
   run.Frames(5);
   std::filesystem::remove(dir / "save.json");
   run.session.Pause(true);

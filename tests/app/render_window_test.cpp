@@ -10,6 +10,7 @@
 #include "engine/platform/pin_loaded_libraries.h"
 #include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
+#include "test_support/pixels.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -29,18 +30,6 @@ using engine::Renderer;
 using engine::Window;
 
 namespace {
-
-bool Near(glm::u8vec4 px, glm::vec3 rgb, int tolerance) {
-  for (int k = 0; k < 3; ++k) {
-    int want = static_cast<int>(rgb[k] * 255.0f + 0.5f);
-    if (std::abs(static_cast<int>(px[k]) - want) > tolerance) return false;
-  }
-  return true;
-}
-
-std::string Show(glm::u8vec4 px) {
-  return "(" + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b) + ")";
-}
 
 glm::u8vec4 PixelAt(const Bitmap& img, glm::vec3 screen) {
   int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);

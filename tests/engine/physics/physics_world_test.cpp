@@ -41,7 +41,7 @@ BodyId AddGround(PhysicsWorld& world) {
 }
 
 // Everything the world delivered, with the step it came in.
-struct Recorder {
+struct ContactRecorder {
   struct Trigger {
     uint64_t step;
     TriggerEvent e;
@@ -78,7 +78,7 @@ TEST(PhysicsWorld, DynamicBoxFallsAndRestsOnStaticGround) {
   BodyDesc d = Box(BodyType::Dynamic, {0, 3, 0});
   d.mass = 2;
   const BodyId box = world.CreateBody(d);
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
 
   for (int i = 0; i < 200; ++i) world.Step(kDt);
@@ -116,7 +116,7 @@ TEST_P(PhysicsTriggerSweep, KinematicBodyMovedThroughTriggerReportsEnterStayExit
   c.tag = "Player";
   c.userValue = 42;
   const BodyId car = world.CreateBody(c);
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
 
   std::vector<float> zAtStep(1, -5.05f);
@@ -186,7 +186,7 @@ TEST_P(PhysicsPairReports, OverlappingPairReportsEnter) {
   world.SetGravity({0, 0, 0});  // dynamic bodies stay where they are put
   const BodyId a = world.CreateBody(Box(c.typeA, {0, 0, 0}, glm::vec3(1), c.triggerA));
   const BodyId b = world.CreateBody(Box(c.typeB, {0.9f, 0.2f, 0}, glm::vec3(0.5f), c.triggerB));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   world.Step(kDt);
   EXPECT_EQ(rec.CountTrigger(ContactPhase::Enter), c.triggerEvents) << c.name;
@@ -254,7 +254,7 @@ TEST(PhysicsWorld, SwitchingTypeKeepsOngoingContactsAndOverlaps) {
   AddGround(world);
   world.CreateBody(Box(BodyType::Static, {0, 1, 0}, {3, 1, 3}, true));
   const BodyId car = world.CreateBody(Box(BodyType::Kinematic, {0, 0.49f, 0}));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   world.Step(kDt);
   ASSERT_EQ(rec.CountCollision(ContactPhase::Enter), 1);
@@ -294,7 +294,7 @@ TEST_P(PhysicsTriggerExit, ReportsOneExitWithTheBodiesItHad) {
   BodyDesc o = Box(BodyType::Kinematic, {0, 0, 0});
   o.userValue = 2;
   const BodyId other = world.CreateBody(o);
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   world.Step(kDt);
   world.Step(kDt);
@@ -333,7 +333,7 @@ TEST(PhysicsWorld, DisableAndEnableBetweenStepsEndsTheOverlapAndStartsAFreshOne)
   PhysicsWorld world;
   const BodyId trigger = world.CreateBody(Box(BodyType::Static, {0, 0, 0}, {2, 2, 2}, true));
   const BodyId other = world.CreateBody(Box(BodyType::Kinematic, {0, 0, 0}));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   world.Step(kDt);
   world.SetEnabled(other, false);
@@ -352,7 +352,7 @@ TEST(PhysicsWorld, DisabledBodyNeitherCollidesNorReports) {
   const BodyId ground = AddGround(world);
   world.SetEnabled(ground, false);
   const BodyId box = world.CreateBody(Box(BodyType::Dynamic, {0, 1, 0}));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   for (int i = 0; i < 25; ++i) world.Step(kDt);
   EXPECT_LT(world.Position(box).y, 0.0f);  // fell through where the ground would be
@@ -370,7 +370,7 @@ TEST(PhysicsWorld, CollisionEventCarriesContactPointsNormalVelocityAndImpulse) {
   d.userValue = 99;
   const BodyId ball = world.CreateBody(d);
   world.SetLinearVelocity(ball, {0, -4, 0});
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   for (int i = 0; i < 5 && rec.collisions.empty(); ++i) world.Step(kDt);
 
@@ -399,7 +399,7 @@ TEST(PhysicsWorld, KinematicPairContactNormalPointsFromBToA) {
   PhysicsWorld world;
   const BodyId left = world.CreateBody(Box(BodyType::Kinematic, {-2, 0, 0}));
   const BodyId right = world.CreateBody(Box(BodyType::Kinematic, {2, 0, 0}));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   for (int i = 1; i <= 20 && rec.collisions.empty(); ++i) {
     const float x = 2.0f - 0.1f * static_cast<float>(i);
@@ -421,13 +421,13 @@ TEST(PhysicsWorld, KinematicPairContactNormalPointsFromBToA) {
 namespace {
 
 // A small scene with stacking, sliding, a kinematic sweeper and a trigger.
-struct Scene {
+struct StackScene {
   PhysicsWorld world;
   std::vector<BodyId> bodies;
   BodyId sweeper;
   std::vector<std::string> trace;
 
-  Scene() {
+  StackScene() {
     AddGround(world);
     const BodyId trigger = world.CreateBody(Box(BodyType::Static, {0, 1, 0}, {3, 1, 3}, true));
     (void)trigger;
@@ -459,7 +459,7 @@ struct Scene {
 }  // namespace
 
 TEST(PhysicsWorld, IdenticalWorldsStayIdentical) {
-  Scene one, two;
+  StackScene one, two;
   for (int i = 0; i < 200; ++i) {
     one.Step(i);  // interleaved, so shared hidden state between worlds would show
     two.Step(i);
@@ -625,7 +625,7 @@ TEST(PhysicsWorld, LayerMatrixDecidesWhichPairsExist) {
   world.CreateBody(k);
   world.SetLayerCollision(1, 2, false);
   EXPECT_FALSE(world.LayersCollide(2, 1));
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   for (int i = 0; i < 40; ++i) world.Step(kDt);
   EXPECT_LT(world.Position(box).y, 0.0f);  // passed through the ground
@@ -764,7 +764,7 @@ TEST(PhysicsWorld, CompoundBodyRestsOnItsLowestBox) {
                              {.halfExtents = {0.8f, 0.3f, 1}, .center = {0, 0.55f, -0.3f}}});
   d.position = {0, 1.5f, 0};
   const BodyId car = world.CreateBody(d);
-  Recorder rec;
+  ContactRecorder rec;
   rec.Attach(world);
   for (int i = 0; i < 150; ++i) world.Step(kDt);
   EXPECT_NEAR(world.Position(car).y, 0.25f, 0.03f);

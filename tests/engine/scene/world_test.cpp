@@ -16,14 +16,14 @@
 using namespace engine;
 
 namespace {
-struct Ping {
+struct WorldPing {
   int n;
 };
 
-struct Heard : Component {
+struct HeardWorld : Component {
   std::vector<int> pings;
   void Awake() override {
-    ListenWhileActive<Ping>([this](const Ping& p) { pings.push_back(p.n); });
+    ListenWhileActive<WorldPing>([this](const WorldPing& p) { pings.push_back(p.n); });
   }
 };
 
@@ -46,10 +46,10 @@ TEST(TwoWorlds, ShareNothing) {
   b.OpenData(dirB.path());
 
   // Events: a listener hears only its own world's bus.
-  auto& heardA = a.GetScene().CreateObject("hud").AddComponent<Heard>();
-  auto& heardB = b.GetScene().CreateObject("hud").AddComponent<Heard>();
-  a.Bus().Raise(Ping{1});
-  b.Bus().Raise(Ping{2});
+  auto& heardA = a.GetScene().CreateObject("hud").AddComponent<HeardWorld>();
+  auto& heardB = b.GetScene().CreateObject("hud").AddComponent<HeardWorld>();
+  a.Bus().Raise(WorldPing{1});
+  b.Bus().Raise(WorldPing{2});
   EXPECT_EQ(heardA.pings, std::vector<int>{1});
   EXPECT_EQ(heardB.pings, std::vector<int>{2});
 

@@ -11,11 +11,11 @@ using engine::GlyphQuad;
 using engine::TextAlign;
 
 namespace {
-struct Box {
+struct QuadBox {
   glm::vec2 lo{1e9f}, hi{-1e9f};
 };
-Box Extent(const std::vector<GlyphQuad>& quads) {
-  Box b;
+QuadBox Extent(const std::vector<GlyphQuad>& quads) {
+  QuadBox b;
   for (const auto& q : quads) {
     b.lo = glm::min(b.lo, q.p0);
     b.hi = glm::max(b.hi, q.p1);
@@ -77,7 +77,7 @@ TEST(Font, MeasureAndLayoutAgreeForBothFonts) {
     font->Layout(text, {100, 50}, size, TextAlign::Center, centre);
     font->Layout(text, {100, 50}, size, TextAlign::Right, right);
     ASSERT_FALSE(left.empty());
-    Box l = Extent(left), c = Extent(centre), r = Extent(right);
+    QuadBox l = Extent(left), c = Extent(centre), r = Extent(right);
     EXPECT_GE(l.lo.x, 100 - 1);
     EXPECT_LE(l.hi.x, 100 + width + 1);
     EXPECT_GE(l.lo.y, 50 - 1);
