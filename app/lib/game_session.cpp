@@ -122,8 +122,9 @@ bool GameSession::Init(std::string& error) {
 
 void GameSession::Step(double dt) {
   _world->Step(dt);
-  // Preferences changed this frame reach the disk now, so a kill loses at most one frame.
-  _world->Data().Prefs().SaveIfDirty(_world->GetClock().UnscaledTime());
+  // Preferences changed this frame go to the writer now, so a kill loses at most the frame or two
+  // a write takes; a failed write is learnt here and tried again.
+  _world->Data().Poll(_world->GetClock().UnscaledTime());
 }
 
 
@@ -132,7 +133,8 @@ void GameSession::Pause(bool paused) {
   _paused = paused;
   engine::Log::Info("Curbside: application {}", paused ? "paused" : "resumed");
   _world->GetScene().BroadcastApplicationPause(paused);
-  if (paused && _world->HasData()) _world->Data().Prefs().SaveIfDirty();
+  // The platform may end a paused application without a word: all of it on disk first.
+  if (paused && _world->HasData()) _world->Data().Flush();
 }
 
 void GameSession::LowMemory() {
@@ -148,7 +150,7 @@ bool GameSession::Quit(std::string& error) {
   if (!_quit && _world) {
     _quit = true;
     _world->GetScene().BroadcastApplicationQuit();
-    if (_world->HasData()) _world->Data().Prefs().SaveIfDirty();
+    if (_world->HasData()) _world->Data().Flush();
   }
   if (_trace && !_trace->Ok()) {
     error = "cannot write the trace file " + _options.trace;

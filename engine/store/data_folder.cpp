@@ -35,7 +35,23 @@ std::filesystem::path DataFolder::DefaultPath() {
 }
 
 DataFolder::DataFolder(std::filesystem::path dir)
-    : _path(std::move(dir)), _save(_path / "save.json"), _prefs(_path / "prefs.json") {}
+    : _path(std::move(dir)), _save(_path / "save.json"), _prefs(_path / "prefs.json") {
+  _save.UseWriter(&_writer);
+  _prefs.UseWriter(&_writer);
+}
+
+DataFolder::~DataFolder() { Flush(); }
+
+void DataFolder::Poll(double now) {
+  _prefs.SaveIfDirty(now);
+  _save.Poll(now);
+}
+
+bool DataFolder::Flush() {
+  bool prefs = _prefs.SaveIfDirty();
+  bool save = _save.Flush();
+  return prefs && save;
+}
 
 std::unique_ptr<DataFolder> DataFolder::Open(const std::filesystem::path& dir) {
   std::error_code ec;

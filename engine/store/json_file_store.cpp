@@ -16,11 +16,6 @@
 
 namespace engine {
 namespace {
-std::function<bool()>& FaultHook() {
-  static std::function<bool()> hook;
-  return hook;
-}
-
 std::string Timestamp() {
   auto now = std::chrono::system_clock::now();
   auto t = std::chrono::system_clock::to_time_t(now);
@@ -31,8 +26,6 @@ std::string Timestamp() {
   return buf;
 }
 }  // namespace
-
-void SetStoreFaultBeforeRename(std::function<bool()> fault) { FaultHook() = std::move(fault); }
 
 JsonFileStore::JsonFileStore(std::filesystem::path file, std::string label)
     : _file(std::move(file)), _label(std::move(label)) {}
@@ -54,6 +47,8 @@ bool JsonFileStore::Load() {
 }
 
 bool JsonFileStore::MoveAside(const std::string& reason) {
+  // A write still in flight would land after the rename and take the file's place.
+  WaitWritten();
   std::error_code ec;
   if (!std::filesystem::exists(_file, ec)) return false;
   // Keep the player's bytes: a later save must never write over them.
@@ -95,74 +90,66 @@ void JsonFileStore::Clear() {
   _dirty = true;
 }
 
-namespace {
-// Writes `text` to `file` through a temporary file and a rename. Empty on success, else why not.
-std::string WriteAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  auto tmp = file;
-  tmp += ".tmp-" + std::to_string(::getpid());
-
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fmt::format("cannot write {}: {}", tmp.string(), std::strerror(errno));
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = fmt::format("write to {} failed: {}", tmp.string(), std::strerror(errno));
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return why;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string why = fmt::format("flush of {} failed: {}", tmp.string(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  if (FaultHook() && !FaultHook()()) {
-    ::unlink(tmp.c_str());
-    return fmt::format("write of {} interrupted before rename", file.string());
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::string why = fmt::format("cannot replace {}: {}", file.string(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  return {};
-}
-}  // namespace
-
 bool JsonFileStore::Flush() {
-  std::string why = WriteAtomically(_file, _data.dump(2));
-  if (!why.empty()) {
+  std::string text = _data.dump(2);
+  _dirty = false;
+  if (!_writer) {
+    std::string why = WriteFileAtomicallyNow(_file, text);
+    return Settle(why.empty(), why);
+  }
+  _inFlight = _writer->Write(_file, std::move(text));
+  return WaitWritten();
+}
+
+bool JsonFileStore::FlushLater() {
+  if (!_writer) return Flush();
+  _inFlight = _writer->Write(_file, _data.dump(2));
+  _dirty = false;
+  return !_failing;
+}
+
+void JsonFileStore::Poll() {
+  if (!_inFlight) return;
+  auto outcome = _writer->Result(_file, _inFlight);
+  if (outcome.done) Settle(outcome.ok, outcome.error);
+}
+
+bool JsonFileStore::WaitWritten() {
+  if (!_inFlight) return !_failing;
+  auto outcome = _writer->Wait(_file, _inFlight);
+  return Settle(outcome.ok, outcome.error);
+}
+
+bool JsonFileStore::Settle(bool ok, const std::string& why) {
+  _inFlight = 0;
+  if (!ok) {
     if (!_failing)
       Log::Error("Store({}): {}; the values stay in memory for the next write (not reported again until one "
                  "succeeds)",
                  _label, why);
     _failing = true;
     _retryAt = _now + kRetrySeconds;
+    _dirty = true;
     return false;
   }
   if (_failing) Log::Info("Store({}): {} written again", _label, _file.string());
   _failing = false;
-  _dirty = false;
   return true;
 }
 
 bool JsonFileStore::FlushIfDirty(double now) {
   _now = now;
+  Poll();
   if (!_dirty) return true;
-  if (_failing && now < _retryAt) return false;
+  if (!_failing) return FlushLater();
+  if (now < _retryAt) return false;
+  // A retry while the folder refuses writes (every kRetrySeconds) waits for its outcome: the
+  // failure or the recovery is known at once, and a write refused outright costs little.
   return Flush();
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, const std::string& label) {
-  std::string why = WriteAtomically(file, text);
+  std::string why = WriteFileAtomicallyNow(file, text);
   if (why.empty()) return true;
   Log::Error("Store({}): {}", label, why);
   return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Small named values (ints, floats, strings) kept in prefs.json: the phone's stored preferences.
-// Setters change memory and mark the file dirty; the frame loop writes a dirty file at the end of
-// the frame and Save() writes at once, so at most one frame of changes can be lost to a kill.
+// Setters change memory and mark the file dirty; the frame loop hands a dirty file to the data
+// folder's writer at the end of the frame, and Save() and SaveIfDirty() wait for the disk, so a
+// kill loses at most the changes of the last frame or two (the time a write takes).
 // Main thread only.
 #include "engine/store/json_file_store.h"
 
@@ -27,7 +28,10 @@ class Preferences {
   void SetFloat(const std::string& key, float value) { _store.Set(key, value); }
   void SetString(const std::string& key, const std::string& value) { _store.Set(key, value); }
 
+  void UseWriter(FileWriter* writer) { _store.UseWriter(writer); }
+
   bool Save() { return _store.Flush(); }
+  // A pause or a quit: everything changed is on disk when this returns.
   bool SaveIfDirty() { return _store.FlushIfDirty(); }
   // The frame loop's write at `now` (unscaled seconds): a folder refusing writes is retried at a
   // modest rate (JsonFileStore::FlushIfDirty).

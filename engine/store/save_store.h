@@ -1,6 +1,6 @@
 #pragma once
-// The key-value save system: typed values under string keys in save.json. Each save writes the
-// file at once (save points are rare and must survive a kill right after them).
+// The key-value save system: typed values under string keys in save.json. Each save hands the
+// whole file to the data folder's writer at once; the disk holds it a few milliseconds later.
 // Main thread only.
 #include "engine/core/log.h"
 #include "engine/store/json_file_store.h"
@@ -32,11 +32,20 @@ class SaveStore {
     }
   }
 
-  // Stores and writes the file; false (logged) when the write failed, the previous file intact.
+  void UseWriter(FileWriter* writer) { _store.UseWriter(writer); }
+
+  // Stores the value and hands the file to the writer. False (logged by the store) when writes
+  // are known to fail, the previous file intact; a write that fails later is reported when the
+  // folder learns of it (DataFolder::Poll, Flush) and tried again, the values kept in memory.
   bool Save(const std::string& key, nlohmann::json value) {
     _store.Set(key, value);
-    bool ok = _store.Flush();
-    if (_observer) _observer(key, value, ok);
+    bool ok = _store.FlushLater();
+    // The observer (the trace) hears of a save once the disk holds it, so a save it reports
+    // survives a kill right after.
+    if (_observer) {
+      ok = _store.WaitWritten();
+      _observer(key, value, ok);
+    }
     return ok;
   }
   // A value that loaded but cannot be used: keep the file's bytes aside (see JsonFileStore).
@@ -47,8 +56,13 @@ class SaveStore {
   void SetObserver(SaveObserver observer) { _observer = std::move(observer); }
   bool Delete(const std::string& key) {
     _store.Erase(key);
-    return _store.Flush();
+    return _store.FlushLater();
   }
+  // The folder's per-frame look at the writer: learns outcomes and retries a failed save at the
+  // store's modest rate (JsonFileStore::FlushIfDirty).
+  void Poll(double now) { _store.FlushIfDirty(now); }
+  // Everything saved is on disk when this returns.
+  bool Flush() { return _store.FlushIfDirty(); }
   const JsonFileStore& Store() const { return _store; }
 
  private:

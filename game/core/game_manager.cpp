@@ -24,6 +24,8 @@ class PlayerRecordSave : public DataSave {
   explicit PlayerRecordSave(engine::World& world) : _world(world) {}
   void Save() override {
     if (auto* gm = _world.Get<GameManager>()) gm->SaveData();
+    // Paused or quitting, the app may be killed next: wait for the disk here.
+    if (_world.HasData()) _world.Data().Flush();
   }
 
  private:

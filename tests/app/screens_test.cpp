@@ -62,6 +62,7 @@ struct ScreensTest : GameFixture {
   GameStates State() { return objects.gameManager->GetCurrentGameState(); }
   void Seconds(double s) { world->StepSeconds(s); }
   int SavedMoney() {
+    world->Data().Flush();  // saves reach the disk on the writer's thread
     auto j = nlohmann::json::parse(std::ifstream(dir / "save.json"));
     return j["UserDataSave"].value("money", -1);
   }

@@ -159,6 +159,11 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   fs::create_directory(dir / ("save.json.tmp-" + std::to_string(::getpid())));
   gm.GetPlayerData().money = 20;
   engine::LogCapture log;
+  // The write happens on the folder's writer: its failure is learnt (and logged) once the folder
+  // waits for it, and from then on a save says it failed.
+  gm.SaveData();
+  EXPECT_FALSE(world->Data().Flush());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Store(save)"));
   EXPECT_FALSE(gm.SaveData());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveData failed"));
   EXPECT_EQ(Slurp(dir / "save.json"), before);

@@ -30,6 +30,7 @@ struct OutcomeTest : LevelFixture {
     MakeShippedDirector();
   }
   int SavedLevel() {
+    world->Data().Flush();  // saves reach the disk on the writer's thread
     std::ifstream in(dir / "save.json");
     if (!in) return -1;
     return nlohmann::json::parse(in)["UserDataSave"]["currentLevel"].get<int>();
