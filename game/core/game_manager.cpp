@@ -23,9 +23,10 @@ class PlayerRecordSave : public DataSave {
  public:
   explicit PlayerRecordSave(engine::World& world) : _world(world) {}
   void Save() override {
+    // Handed to the data folder's writer, on disk a few milliseconds later: no wait here, as this
+    // also runs while a full-screen ad pauses the game. The platform's own pause and quit wait for
+    // the disk (GameSession).
     if (auto* gm = _world.Get<GameManager>()) gm->SaveData();
-    // Paused or quitting, the app may be killed next: wait for the disk here.
-    if (_world.HasData()) _world.Data().Flush();
   }
 
  private:
