@@ -24,6 +24,11 @@ struct PhysicsScene::Entry {
   BodyType type = BodyType::Static;
   bool enabled = true;
   float mass = 1;
+  // What the body was last given, so a step passes on only what changed: its object's tag and
+  // the Rigidbody's axis locks (none given yet).
+  std::string tag;
+  bool constraintsSet = false;
+  unsigned constraints = 0;
   // The authored joint on this object, once it was looked for; the joint it made.
   bool jointDone = false;
   Handle<Component> jointComponent;
@@ -78,6 +83,7 @@ PhysicsScene::Entry* PhysicsScene::Create(Collider& c) {
   if (rb) e->rigidbody = rb->GetHandle();
   e->type = d.type;
   e->mass = d.mass;
+  e->tag = d.tag;
   e->syncedVersion = obj.transform().Version();
   auto* raw = e.get();
   _byCollider[&c] = raw;
@@ -87,8 +93,14 @@ PhysicsScene::Entry* PhysicsScene::Create(Collider& c) {
 }
 
 void PhysicsScene::SyncIn() {
-  for (auto* c : Collider::All(_scene.GetWorld()))
-    if (!_byCollider.count(c)) Create(*c);
+  // Only a collider woken since the last look can lack a body, or one whose body failed or went.
+  engine::World& world = _scene.GetWorld();
+  if (Collider::WakeCount(world) != _collidersSeen || _lookAgain) {
+    _collidersSeen = Collider::WakeCount(world);
+    _lookAgain = false;
+    for (auto* c : Collider::All(world))
+      if (!_byCollider.count(c) && !Create(*c)) _lookAgain = true;
+  }
 
   for (auto& ep : _bodies) {
     Entry& e = *ep;
@@ -101,18 +113,28 @@ void PhysicsScene::SyncIn() {
       e.enabled = enabled;
     }
     if (!enabled) continue;
-    if (obj.Tag() != _world.Tag(e.body)) _world.SetTag(e.body, obj.Tag());
+    if (obj.Tag() != e.tag) {
+      e.tag = obj.Tag();
+      _world.SetTag(e.body, e.tag);
+    }
     auto* rb = static_cast<Rigidbody*>(e.rigidbody.Get());
     if (rb) {
       BodyType want = rb->isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
+      bool switched = false;
       if (want != e.type) {
         _world.SetKinematic(e.body, rb->isKinematic);
         e.type = want;
+        switched = true;
       }
-      _world.SetFreezePosition(e.body, {(rb->constraints & FreezePositionX) != 0, (rb->constraints & FreezePositionY) != 0,
-                                        (rb->constraints & FreezePositionZ) != 0});
-      _world.SetFreezeRotation(e.body, {(rb->constraints & FreezeRotationX) != 0, (rb->constraints & FreezeRotationY) != 0,
-                                        (rb->constraints & FreezeRotationZ) != 0});
+      // Locks given again unchanged would do nothing: the velocities set below keep to them.
+      if (switched || !e.constraintsSet || rb->constraints != e.constraints) {
+        _world.SetFreezePosition(e.body, {(rb->constraints & FreezePositionX) != 0, (rb->constraints & FreezePositionY) != 0,
+                                          (rb->constraints & FreezePositionZ) != 0});
+        _world.SetFreezeRotation(e.body, {(rb->constraints & FreezeRotationX) != 0, (rb->constraints & FreezeRotationY) != 0,
+                                          (rb->constraints & FreezeRotationZ) != 0});
+        e.constraints = rb->constraints;
+        e.constraintsSet = true;
+      }
       if (e.type == BodyType::Dynamic) {
         if (rb->IsSleeping()) _world.Sleep(e.body);
         else {
@@ -140,8 +162,9 @@ void PhysicsScene::SyncIn() {
     }
   }
   // Joints once every body is in place, so each is made in the pose both bodies have now.
+  // A body whose joint was settled without one has nothing more to do here.
   for (auto& ep : _bodies)
-    if (ep->collider.Valid() && ep->enabled) SyncJoint(*ep);
+    if (!(ep->jointDone && !ep->joint) && ep->collider.Valid() && ep->enabled) SyncJoint(*ep);
 }
 
 void PhysicsScene::SyncJoint(Entry& e) {
@@ -211,14 +234,13 @@ GameObject* PhysicsScene::ObjectOf(uint64_t value) const {
 
 namespace {
 // Messages go to the object that owns the collider and, when different, to the Rigidbody's owner.
-void ForReceivers(GameObject& self, const std::function<void(Component&)>& fn) {
-  std::vector<Handle<Component>> targets;
-  for (auto& c : self.Components()) targets.push_back(c->GetHandle());
+template <class Fn>
+void ForReceivers(GameObject& self, const Fn& fn) {
+  GameObject* owner = nullptr;
   if (auto* rb = self.transform().Parent() ? self.GetComponentInParent<Rigidbody>() : nullptr;
       rb && &rb->gameObject() != &self)
-    for (auto& c : rb->gameObject().Components()) targets.push_back(c->GetHandle());
-  for (auto& h : targets)
-    if (auto* c = h.Get(); c && c->IsActiveAndEnabled()) fn(*c);
+    owner = &rb->gameObject();
+  self.GetScene().ForComponentsOf({&self, owner}, fn);
 }
 }  // namespace
 
@@ -274,6 +296,7 @@ void PhysicsScene::FixedStep(double dt) {
   for (auto& ep : _bodies) {
     if (ep->collider.Valid()) continue;
     _world.DestroyBody(ep->body);
+    _lookAgain = true;  // a pooled collider is still listed and gets a new body
     _byCollider.erase(ep->raw);
     _byValue.erase(ep->value);
     ep.reset();

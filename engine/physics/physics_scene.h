@@ -51,6 +51,8 @@ class PhysicsScene {
   std::unordered_map<const Collider*, Entry*> _byCollider;
   std::unordered_map<uint64_t, Entry*> _byValue;
   uint64_t _nextValue = 1;
+  uint64_t _collidersSeen = 0;   // Collider::WakeCount at the last look for new colliders
+  bool _lookAgain = false;  // a collider got no body, or lost it (pooled): look again next step
 };
 
 }  // namespace engine

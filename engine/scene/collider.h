@@ -21,6 +21,8 @@ class Collider : public Component {
 
   // Every collider of `world` that has woken, in wake order: what its physics keeps bodies for.
   static const std::vector<Collider*>& All(World& world);
+  // How many colliders of `world` have woken so far: unchanged, All() holds no new one.
+  static uint64_t WakeCount(World& world);
 
  protected:
   void Awake() override;

@@ -170,10 +170,12 @@ void Scene::RunStep(Step step, const Call& call) {
     }
   }
   _spareSnapshot = std::move(snapshot);
-  if (!_walking) {
-    _graveyard.clear();
-    _componentGraveyard.clear();
-  }
+  if (!_walking) EndWalk();
+}
+
+void Scene::EndWalk() {
+  _graveyard.clear();
+  _componentGraveyard.clear();
 }
 
 void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
@@ -190,10 +192,7 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
       if (c._life->generation == e.generation && Runs(c, *c._object)) fn(c);
     }
   }
-  if (!_walking) {
-    _graveyard.clear();
-    _componentGraveyard.clear();
-  }
+  if (!_walking) EndWalk();
 }
 
 namespace {

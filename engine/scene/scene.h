@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,13 @@ class Scene {
   // Runs the deferred destroys now (tests; normally the end of RunFrame does it).
   void FlushDestroyed();
 
+  // Calls `fn(Component&)` on the components the objects hold now (null objects skipped), the way a
+  // step walks them: components added meanwhile wait, ones destroyed, pooled, disabled or
+  // deactivated meanwhile are skipped, and frees asked for meanwhile wait until it ends. Physics
+  // messages go out this way every step, so it copies no handles and allocates nothing.
+  template <class Fn>
+  void ForComponentsOf(std::initializer_list<GameObject*> objects, const Fn& fn);
+
   // While on, each frame records what its steps cost (the bench); LastFrameProfile() is the last
   // frame's, valid until the next one. Off by default: a normal frame reads no clock.
   void SetProfiling(bool on) { _profiling = on; }
@@ -100,6 +108,8 @@ class Scene {
   template <class Call>
   void RunStep(Step step, const Call& call);
   void ForEachComponent(const std::function<void(Component&)>& fn);
+  // The end of a walk: frees that waited for it run once no walk is left.
+  void EndWalk();
   // Drops components about to be freed from the step lists.
   void PurgeSteps();
 
@@ -113,6 +123,7 @@ class Scene {
   std::vector<std::function<void()>> _endHooks;
   StepList _steps[kStepCount];
   std::vector<Entry> _spareSnapshot;  // reused by the next walk, so a frame allocates nothing
+  std::vector<Entry> _spareReceivers;  // the same for ForComponentsOf
   int _walking = 0;                   // walks in progress; frees wait until the last one ends
   std::vector<std::unique_ptr<GameObject>> _graveyard;
   std::vector<std::unique_ptr<Component>> _componentGraveyard;
@@ -121,5 +132,28 @@ class Scene {
   bool _profiling = false;
   FrameProfile _profile;
 };
+
+template <class Fn>
+void Scene::ForComponentsOf(std::initializer_list<GameObject*> objects, const Fn& fn) {
+  std::vector<Entry> snapshot = std::move(_spareReceivers);
+  snapshot.clear();
+  for (GameObject* o : objects)
+    if (o)
+      for (auto& c : o->_components) snapshot.push_back({c.get(), c->_life->generation});
+  struct Walk {
+    Scene& scene;
+    explicit Walk(Scene& s) : scene(s) { ++scene._walking; }
+    ~Walk() {
+      if (--scene._walking == 0) scene.EndWalk();
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+  } walk(*this);
+  for (const Entry& e : snapshot) {
+    Component& c = *e.component;
+    if (c._life->generation == e.generation && c.IsActiveAndEnabled()) fn(c);
+  }
+  _spareReceivers = std::move(snapshot);
+}
 
 }  // namespace engine

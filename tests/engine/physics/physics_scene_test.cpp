@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace engine;
 
 namespace {
@@ -87,4 +90,87 @@ TEST_F(PhysicsSceneTest, DynamicBodiesFallAndWriteTheirPoseBack) {
   EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.05f);
   ASSERT_FALSE(rec.events.empty());
   EXPECT_EQ(rec.events.front(), "hit:Ground:1");
+}
+
+TEST_F(PhysicsSceneTest, APooledColliderGetsAFreshBodyAndAFailedOneIsTriedAgain) {
+  Box("Zone", {0, 0, 0}, {4, 2, 4}, true);
+  auto& car = scene.CreateObject("Car");
+  car.AddComponent<Rigidbody>();
+  auto& collider = car.AddComponent<Collider>();
+  auto& rec = car.AddComponent<Recorder>();
+  world.Step(0.02);
+  const BodyId first = physics.BodyOf(collider);
+  ASSERT_TRUE(first);
+  // Handed back to a pool: the old body goes, the collider (still woken) gets a new one.
+  car.BumpGeneration();
+  world.Step(0.02);
+  world.Step(0.02);
+  ASSERT_TRUE(physics.BodyOf(collider));
+  EXPECT_FALSE(physics.BodyOf(collider) == first);
+  EXPECT_EQ(physics.BodyCount(), 2u);
+  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "enter:Zone"), 2);
+
+  // A collider no body can be built for is looked at again every step, without any new collider.
+  auto& broken = Box("Broken", {10, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, 1}, false);
+  world.Step(0.02);
+  EXPECT_FALSE(physics.BodyOf(*broken.GetComponent<Collider>()));
+  broken.GetComponent<Collider>()->size = {1, 1, 1};
+  world.Step(0.02);
+  EXPECT_TRUE(physics.BodyOf(*broken.GetComponent<Collider>()));
+}
+
+TEST_F(PhysicsSceneTest, AxisLocksAndTagsChangedDuringPlayReachTheBody) {
+  Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+  auto& crate = scene.CreateObject("Crate");
+  crate.transform().SetPosition({0, 3, 0});
+  auto& rb = crate.AddComponent<Rigidbody>();
+  rb.isKinematic = false;
+  auto& collider = crate.AddComponent<Collider>();
+  world.Step(0.02);
+  world.Step(0.02);
+  // Locked in height mid-fall, it hangs where it is.
+  rb.constraints = FreezePositionY;
+  world.Step(0.02);
+  const float held = crate.transform().Position().y;
+  for (int i = 0; i < 30; ++i) world.Step(0.02);
+  EXPECT_NEAR(crate.transform().Position().y, held, 1e-4f);
+  EXPECT_GT(held, 2.0f);
+  EXPECT_TRUE(physics.World().FreezePosition(physics.BodyOf(collider)).y);
+  // Unlocked, it falls on.
+  rb.constraints = FreezeNone;
+  for (int i = 0; i < 150; ++i) world.Step(0.02);
+  EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.05f);
+  crate.SetTag("Heavy");
+  world.Step(0.02);
+  EXPECT_EQ(physics.World().Tag(physics.BodyOf(collider)), "Heavy");
+}
+
+namespace {
+// Turns off its neighbour and adds a component when it hears of an overlap.
+struct Meddler : Component {
+  Component* neighbour = nullptr;
+  int heard = 0;
+  void OnTriggerEnter(GameObject&) override {
+    ++heard;
+    if (neighbour) neighbour->SetEnabled(false);
+    gameObject().AddComponent<Recorder>();
+  }
+};
+}  // namespace
+
+TEST_F(PhysicsSceneTest, AMessageSkipsReceiversTurnedOffByAnEarlierOneAndWaitsForOnesAddedMeanwhile) {
+  Box("Zone", {0, 0, 0}, {4, 2, 4}, true);
+  auto& car = scene.CreateObject("Car");
+  car.AddComponent<Rigidbody>();
+  car.AddComponent<Collider>();
+  auto& meddler = car.AddComponent<Meddler>();
+  auto& silenced = car.AddComponent<Recorder>();
+  meddler.neighbour = &silenced;
+  world.Step(0.02);
+  world.Step(0.02);
+  EXPECT_EQ(meddler.heard, 1);
+  EXPECT_TRUE(silenced.events.empty());
+  auto recorders = car.GetComponents<Recorder>();
+  ASSERT_EQ(recorders.size(), 2u);
+  EXPECT_TRUE(recorders[1]->events.empty());
 }
