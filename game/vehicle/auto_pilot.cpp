@@ -67,6 +67,22 @@ void ForFootprint(const Mover& m, float t, Fn&& fn) {
     if (d <= path.Length()) fn(path.PointAtDistance(d));
   }
 }
+
+// Whether no point of the mover's footprint over the foresight comes within `reach` of `from`
+// (on the ground). Two points of a path lie no further apart than the path between them, so the
+// footprint stays within that length of the path's point at its distance now; the margins cover
+// the path's table of distances, which reads a curve a little short.
+bool Unreachable(const Mover& m, glm::vec3 from, float reach) {
+  glm::vec3 centre = m.position;
+  float spread = 0;
+  if (m.path && m.speed != 0) {
+    const engine::Path& path = m.path->WorldPath();
+    if (path.Closed()) return false;
+    centre = path.PointAtDistance(std::clamp(m.distance, 0.0f, path.Length()));
+    spread = (std::abs(m.speed) * (kForesight + 2 * kForesightStep) + m.length) * 1.1f + 2.0f;
+  }
+  return glm::length(glm::vec2(centre.x - from.x, centre.z - from.z)) > spread + reach + 1.0f;
+}
 }  // namespace
 
 const std::vector<AutoPilot::SegmentSpawners>& AutoPilot::SpawnersOf(
@@ -119,6 +135,10 @@ float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
     at.push_back(at.back() + glm::distance(road.back(), line[i]));
     road.push_back(line[i]);
   }
+  // A mover that stays too far from the whole road ahead can never meet the car: skipped, it
+  // spares the footprints below (a long level has dozens of movers, most of them far away).
+  std::erase_if(movers, [&](const Mover& m) { return Unreachable(m, road.front(), at.back() + hazardClearance * 1.5f); });
+  if (movers.empty()) return kNone;
   auto pointAt = [&](float s) {
     for (size_t i = 0; i + 1 < road.size(); ++i)
       if (s <= at[i + 1]) {
