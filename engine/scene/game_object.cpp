@@ -19,6 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   _components.push_back(std::move(c));
   _lookups.clear();
+  ++_scene->_hierarchyChanges;
   if (_activeInHierarchy && !_destroying) {
     _scene->Enlist(*raw);
     raw->RefreshEnableState();
@@ -28,6 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  ++_scene->_hierarchyChanges;
   auto* parent = _transform.Parent();
   UpdateActiveInHierarchy(parent ? parent->gameObject().ActiveInHierarchy() : true);
 }

@@ -42,6 +42,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent) {
   auto o = std::unique_ptr<GameObject>(new GameObject(*this, name));
   GameObject& ref = *o;
   ref._creationIndex = _createdObjects++;
+  ++_hierarchyChanges;
   _objects.push_back(std::move(o));
   if (parent) {
     ref._transform._parent = parent;
@@ -53,6 +54,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent) {
 
 void Scene::Destroy(GameObject& object) {
   if (object._destroying) return;
+  ++_hierarchyChanges;
   // Mark the whole subtree first so OnDisable hooks already see it as going away.
   std::vector<GameObject*> stack{&object}, subtree;
   while (!stack.empty()) {
@@ -78,6 +80,7 @@ void Scene::Destroy(Component& component) {
       _pendingComponentDestroy.end())
     return;
   _routines.StopOwner(&component);
+  ++_hierarchyChanges;
   component._enabled = false;
   component.RefreshEnableState();
   _pendingComponentDestroy.push_back(&component);

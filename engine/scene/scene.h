@@ -85,10 +85,15 @@ class Scene {
   // Objects created in this scene so far, and removed so far.
   uint64_t ObjectsMade() const { return _createdObjects; }
   uint64_t ObjectsFreed() const { return _freedObjects; }
+  // Counts what may change what is shown and where: objects made, destroyed, turned on or off,
+  // reordered among siblings, components added, enabled or disabled. Unchanged, together with
+  // Transform::ChangeCount(), an answer worked out from the hierarchy still holds.
+  uint64_t HierarchyChanges() const { return _hierarchyChanges; }
 
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
   friend class World;
   enum Step { kStart, kFixedUpdate, kUpdate, kLateUpdate, kStepCount };
   // A component of an active object, and the generation it had when its step began (a pool that
@@ -129,6 +134,7 @@ class Scene {
   std::vector<std::unique_ptr<Component>> _componentGraveyard;
   uint64_t _createdObjects = 0;
   uint64_t _freedObjects = 0;
+  uint64_t _hierarchyChanges = 0;
   bool _profiling = false;
   FrameProfile _profile;
 };

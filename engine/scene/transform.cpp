@@ -1,6 +1,7 @@
 #include "engine/scene/transform.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -49,6 +50,7 @@ void Transform::MarkDirty() {
 }
 
 uint64_t Transform::Version() const { return _version; }
+uint64_t Transform::ChangeCount() { return g_transformVersion; }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == _parent) return;
@@ -79,6 +81,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   if (!_parent) return;
   auto& list = _parent->_children;
+  ++_owner.GetScene()._hierarchyChanges;
   std::erase(list, this);
   size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);

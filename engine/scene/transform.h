@@ -64,6 +64,8 @@ class Transform {
 
   // Bumped whenever this transform or an ancestor moves; lets readers cache derived data.
   uint64_t Version() const;
+  // Bumped whenever any transform moves.
+  static uint64_t ChangeCount();
 
  private:
   friend class GameObject;

@@ -334,6 +334,7 @@ glm::vec2 Canvas::PixelToCanvas(glm::vec2 p) const {
 glm::vec2 Canvas::PixelCenter(const RectTransform& rect) const { return CanvasToPixel(rect.CanvasCenter()); }
 
 void Canvas::Layout() {
+  _overUi.known = false;
   Node root;
   root.min = glm::vec2(0.0f);
   root.max = CanvasSize();
@@ -359,6 +360,18 @@ GameObject* Canvas::HitTest(glm::vec2 pixel) {
   };
   WalkChildren(transform(), root, visit);
   return hit;
+}
+
+bool Canvas::IsOverUi(glm::vec2 pixel) {
+  const int64_t frame = GetWorld().GetClock().FrameCount();
+  const uint64_t moves = Transform::ChangeCount();
+  const uint64_t changes = gameObject().GetScene().HierarchyChanges();
+  if (_overUi.known && _overUi.pixel == pixel && _overUi.frame == frame && _overUi.moves == moves &&
+      _overUi.changes == changes)
+    return _overUi.over;
+  const bool over = HitTest(pixel) != nullptr;
+  _overUi = {true, over, pixel, frame, moves, changes};
+  return over;
 }
 
 bool Canvas::Responds(const Button& button) {
@@ -410,6 +423,7 @@ bool Canvas::Click(GameObject& element) {
     return false;
   }
   b->Invoke();
+  _overUi.known = false;  // its listeners may change settings in place
   return true;
 }
 
@@ -425,7 +439,10 @@ void Canvas::Update() {
     Button* pressed = _pressedHandle.Valid() ? _pressed : nullptr;
     _pressed = nullptr;
     _pressedHandle = {};
-    if (pressed && ButtonAt(at) == pressed) pressed->Invoke();
+    if (pressed && ButtonAt(at) == pressed) {
+      pressed->Invoke();
+      _overUi.known = false;
+    }
   }
 }
 

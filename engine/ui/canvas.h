@@ -51,7 +51,13 @@ class Canvas : public Component {
 
   // The topmost raycast target under `pixel`, or nullptr.
   GameObject* HitTest(glm::vec2 pixel);
-  bool IsOverUi(glm::vec2 pixel) { return HitTest(pixel) != nullptr; }
+  // Whether a raycast target lies under `pixel`. The bot and the car ask this of the same point
+  // in one frame: the answer is kept for the rest of the frame while nothing is laid out, clicked,
+  // made, destroyed, moved, turned on or off, reordered or enabled or disabled (see
+  // Scene::HierarchyChanges), so the second asker gets it without a walk over the elements.
+  // Settings changed in place (an anchor, a group's flags, raycastTarget) are the canvas's next
+  // layout's to see, as they are for drawing.
+  bool IsOverUi(glm::vec2 pixel);
   // The button a tap at `pixel` would press (the hit target's nearest Button ancestor), if it
   // would respond: active, interactable, under interactable groups and visible.
   Button* ButtonAt(glm::vec2 pixel);
@@ -85,6 +91,15 @@ class Canvas : public Component {
   float _scale = 1.0f;
   Button* _pressed = nullptr;
   Handle<Component> _pressedHandle;
+  // The last IsOverUi answer and what it was worked out in.
+  struct OverUiAnswer {
+    bool known = false;
+    bool over = false;
+    glm::vec2 pixel{0.0f};
+    int64_t frame = 0;
+    uint64_t moves = 0, changes = 0;
+  };
+  OverUiAnswer _overUi;
 };
 
 }  // namespace engine

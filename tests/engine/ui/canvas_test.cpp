@@ -137,6 +137,48 @@ TEST_F(CanvasTest, TapsPressOnlyVisibleInteractableUncoveredButtons) {
   EXPECT_FALSE(canvas->Click("Panel/Nope"));
 }
 
+TEST_F(CanvasTest, TheOverUiAnswerIsSharedWithinAFrameUntilTheHierarchyChanges) {
+  auto& popup = Element("Popup", nullptr, {0.5f, 0.5f}, {400, 400});
+  popup.AddComponent<Image>();
+  const glm::vec2 center(360, 640);
+  world.Step(1.0 / 60);
+  EXPECT_TRUE(input.IsPointerOverUi(center));
+  EXPECT_TRUE(input.IsPointerOverUi(center));  // the second asker in the frame
+  EXPECT_FALSE(input.IsPointerOverUi({10, 10}));
+  // Every change that can move the answer is seen at once, in the same frame.
+  struct Case {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  GameObject* cover = nullptr;
+  std::vector<Case> cases = {
+      {"hidden", [&] { popup.SetActive(false); }, [&] { popup.SetActive(true); }},
+      {"moved away", [&] { popup.transform().SetLocalPosition({300, 0, 0}); },
+       [&] { popup.transform().SetLocalPosition({0, 0, 0}); }},
+      {"graphic off", [&] { popup.GetComponent<Image>()->SetEnabled(false); },
+       [&] { popup.GetComponent<Image>()->SetEnabled(true); }},
+  };
+  for (auto& c : cases) {
+    EXPECT_TRUE(input.IsPointerOverUi(center)) << c.what;
+    c.make();
+    EXPECT_FALSE(input.IsPointerOverUi(center)) << c.what;
+    c.undo();
+  }
+  popup.SetActive(false);
+  world.Step(1.0 / 60);
+  // A setting changed in place is seen by the next layout, at the latest in the next frame.
+  cover = &Element("Cover", nullptr, {0.5f, 0.5f}, {720, 1280});
+  cover->AddComponent<Image>();
+  auto& coverGroup = cover->AddComponent<CanvasGroup>();
+  EXPECT_TRUE(input.IsPointerOverUi(center));
+  coverGroup.blocksRaycasts = false;
+  canvas->Layout();
+  EXPECT_FALSE(input.IsPointerOverUi(center));
+  coverGroup.blocksRaycasts = true;
+  world.Step(1.0 / 60);
+  EXPECT_TRUE(input.IsPointerOverUi(center));
+}
+
 TEST_F(CanvasTest, FillsCutTheShapeAndTheDrawListFollowsDrawOrder) {
   auto font = Font::BuiltIn();
   auto& bar = Element("Bar", nullptr, {0.5f, 0.5f}, {200, 20});
