@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,43 @@ void BM_RenderCityFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCityFrame)->Arg(220)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// What a frame costs before anything is in it, at 720 x 1280 with the quality chosen for the GPU:
+// the clears, the edge smoothing and the scaling onto the screen. Counters: the fastest and the
+// median frame, which a shared machine disturbs least.
+void BM_EmptyFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions options;
+  options.vsync = false;
+  std::string error;
+  auto window = engine::Window::Create(options, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  engine::RendererOptions ro;
+  ro.autoQuality = true;
+  engine::Renderer renderer;
+  if (!renderer.Init(ro)) {
+    state.SkipWithError("the renderer did not start");
+    return;
+  }
+  engine::RenderFrame frame;
+  frame.targetSize = window->DrawableSize();
+  std::vector<double> frameMs;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    renderer.Draw(frame);
+    renderer.Finish();
+    window->SwapBuffers();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["bestMs"] = frameMs.empty() ? 0.0 : frameMs.front();
+  state.counters["medianMs"] = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+  state.counters["passes"] = renderer.LastStats().passDraws;
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(1.0);
+
 // The game itself as the player sees it at 720 x 1280: the bot drives level 1 (seed 7) and every
 // frame is waited for on the GPU, so the time is the real cost of a frame. Arguments: the view
 // (0 the driver's seat, 1 the chase camera) and the quality (0 chosen for the GPU as the game
@@ -161,10 +200,20 @@ void BM_GameFrame(benchmark::State& state) {
   // The start view turns to the driver's seat after a second.
   for (int i = 0; i < 240; ++i) frameOnce();
   int worstCalls = 0;
+  std::vector<double> frameMs;
   for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
     frameOnce();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls());
   }
+  // On a shared machine the mean carries whatever else ran; the fastest frames and the median
+  // show the frame's own cost, the 90th percentile what a player would feel under that load.
+  std::sort(frameMs.begin(), frameMs.end());
+  auto at = [&](double q) { return frameMs.empty() ? 0.0 : frameMs[static_cast<size_t>(q * static_cast<double>(frameMs.size() - 1))]; };
+  state.counters["bestMs"] = at(0.0);
+  state.counters["medianMs"] = at(0.5);
+  state.counters["p90Ms"] = at(0.9);
   state.counters["drawCalls"] = static_cast<double>(worstCalls);
   state.counters["scale"] = renderer.RenderScale();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -65,6 +65,9 @@ SWERVE = 24.0      # sideways shift of a Left or Right exit
 BEND_R = 9.0       # radius of each bend
 CLEAR = 9.0        # no building closer than this to a road's centre line
 MINIMAP_LAYER = 8  # objects drawn only by the mini-map camera
+COCKPIT_HIDDEN_LAYER = 9  # parts of a car the driver's lens leaves out (Game.json: FpsLens hiddenLayers)
+COCKPIT_ONLY_LAYER = 10  # parts only the driver's lens draws (hidden by the chase and mini-map cameras)
+HOOD_EDGE_DEGREES = 34.0  # the driver's strip of bonnet ends this far under the eye's level
 
 ASPHALT = [0.23, 0.24, 0.27, 1]
 PAVEMENT = [0.62, 0.61, 0.58, 1]
@@ -825,13 +828,18 @@ def car_template(car_id, car_type, color, k):
     top = ride + body_h
     cab_front = cab_z + cab_l * stretch / 2
     eye = (-width * 0.22, top + cab_h * EYE_HEIGHT + LENS_RISE / FIRST_PERSON_SCALE, cab_front)
-    # low and short: its far edge stays 35 degrees under the eye's level, in the lower quarter
-    dash_top, dash_back, dash_front = eye[1] - 0.4, eye[2] + 0.42, eye[2] + 0.57
+    # low and short: its far edge stays 38 degrees under the eye's level, in the lower quarter
+    dash_top, dash_back, dash_front = eye[1] - 0.44, eye[2] + 0.42, eye[2] + 0.57
     dash = [shape("box", size=(width * 0.84, dash_top - top + 0.15, dash_front - dash_back),
                   offset=(0, (dash_top + top - 0.15) / 2, (dash_front + dash_back) / 2),
                   color=[0.24, 0.23, 0.25, 1], static=False),
             shape("box", size=(width * 0.84, 0.02, cab_l * stretch * 0.95), offset=(0, top + 0.01, cab_z),
                   color=[0.22, 0.2, 0.19, 1], static=False)]
+    # In its place the driver sees a short strip of bonnet in the car's paint past the dashboard,
+    # ending HOOD_EDGE_DEGREES under the eye's level; no other camera draws it.
+    hood_front = eye[2] + (eye[1] - top) / math.tan(math.radians(HOOD_EDGE_DEGREES))
+    hood = [shape("box", size=(width, 0.06, hood_front - dash_back), offset=(0, top - 0.03, (hood_front + dash_back) / 2),
+                  color=color + [1], static=False)]
     radius, segments = 0.13, 16
     seg = 2 * radius * math.tan(math.pi / segments) * 1.1
     grip = [0.17, 0.17, 0.19, 1]
@@ -843,11 +851,16 @@ def car_template(car_id, car_type, color, k):
                     static=False),
               shape("box", size=(0.11, 0.085, 0.05), color=[0.28, 0.28, 0.3, 1], static=False),
               shape("box", size=(0.045, 0.03, 0.012), offset=(0, 0, -0.03), color=color + [1], static=False)]
-    wheel_node = node("SteeringColumn", (eye[0], eye[1] - 0.42, eye[2] + 0.4), rotation=(40, 0, 0), children=[
+    wheel_node = node("SteeringColumn", (eye[0], eye[1] - 0.46, eye[2] + 0.4), rotation=(40, 0, 0), children=[
         node("SteeringWheel", children=rim, components=spokes)])
+    # From the driver's seat the body would show as a wide band of bonnet between the road and the
+    # dashboard (the more so the longer the bonnet and the lower the cabin): the driver's lens does
+    # not draw the body and the lamps on it, so the road reaches down to the dashboard.
     tree = {"name": car_id, "children": [
-        node("Body", components=body), node("Cabin", components=cabin), node("Lights", components=lights),
-        node("Wheels", children=wheels), node("Dashboard", components=dash), wheel_node]}
+        node("Body", components=body, layer=COCKPIT_HIDDEN_LAYER), node("Cabin", components=cabin),
+        node("Lights", components=lights, layer=COCKPIT_HIDDEN_LAYER),
+        node("Wheels", children=wheels), node("Dashboard", components=dash),
+        node("CockpitHood", components=hood, layer=COCKPIT_ONLY_LAYER), wheel_node]}
     # The first-person camera is only used while the body is shrunk to its first-person scale, so the
     # driver's eye is placed in the shrunk cabin (the lens sits another LENS_RISE m up), under its roof.
     fps = [v * FIRST_PERSON_SCALE for v in (eye[0], top + cab_h * EYE_HEIGHT, eye[2])]

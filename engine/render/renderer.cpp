@@ -142,12 +142,12 @@ struct Renderer::Impl {
   std::string description;
   std::shared_ptr<const Font> font;
 
-  GLuint meshProgram = 0, overlayProgram = 0, skyProgram = 0, smoothProgram = 0;
+  GLuint meshProgram = 0, overlayProgram = 0, skyProgram = 0, smoothProgram = 0, scaleProgram = 0;
   GLint uViewProjection = -1, uCameraPosition = -1, uCameraForward = -1, uToLight = -1,
         uLightColor = -1, uAmbient = -1, uHemisphere = -1, uFogColor = -1, uFogRange = -1, uFogOn = -1;
   GLint uSkyGrid = -1, uSkyForward = -1, uSkyRight = -1, uSkyUp = -1, uSkyHorizon = -1,
         uSkyZenith = -1, uSkyToLight = -1, uSkySun = -1;
-  GLint uSmoothDepth = -1, uSmoothScene = -1, uSmoothTexel = -1;
+  GLint uSmoothDepth = -1, uSmoothScene = -1, uSmoothTexel = -1, uScaleScene = -1;
   GLuint emptyVao = 0;
   // The 3D picture's target when it is smoothed or scaled, and the smoothed picture's when it is
   // both (smoothing happens before scaling, at the picture's own resolution).
@@ -230,6 +230,7 @@ struct Renderer::Impl {
   bool EnsureSceneTarget(glm::ivec2 size);
   bool EnsureSmoothTarget(glm::ivec2 size);
   void FullScreenPass(GLuint program, GLint sceneUniform, GLint depthUniform, GLuint texture);
+  void ScalePass(GLuint texture);
   void ChooseQuality(glm::ivec2 size);
   void FreeSceneTarget();
   void DrawGroups(const std::vector<Visible>& list, size_t firstInstance);
@@ -278,7 +279,8 @@ bool Renderer::Init(const RendererOptions& options) {
   d.overlayProgram = Link(d.gles, shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
   d.skyProgram = Link(d.gles, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
   d.smoothProgram = Link(d.gles, shaders::kFullScreenVertex, shaders::kEdgeSmoothFragment, "edge smoothing");
-  if (!d.meshProgram || !d.overlayProgram || !d.skyProgram || !d.smoothProgram) {
+  d.scaleProgram = Link(d.gles, shaders::kScaleVertex, shaders::kScaleFragment, "scaling");
+  if (!d.meshProgram || !d.overlayProgram || !d.skyProgram || !d.smoothProgram || !d.scaleProgram) {
     Shutdown();
     return false;
   }
@@ -307,6 +309,7 @@ bool Renderer::Init(const RendererOptions& options) {
   d.uSmoothDepth = glGetUniformLocation(d.smoothProgram, "u_depth");
   d.uSmoothScene = glGetUniformLocation(d.smoothProgram, "u_scene");
   d.uSmoothTexel = glGetUniformLocation(d.smoothProgram, "u_texel");
+  d.uScaleScene = glGetUniformLocation(d.scaleProgram, "u_scene");
   glGenVertexArrays(1, &d.emptyVao);
   d.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
   d.smoothEdges = options.smoothEdges;
@@ -378,12 +381,13 @@ void Renderer::Shutdown() {
   if (d.overlayProgram) glDeleteProgram(d.overlayProgram);
   if (d.skyProgram) glDeleteProgram(d.skyProgram);
   if (d.smoothProgram) glDeleteProgram(d.smoothProgram);
+  if (d.scaleProgram) glDeleteProgram(d.scaleProgram);
   if (d.emptyVao) glDeleteVertexArrays(1, &d.emptyVao);
   if (d.instanceBuffer) glDeleteBuffers(1, &d.instanceBuffer);
   if (d.overlayVbo) glDeleteBuffers(1, &d.overlayVbo);
   if (d.overlayVao) glDeleteVertexArrays(1, &d.overlayVao);
   if (d.atlasTexture) glDeleteTextures(1, &d.atlasTexture);
-  d.meshProgram = d.overlayProgram = d.skyProgram = d.smoothProgram = d.emptyVao = d.instanceBuffer =
+  d.meshProgram = d.overlayProgram = d.skyProgram = d.smoothProgram = d.scaleProgram = d.emptyVao = d.instanceBuffer =
       d.overlayVbo = d.overlayVao = d.atlasTexture = 0;
   d.shadowDisc = {};
   d.instanceCapacity = d.overlayCapacity = 0;
@@ -532,7 +536,7 @@ void Renderer::Draw(const RenderFrame& frame) {
 
   if (toTexture) {
     // Smoothing first, at the picture's own resolution (a quarter of the screen's pixels at half
-    // scale), then one bilinear blit up to the screen.
+    // scale), then one bilinear pass up to the screen.
     const bool scaled = sceneSize != size;
     GLuint picture = d.sceneColor;
     if (d.smoothEdges && (!scaled || d.EnsureSmoothTarget(sceneSize))) {
@@ -544,13 +548,11 @@ void Renderer::Draw(const RenderFrame& frame) {
       d.FullScreenPass(d.smoothProgram, d.uSmoothScene, d.uSmoothDepth, picture);
       picture = intoTexture ? d.smoothColor : 0;
     }
-    if (picture) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, picture == d.sceneColor ? d.sceneFbo : d.smoothFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-      ++d.stats.passDraws;
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture) {
+      glViewport(0, 0, size.x, size.y);
+      d.ScalePass(picture);
+    }
   }
 
   glViewport(0, 0, size.x, size.y);
@@ -860,6 +862,24 @@ void Renderer::Impl::FullScreenPass(GLuint program, GLint sceneUniform, GLint de
   glUniform1i(sceneUniform, 0);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.passDraws;
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::ScalePass(GLuint texture) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(scaleProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(uScaleScene, 0);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   ++stats.passDraws;
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -13,7 +13,7 @@
 // was drawn, the blob shadows, then the see-through instances (tint alpha < 1) far to near with
 // blending and no depth writes; does the same (without sky and shadows) for each secondary view
 // inside its rectangle. The 3D picture is drawn at the render scale into a texture; edge smoothing
-// (anti-aliasing) runs on it at that resolution, then one bilinear blit scales it onto the screen;
+// (anti-aliasing) runs on it at that resolution, then one bilinear pass scales it onto the screen;
 // the overlay is drawn last, at full resolution, in the order it was filled.
 #include "engine/image/image.h"
 #include "engine/mesh/mesh_data.h"
@@ -53,7 +53,7 @@ struct RenderStats {
   int instancesCulled = 0;   // outside the view's frustum or culling mask, invisible or empty
   int instancesSkipped = 0;  // released or unknown MeshId
   int overlayQuads = 0;
-  int passDraws = 0;         // full-screen passes (sky, edge smoothing) and the overlay's draw
+  int passDraws = 0;         // full-screen passes (sky, edge smoothing, scaling) and the overlay's draw
   int TotalDrawCalls() const { return drawCalls + passDraws; }
 };
 

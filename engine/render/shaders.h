@@ -153,6 +153,30 @@ void main() {
 }
 )";
 
+// Scales the 3D picture up onto the screen: one bilinear read a pixel, drawn as a screen-sized
+// rectangle. It is the frame's one pass at the screen's full resolution; in software rendering it
+// costs about a sixth less than a framebuffer blit, which goes through the driver's general blitter.
+inline constexpr const char* kScaleVertex = R"(
+out vec2 v_uv;
+
+void main() {
+  int i = gl_VertexID;
+  vec2 p = vec2((i == 1 || i == 2 || i == 4) ? 1.0 : -1.0, (i == 2 || i == 4 || i == 5) ? 1.0 : -1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kScaleFragment = R"(
+in vec2 v_uv;
+
+uniform sampler2D u_scene;
+
+layout(location = 0) out vec4 o_color;
+
+void main() { o_color = texture(u_scene, v_uv); }
+)";
+
 // The 2D overlay: rectangles and glyphs in pixels, top-left origin. A negative u marks a solid
 // rectangle; glyphs take their coverage from the font atlas.
 inline constexpr const char* kOverlayVertex = R"(
