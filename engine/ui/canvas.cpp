@@ -31,15 +31,17 @@ glm::mat3 Translate(glm::vec2 t) {
 }
 
 glm::mat3 RotateScale(float radians, glm::vec2 s) {
-  float c = std::cos(radians), n = std::sin(radians);
+  // Most elements are not turned: the angle is then a zero (of either sign), whose cosine and sine
+  // are exactly 1 and that zero, without the calls.
+  float c = radians == 0.0f ? 1.0f : std::cos(radians), n = radians == 0.0f ? radians : std::sin(radians);
   glm::mat3 m(1.0f);
   m[0] = glm::vec3(c * s.x, n * s.x, 0);
   m[1] = glm::vec3(-n * s.y, c * s.y, 0);
   return m;
 }
 
-// Only the rotation about Z counts on a flat canvas.
-float ZAngle(const glm::quat& q) { return 2.0f * std::atan2(q.z, q.w); }
+// Only the rotation about Z counts on a flat canvas. Unturned, atan2 gives q.z itself (a zero).
+float ZAngle(const glm::quat& q) { return q.z == 0.0f && q.w > 0.0f ? q.z : 2.0f * std::atan2(q.z, q.w); }
 
 template <class F>
 void WalkChildren(Transform& parent, const Node& parentNode, F& visit) {
@@ -350,13 +352,17 @@ GameObject* Canvas::HitTest(glm::vec2 pixel) {
   GameObject* hit = nullptr;
   // Walked in draw order; the last hit is the one drawn on top.
   auto visit = [&](GameObject& o, const Node& n) {
-    // Most elements hold no graphic: the remembered single lookup answers that without a list.
-    if (!n.blocks || !o.GetComponent<Graphic>()) return;
-    for (auto* g : o.GetComponents<Graphic>())
-      if (g->Enabled() && g->raycastTarget && Inside(n, p)) {
-        hit = &o;
-        break;
-      }
+    // Most elements hold no graphic: the remembered single lookup answers that without a list,
+    // and usually the first graphic is a target itself.
+    if (!n.blocks) return;
+    auto* first = o.GetComponent<Graphic>();
+    if (!first) return;
+    bool target = first->Enabled() && first->raycastTarget;
+    for (size_t i = 0; !target && i < o.Components().size(); ++i) {
+      auto* g = dynamic_cast<const Graphic*>(o.Components()[i].get());
+      target = g && g->Enabled() && g->raycastTarget;
+    }
+    if (target && Inside(n, p)) hit = &o;
   };
   WalkChildren(transform(), root, visit);
   return hit;
