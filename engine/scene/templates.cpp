@@ -331,12 +331,14 @@ GameObject* TemplateContext::Resolve(const std::string& ref, const std::string& 
     return nullptr;
   }
   if (ref == "@") return &_root;
+  if (_fixing)
+    if (auto it = _found.find(ref); it != _found.end()) return it->second;
   auto* t = _root.transform().Find(ref.substr(1));
-  if (!t && ref.find('/') == std::string::npos) t = nullptr;
   if (!t) {
     Error("field \"" + field + "\": no object at \"" + ref + "\"");
     return nullptr;
   }
+  if (_fixing) _found.emplace(ref, &t->gameObject());
   return &t->gameObject();
 }
 
@@ -371,7 +373,10 @@ std::vector<GameObject*> TemplateContext::ResolveList(const nlohmann::json& fiel
 void TemplateContext::RunFixups() {
   auto list = std::move(_fixups);
   _fixups.clear();
+  _fixing = true;
   for (auto& f : list) f();
+  _fixing = false;
+  _found.clear();
 }
 
 // Registration runs again whenever a subsystem wakes (it is idempotent), so only what a compiled
