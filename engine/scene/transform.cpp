@@ -45,6 +45,7 @@ glm::vec3 QuatToEuler(glm::quat q) {
 
 void Transform::MarkDirty() {
   _dirty = true;
+  _rotationDirty = true;
   _version = ++g_transformVersion;
   for (auto* c : _children) c->MarkDirty();
 }
@@ -141,7 +142,13 @@ const glm::mat4& Transform::LocalToWorld() const {
 }
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
-glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+glm::quat Transform::Rotation() const {
+  if (_rotationDirty) {
+    _worldRotation = _parent ? _parent->Rotation() * _localRotation : _localRotation;
+    _rotationDirty = false;
+  }
+  return _worldRotation;
+}
 glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 void Transform::SetPosition(glm::vec3 world) {

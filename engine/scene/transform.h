@@ -79,6 +79,9 @@ class Transform {
   glm::vec3 _localScale{1};
   mutable glm::mat4 _world{1};
   mutable bool _dirty = true;
+  // The world rotation, kept like _world: read many times a frame, it walks the parents once.
+  mutable glm::quat _worldRotation{1, 0, 0, 0};
+  mutable bool _rotationDirty = true;
   uint64_t _version = 0;
 };
 
