@@ -50,9 +50,12 @@ bool MoverOf(engine::GameObject& o, Mover& m) {
   return true;
 }
 
-// Where a mover is `t` seconds from now: its front and the points behind it along its path.
+// Where a mover is `t` seconds from now: its front and the points behind it along its path. A
+// long mover (a train) whose middle is further from `near` than half its length and `reach` has
+// no point within `reach` of it, and is passed over with one point worked out instead of one
+// every 4 m (the margins as in Unreachable).
 template <class Fn>
-void ForFootprint(const Mover& m, float t, Fn&& fn) {
+void ForFootprint(const Mover& m, float t, glm::vec3 near, float reach, Fn&& fn) {
   if (!m.path || m.speed == 0) {
     fn(m.position);
     return;
@@ -61,6 +64,10 @@ void ForFootprint(const Mover& m, float t, Fn&& fn) {
   const engine::Path& path = m.path->WorldPath();
   float front = m.distance + m.speed * (t - m.delay);
   if (front > path.Length() + m.length) return;  // gone
+  if (m.length > 8) {
+    glm::vec3 middle = path.PointAtDistance(std::clamp(front - m.length * 0.5f, 0.0f, path.Length()));
+    if (glm::length(glm::vec2(middle.x - near.x, middle.z - near.z)) > m.length * 0.55f + 2.0f + reach) return;
+  }
   for (float back = 0; back <= m.length; back += 4) {
     float d = front - back;
     if (d < 0) break;
@@ -157,7 +164,7 @@ float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
     glm::vec3 c = pointAt(s);
     bool hit = false;
     for (auto& m : movers)
-      ForFootprint(m, t, [&](glm::vec3 p) {
+      ForFootprint(m, t, c, hazardClearance * 1.5f, [&](glm::vec3 p) {
         if (std::abs(p.x - c.x) < hazardClearance && std::abs(p.z - c.z) < hazardClearance) hit = true;
       });
     if (hit) return t;
