@@ -126,6 +126,7 @@ struct CompiledTemplate {
   bool hasUnknownType = false;
   bool ok = false;
   CompiledNode root;
+  size_t nodes = 0, components = 0;  // of the whole tree: an instance reserves its lists once
   bool Current() const {
     const auto& now = Generations();
     return seen.preparers == now.preparers && (!hasUnknownType || seen.types == now.types);
@@ -210,6 +211,13 @@ bool CompileChildren(CompiledNode& out, const nlohmann::json& node, bool reportN
   return true;
 }
 
+void CountNodes(const CompiledNode& node, size_t& nodes, size_t& components) {
+  ++nodes;
+  components += node.components.size();
+  for (auto& child : node.children)
+    if (child) CountNodes(*child, nodes, components);
+}
+
 std::shared_ptr<const CompiledTemplate> CompiledFor(const std::string& name, const nlohmann::json& tree) {
   auto& slot = Compiled()[name];
   if (slot && slot->Current()) return slot;
@@ -225,6 +233,7 @@ std::shared_ptr<const CompiledTemplate> CompiledFor(const std::string& name, con
       made->ok = false;
     }
     if (!made->ok) made->root = CompiledNode{};
+    CountNodes(made->root, made->nodes, made->components);
   }
   slot = made;
   return made;
@@ -273,13 +282,16 @@ void BuildCompiled(Scene& scene, const CompiledNode& node, Transform* parent, Te
   }
 }
 
-GameObject* InstantiateCompiled(Scene& scene, const CompiledNode& tree, const std::string& templateName,
+GameObject* InstantiateCompiled(Scene& scene, const CompiledTemplate& compiled, const std::string& templateName,
                                 Transform* parent) {
+  const CompiledNode& tree = compiled.root;
   GameObject& root = scene.CreateObject(tree.name, parent);
   root.SetActive(false);
   TemplateContext ctx(templateName, root);
   std::vector<Pending> pending;
+  pending.reserve(compiled.components);
   std::vector<std::pair<GameObject*, bool>> flags;
+  flags.reserve(compiled.nodes);
   ApplyCompiledFields(root, tree, ctx);
   AddCompiledComponents(root, tree, ctx, pending);
   for (auto& child : tree.children)
@@ -331,14 +343,11 @@ GameObject* TemplateContext::Resolve(const std::string& ref, const std::string& 
     return nullptr;
   }
   if (ref == "@") return &_root;
-  if (_fixing)
-    if (auto it = _found.find(ref); it != _found.end()) return it->second;
   auto* t = _root.transform().Find(ref.substr(1));
   if (!t) {
     Error("field \"" + field + "\": no object at \"" + ref + "\"");
     return nullptr;
   }
-  if (_fixing) _found.emplace(ref, &t->gameObject());
   return &t->gameObject();
 }
 
@@ -373,10 +382,7 @@ std::vector<GameObject*> TemplateContext::ResolveList(const nlohmann::json& fiel
 void TemplateContext::RunFixups() {
   auto list = std::move(_fixups);
   _fixups.clear();
-  _fixing = true;
   for (auto& f : list) f();
-  _fixing = false;
-  _found.clear();
 }
 
 // Registration runs again whenever a subsystem wakes (it is idempotent), so only what a compiled
@@ -470,7 +476,7 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transf
     return nullptr;
   }
   auto compiled = CompiledFor(name, *tree);
-  if (compiled->ok) return InstantiateCompiled(scene, compiled->root, name, parent);
+  if (compiled->ok) return InstantiateCompiled(scene, *compiled, name, parent);
   return Instantiate(scene, *tree, name, parent);
 }
 

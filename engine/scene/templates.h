@@ -19,7 +19,6 @@
 #include <optional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace engine {
 
@@ -31,9 +30,7 @@ class TemplateContext {
   // Resolves a field that may be missing or null; nullptr then without a log line.
   GameObject* ResolveOptional(const nlohmann::json& fields, const std::string& field) const;
   std::vector<GameObject*> ResolveList(const nlohmann::json& fields, const std::string& field) const;
-  // Runs after every object and component of the instance exists, before any of them wakes. A
-  // fixup links what exists; it adds, renames and moves no object of the instance, so each
-  // reference is looked up once for all the fixups of an instance.
+  // Runs after every object and component of the instance exists, before any of them wakes.
   void AfterBuild(std::function<void()> fixup) { _fixups.push_back(std::move(fixup)); }
   const std::string& TemplateName() const { return _name; }
   GameObject& Root() const { return _root; }
@@ -46,9 +43,6 @@ class TemplateContext {
   GameObject& _root;
   std::vector<std::function<void()>> _fixups;
   mutable int _errors = 0;
-  // While the fixups run the tree stands still: what a reference found stays found.
-  bool _fixing = false;
-  mutable std::unordered_map<std::string, GameObject*> _found;
 };
 
 class ComponentRegistry {
