@@ -8,6 +8,8 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,14 +144,14 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(1.0);
 
-// The game itself as the player sees it at 720 x 1280: the bot drives level 1 (seed 7) and every
-// frame is waited for on the GPU, so the time is the real cost of a frame. Arguments: the view
-// (0 the driver's seat, 1 the chase camera) and the quality (0 chosen for the GPU as the game
-// does, 1 full resolution without smoothing, 2 full resolution smoothed, 3 half resolution
-// smoothed, 4 half resolution without smoothing). Counters: the most draw
-// calls of a frame (3D batches, sky, smoothing pass, overlay) and the render scale used. The CPU
-// column is the whole process's (the rasterizer threads' work too), which a loaded machine
-// disturbs less than the real time.
+// The game itself as the player sees it at 720 x 1280, its screens included: the bot drives level 1
+// (seed 7) and every frame is waited for on the GPU, so the time is the real cost of a frame.
+// Arguments: the view (0 the driver's seat, 1 the chase camera) and the quality (0 chosen for the
+// GPU as the game does, 1 full resolution without smoothing, 2 full resolution smoothed, 3 half
+// resolution smoothed, 4 half resolution without smoothing). Counters: the most draw calls of a
+// frame (3D batches, sky, smoothing and scaling passes, overlay, screens) and the render scale
+// used. The CPU column is the whole process's (the rasterizer threads' work too), which a loaded
+// machine disturbs less than the real time.
 void BM_GameFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   char pattern[] = "/tmp/curbside-render-bench-XXXXXX";
@@ -188,12 +190,25 @@ void BM_GameFrame(benchmark::State& state) {
     return;
   }
   engine::SceneRenderer sceneRenderer(renderer);
+  engine::UiRenderer uiRenderer;
+  if (!uiRenderer.Init(renderer.SharedFont(), renderer.IsGles())) {
+    state.SkipWithError("the screens cannot be drawn");
+    return;
+  }
+  engine::UiDrawList uiList;
   engine::RenderFrame frame;
   auto frameOnce = [&] {
+    auto* canvas = session.World().Get<engine::Canvas>();
+    if (canvas) canvas->SetScreenSize(window->DrawableSize());
     session.Step(1.0 / 60.0);
     sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
     curbside::ApplyDaylight(frame);
     renderer.Draw(frame);
+    // The game's screens over the 3D picture, at full resolution, as the window loop draws them.
+    if (canvas) {
+      canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
+      uiRenderer.Draw(uiList, frame.targetSize);
+    }
     renderer.Finish();
     window->SwapBuffers();
   };
@@ -205,7 +220,7 @@ void BM_GameFrame(benchmark::State& state) {
     const auto begin = std::chrono::steady_clock::now();
     frameOnce();
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls());
+    worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls() + (uiRenderer.LastTriangles() > 0 ? 1 : 0));
   }
   // On a shared machine the mean carries whatever else ran; the fastest frames and the median
   // show the frame's own cost, the 90th percentile what a player would feel under that load.
