@@ -154,6 +154,8 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   auto& gm = Manager();
   gm.GetPlayerData().money = 10;
   ASSERT_TRUE(gm.SaveData());
+  // The first save is on the disk before the trap is set: its own temporary file must not meet it.
+  ASSERT_TRUE(world->Data().Flush());
   std::string before = Slurp(dir / "save.json");
   // A folder where the write's temporary file would go: the write fails before the rename.
   fs::create_directory(dir / ("save.json.tmp-" + std::to_string(::getpid())));
