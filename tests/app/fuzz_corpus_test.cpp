@@ -2,6 +2,7 @@
 // the game) through the same entry points, in the normal build: a fix that regresses fails here.
 #include "app/lib/fuzz_entries.h"
 #include "engine/core/log.h"
+#include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kCorpus = fs::path(CURBSIDE_SOURCE_DIR) / "tests" / "fuzz_corpus";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 }  // namespace
 
 TEST(FuzzCorpus, EveryKeptInputReadsWithoutACrash) {
@@ -28,7 +25,7 @@ TEST(FuzzCorpus, EveryKeptInputReadsWithoutACrash) {
     ASSERT_NE(entry, nullptr) << "no fuzz entry for the corpus folder " << folder.path();
     for (auto& file : fs::directory_iterator(folder.path())) {
       SCOPED_TRACE(file.path().string());
-      entry->run(Slurp(file.path()));
+      entry->run(ReadFileText(file.path()));
       ++replayed;
     }
   }

@@ -1,6 +1,9 @@
 #pragma once
 // A fresh folder per test, removed afterwards.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -23,3 +26,9 @@ class TempDir {
  private:
   std::filesystem::path _path;
 };
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+inline std::string ReadFileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}

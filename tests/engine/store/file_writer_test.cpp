@@ -18,10 +18,6 @@ using engine::FileWriter;
 namespace fs = std::filesystem;
 
 namespace {
-std::string FileText(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Holds the writer's thread inside its first write (before the rename) until Release, so the
 // test can queue more behind it; counts every write that reaches the rename.
@@ -78,8 +74,8 @@ TEST(FileWriter, TheNewestContentOfAFileWinsAndOlderQueuedWritesAreNeverWritten)
   EXPECT_FALSE(writer.Result(dir / "a.json", a2).done);
   held.Release();
   writer.Flush();
-  EXPECT_EQ(FileText(dir / "a.json"), "a3");
-  EXPECT_EQ(FileText(dir / "b.json"), "b1");
+  EXPECT_EQ(ReadFileText(dir / "a.json"), "a3");
+  EXPECT_EQ(ReadFileText(dir / "b.json"), "b1");
   EXPECT_EQ(held.Renames(), 3) << "a1, then a3 in place of a2, and b1";
   for (auto [file, ticket] : {std::pair{"a.json", first}, {"a.json", a2}, {"a.json", a3}, {"b.json", b1}}) {
     auto outcome = writer.Result(dir / file, ticket);
@@ -101,14 +97,14 @@ TEST(FileWriter, FlushAndWaitReturnOnlyOnceTheDiskHoldsTheWrites) {
   held.Release();
   flushed.get();
   EXPECT_TRUE(waited.get().ok);
-  EXPECT_EQ(FileText(dir / "s.json"), "new");
+  EXPECT_EQ(ReadFileText(dir / "s.json"), "new");
 
   // The writer's end writes what is still queued.
   {
     FileWriter last;
     last.Write(dir / "s.json", "at exit");
   }
-  EXPECT_EQ(FileText(dir / "s.json"), "at exit");
+  EXPECT_EQ(ReadFileText(dir / "s.json"), "at exit");
 }
 
 TEST(FileWriter, AFailedWriteIsReportedAndKeepsThePreviousFile) {
@@ -121,7 +117,7 @@ TEST(FileWriter, AFailedWriteIsReportedAndKeepsThePreviousFile) {
   auto outcome = writer.Wait(dir / "s.json", ticket);
   EXPECT_FALSE(outcome.ok);
   EXPECT_NE(outcome.error.find("interrupted before rename"), std::string::npos) << outcome.error;
-  EXPECT_EQ(FileText(dir / "s.json"), "kept");
+  EXPECT_EQ(ReadFileText(dir / "s.json"), "kept");
   // A file where the folder should be: the error names it.
   std::ofstream(dir / "blocker") << "x";
   outcome = writer.Wait(dir / "blocker" / "s.json", writer.Write(dir / "blocker" / "s.json", "{}"));
@@ -155,14 +151,14 @@ TEST(JsonFileStoreOnAWriter, AWriteThatFailsLaterIsReportedKeptAndWrittenAgain) 
   EXPECT_TRUE(s.Dirty());
   EXPECT_TRUE(s.WriteFailing());
   EXPECT_EQ(log.Count("Store(test)"), 1);
-  EXPECT_NE(FileText(dir / "s.json").find("\"v\": 1"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\": 1"), std::string::npos);
   // Retried only after the pause between attempts, then written.
   EXPECT_FALSE(s.FlushIfDirty(2.0));
   s.Set("v", 3);
   EXPECT_TRUE(s.FlushIfDirty(1.0 + engine::JsonFileStore::kRetrySeconds));
   EXPECT_FALSE(s.WriteFailing());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "written again"));
-  EXPECT_NE(FileText(dir / "s.json").find("\"v\": 3"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\": 3"), std::string::npos);
 }
 
 // Pause and quit wait for the folder: whatever was saved or set is on disk after Flush, and a
@@ -177,8 +173,8 @@ TEST(DataFolder, FlushLeavesEverySaveAndPreferenceOnDisk) {
       folder->Poll(i / 60.0);
     }
     ASSERT_TRUE(folder->Flush());
-    EXPECT_NE(FileText(dir / "save.json").find("\"n\": 19"), std::string::npos);
-    EXPECT_NE(FileText(dir / "prefs.json").find("\"p\": 19"), std::string::npos);
+    EXPECT_NE(ReadFileText(dir / "save.json").find("\"n\": 19"), std::string::npos);
+    EXPECT_NE(ReadFileText(dir / "prefs.json").find("\"p\": 19"), std::string::npos);
     folder->Save().Save("n", 20);
   }
   auto again = engine::DataFolder::Open(dir.path());

@@ -16,10 +16,6 @@ using engine::LogCapture;
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 }  // namespace
 
@@ -53,7 +49,7 @@ TEST(JsonFileStore, CorruptFilesAreMovedAsideNeverOverwritten) {
     for (auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().starts_with("save.json.corrupt-")) {
         ++asideCount;
-        EXPECT_EQ(ReadAll(e.path()), bad);
+        EXPECT_EQ(ReadFileText(e.path()), bad);
       }
     EXPECT_EQ(asideCount, 1) << bad.substr(0, 40);
     s.Set("k", 1);
@@ -61,7 +57,7 @@ TEST(JsonFileStore, CorruptFilesAreMovedAsideNeverOverwritten) {
     // The set-aside copy still holds the player's bytes after the new save.
     for (auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().starts_with("save.json.corrupt-")) {
-        EXPECT_EQ(ReadAll(e.path()), bad);
+        EXPECT_EQ(ReadFileText(e.path()), bad);
       }
   }
 }

@@ -4,6 +4,7 @@
 #include "game/core/observer.h"
 #include "game/data/game_user_data.h"
 #include "test_support/game_fixture.h"
+#include "test_support/temp_dir.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -24,10 +25,6 @@ struct PlayerDataTest : GameFixture {
     return out;
   }
 };
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 }  // namespace
 
 TEST_F(PlayerDataTest, FreshInstallGivesTheDefaultRecord) {
@@ -99,11 +96,11 @@ TEST_F(PlayerDataTest, DamagedSavesAreSetAsideAndNeverOverwritten) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged)) << c.what;
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u) << c.what;
-    EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
+    EXPECT_EQ(ReadFileText(aside[0]), c.text) << c.what;
     // Playing on and saving writes a new file; the player's old bytes stay aside untouched.
     gm.GetPlayerData().money = 5;
     ASSERT_TRUE(gm.SaveData());
-    EXPECT_EQ(Slurp(aside[0]), c.text) << c.what;
+    EXPECT_EQ(ReadFileText(aside[0]), c.text) << c.what;
   }
 }
 
@@ -142,7 +139,7 @@ TEST_F(PlayerDataTest, ABadFieldTakesItsDefaultAndTheRestOfTheRecordIsKept) {
     // The original bytes are kept aside; the record written next holds the mended values.
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u) << c.field;
-    EXPECT_EQ(Slurp(aside[0]), text);
+    EXPECT_EQ(ReadFileText(aside[0]), text);
     ASSERT_TRUE(Manager().SaveData());
     Relaunch();
     EXPECT_EQ(Manager().GetPlayerData().money, c.money) << c.field;
@@ -156,7 +153,7 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   ASSERT_TRUE(gm.SaveData());
   // The first save is on the disk before the trap is set: its own temporary file must not meet it.
   ASSERT_TRUE(world->Data().Flush());
-  std::string before = Slurp(dir / "save.json");
+  std::string before = ReadFileText(dir / "save.json");
   // A folder where the write's temporary file would go: the write fails before the rename.
   fs::create_directory(dir / ("save.json.tmp-" + std::to_string(::getpid())));
   gm.GetPlayerData().money = 20;
@@ -168,7 +165,7 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Store(save)"));
   EXPECT_FALSE(gm.SaveData());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveData failed"));
-  EXPECT_EQ(Slurp(dir / "save.json"), before);
+  EXPECT_EQ(ReadFileText(dir / "save.json"), before);
 }
 
 TEST_F(PlayerDataTest, PauseAndQuitSaveTheRecord) {
