@@ -49,7 +49,7 @@ class FileWriter {
     bool hasPending = false;
     Ticket pendingTicket = 0;
     Ticket lastTicket = 0;  // the newest given
-    Ticket doneTicket = 0;  // the newest finished write  // the newest finished write
+    Ticket doneTicket = 0;  // the newest finished write
     bool ok = true;
     std::string error;
   };
