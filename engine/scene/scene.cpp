@@ -113,15 +113,6 @@ std::vector<GameObject*> Scene::Roots() const {
 }
 
 namespace {
-// Counts a walk over components; frees asked for during it wait until the last walk ends.
-struct WalkGuard {
-  int& depth;
-  explicit WalkGuard(int& d) : depth(d) { ++depth; }
-  ~WalkGuard() { --depth; }
-  WalkGuard(const WalkGuard&) = delete;
-  WalkGuard& operator=(const WalkGuard&) = delete;
-};
-
 bool Runs(const Component& c, const GameObject& o) { return c.Enabled() && o.ActiveInHierarchy() && !o.IsDestroying(); }
 }  // namespace
 
@@ -166,14 +157,13 @@ void Scene::RunStep(Step step, const Call& call) {
   }
   list.members.resize(kept);
   {
-    WalkGuard walk(_walking);
+    WalkGuard walk(*this);
     for (const Entry& e : snapshot) {
       Component& c = *e.component;
       if (c._life->generation == e.generation && Runs(c, *c._object)) call(c);
     }
   }
   _spareSnapshot = std::move(snapshot);
-  if (!_walking) EndWalk();
 }
 
 void Scene::EndWalk() {
@@ -189,13 +179,12 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
     for (auto& c : o->_components) snapshot.push_back({c.get(), c->_life->generation});
   }
   {
-    WalkGuard walk(_walking);
+    WalkGuard walk(*this);
     for (const Entry& e : snapshot) {
       Component& c = *e.component;
       if (c._life->generation == e.generation && Runs(c, *c._object)) fn(c);
     }
   }
-  if (!_walking) EndWalk();
 }
 
 namespace {

@@ -115,6 +115,19 @@ class Scene {
   void ForEachComponent(const std::function<void(Component&)>& fn);
   // The end of a walk: frees that waited for it run once no walk is left.
   void EndWalk();
+  // Counts a walk over components; frees asked for during it wait until the last walk ends.
+  class WalkGuard {
+   public:
+    explicit WalkGuard(Scene& scene) : _scene(scene) { ++_scene._walking; }
+    ~WalkGuard() {
+      if (--_scene._walking == 0) _scene.EndWalk();
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+   private:
+    Scene& _scene;
+  };
   // Drops components about to be freed from the step lists.
   void PurgeSteps();
 
@@ -146,18 +159,12 @@ void Scene::ForComponentsOf(std::initializer_list<GameObject*> objects, const Fn
   for (GameObject* o : objects)
     if (o)
       for (auto& c : o->_components) snapshot.push_back({c.get(), c->_life->generation});
-  struct Walk {
-    Scene& scene;
-    explicit Walk(Scene& s) : scene(s) { ++scene._walking; }
-    ~Walk() {
-      if (--scene._walking == 0) scene.EndWalk();
+  {
+    WalkGuard walk(*this);
+    for (const Entry& e : snapshot) {
+      Component& c = *e.component;
+      if (c._life->generation == e.generation && c.IsActiveAndEnabled()) fn(c);
     }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-  } walk(*this);
-  for (const Entry& e : snapshot) {
-    Component& c = *e.component;
-    if (c._life->generation == e.generation && c.IsActiveAndEnabled()) fn(c);
   }
   _spareReceivers = std::move(snapshot);
 }

@@ -97,7 +97,6 @@ FileWriter::Ticket FileWriter::Write(const std::filesystem::path& file, std::str
     if (!f.hasPending) _queue.push_back(file.string());
     f.pending = std::move(text);
     f.hasPending = true;
-    f.pendingTicket = ticket;
     f.lastTicket = ticket;
   }
   _changed.notify_all();
@@ -114,7 +113,7 @@ void FileWriter::Run() {
     _queue.pop_front();
     auto& f = _files[key];
     std::string text = std::move(f.pending);
-    Ticket ticket = f.pendingTicket;
+    Ticket ticket = f.lastTicket;
     f.hasPending = false;
     lock.unlock();
     std::string why = WriteFileAtomicallyNow(key, text);

@@ -47,8 +47,7 @@ class FileWriter {
   struct FileState {
     std::string pending;   // the newest content not yet taken by the thread
     bool hasPending = false;
-    Ticket pendingTicket = 0;
-    Ticket lastTicket = 0;  // the newest given
+    Ticket lastTicket = 0;  // the newest given, which is the pending one while there is one
     Ticket doneTicket = 0;  // the newest finished write
     bool ok = true;
     std::string error;
