@@ -38,46 +38,73 @@ void SetStoreFaultBeforeRename(std::function<bool()> fault) {
   FaultHook() = std::move(fault);
 }
 
-std::string WriteFileAtomicallyNow(const std::filesystem::path& file, const std::string& text) {
+int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+
+FileOps& FileOps::Real() {
+  static FileOps real;
+  return real;
+}
+
+std::string WriteFileAtomicallyNow(const std::filesystem::path& file, const std::string& text, FileOps& ops) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   auto tmp = file;
   tmp += ".tmp-" + std::to_string(::getpid());
 
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ops.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fmt::format("cannot write {}: {}", tmp.string(), std::strerror(errno));
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ops.Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       std::string why = fmt::format("write to {} failed: {}", tmp.string(), std::strerror(errno));
-      ::close(fd);
-      ::unlink(tmp.c_str());
+      ops.Close(fd);
+      ops.Unlink(tmp.c_str());
       return why;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  // Both results count: a close can report a write-back error the fsync did not.
+  bool synced = ops.Fsync(fd) == 0;
+  bool closed = ops.Close(fd) == 0;
+  if (!synced || !closed) {
     std::string why = fmt::format("flush of {} failed: {}", tmp.string(), std::strerror(errno));
-    ::unlink(tmp.c_str());
+    ops.Unlink(tmp.c_str());
     return why;
   }
   if (!PassesFault()) {
-    ::unlink(tmp.c_str());
+    ops.Unlink(tmp.c_str());
     return fmt::format("write of {} interrupted before rename", file.string());
   }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+  if (ops.Rename(tmp.c_str(), file.c_str()) != 0) {
     std::string why = fmt::format("cannot replace {}: {}", file.string(), std::strerror(errno));
-    ::unlink(tmp.c_str());
+    ops.Unlink(tmp.c_str());
     return why;
   }
+  // The rename lives in the folder's own data: until the folder reaches the disk a power cut can
+  // bring back the old file (or none). The new file is in place by now, so a failure here is
+  // reported and the write tried again later, which does no harm.
+  auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  int dirFd = ops.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dirFd < 0) return fmt::format("cannot open the folder {} to flush it: {}", dir.string(), std::strerror(errno));
+  int dirSync = ops.Fsync(dirFd);
+  int dirErrno = errno;
+  ops.Close(dirFd);
+  // Some file systems cannot flush a folder at all (EINVAL): nothing more can be done there.
+  if (dirSync != 0 && dirErrno != EINVAL)
+    return fmt::format("flush of the folder {} failed: {}", dir.string(), std::strerror(dirErrno));
   return {};
 }
 
-FileWriter::FileWriter() : _thread([this] { Run(); }) {}
+FileWriter::FileWriter(FileOps& ops) : _ops(ops), _thread([this] { Run(); }) {}
 
 FileWriter::~FileWriter() {
   {
@@ -116,7 +143,7 @@ void FileWriter::Run() {
     Ticket ticket = f.lastTicket;
     f.hasPending = false;
     lock.unlock();
-    std::string why = WriteFileAtomicallyNow(key, text);
+    std::string why = WriteFileAtomicallyNow(key, text, _ops);
     lock.lock();
     auto& done = _files[key];
     done.doneTicket = ticket;

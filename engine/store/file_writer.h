@@ -6,6 +6,8 @@
 // Writes of one file land in the order they were given. A write still waiting when a newer one of
 // the same file arrives is replaced by it: the newest content wins and the older bytes are never
 // written. Any thread may call; a DataFolder owns the one its stores write through.
+#include "engine/store/file_ops.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,7 +23,8 @@ class FileWriter {
  public:
   using Ticket = uint64_t;
 
-  FileWriter();
+  // `ops` (the real calls unless a test hands in its own) must outlive the writer.
+  explicit FileWriter(FileOps& ops = FileOps::Real());
   // Writes everything still queued, then stops the thread.
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
@@ -61,11 +64,13 @@ class FileWriter {
   std::deque<std::string> _queue;  // files with pending content, oldest first
   Ticket _lastTicket = 0;
   bool _stopping = false;
+  FileOps& _ops;
   std::thread _thread;
 };
 
-// Writes `text` to `file` through a temporary file and a rename on the calling thread. Empty on
-// success, else why not.
-std::string WriteFileAtomicallyNow(const std::filesystem::path& file, const std::string& text);
+// Writes `text` to `file` on the calling thread: a temporary file, flushed, renamed over the file,
+// then the folder flushed so the rename survives a power cut. Empty on success, else why not.
+std::string WriteFileAtomicallyNow(const std::filesystem::path& file, const std::string& text,
+                                   FileOps& ops = FileOps::Real());
 
 }  // namespace engine

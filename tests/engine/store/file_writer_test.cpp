@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+#include <vector>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -179,4 +184,105 @@ TEST(DataFolder, FlushLeavesEverySaveAndPreferenceOnDisk) {
   }
   auto again = engine::DataFolder::Open(dir.path());
   EXPECT_EQ(*again->Save().Find("n"), 20);
+}
+
+namespace {
+// The real calls, each noted as it is made: what it did and to which file (the folder as "dir").
+// `failing` names one call ("fsync", "fsync dir", "rename") that fails with `failErrno` instead.
+class RecordingFileOps : public engine::FileOps {
+ public:
+  std::string failing;
+  int failErrno = EIO;
+  std::vector<std::string> calls;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    int fd = engine::FileOps::Open(path, flags, mode);
+    bool dir = (flags & O_DIRECTORY) != 0;
+    _names[fd] = dir ? "dir" : fs::path(path).filename().string();
+    calls.push_back("open " + _names[fd]);
+    return fd;
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    calls.push_back("write " + _names[fd]);
+    return engine::FileOps::Write(fd, data, size);
+  }
+  int Fsync(int fd) override {
+    std::string call = _names[fd] == "dir" ? "fsync dir" : "fsync";
+    calls.push_back(call + " " + _names[fd]);
+    if (failing == call) {
+      errno = failErrno;
+      return -1;
+    }
+    return engine::FileOps::Fsync(fd);
+  }
+  int Close(int fd) override {
+    calls.push_back("close " + _names[fd]);
+    return engine::FileOps::Close(fd);
+  }
+  int Rename(const char* from, const char* to) override {
+    calls.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    if (failing == "rename") {
+      errno = failErrno;
+      return -1;
+    }
+    return engine::FileOps::Rename(from, to);
+  }
+  int Unlink(const char* path) override {
+    calls.push_back("unlink " + fs::path(path).filename().string());
+    return engine::FileOps::Unlink(path);
+  }
+
+ private:
+  std::map<int, std::string> _names;
+};
+}  // namespace
+
+// A save survives a power cut only if the temporary file is on the disk before the rename and the
+// folder (which holds the rename) after it: the order of the calls is the whole guarantee.
+TEST(FileWriter, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  TempDir dir;
+  RecordingFileOps ops;
+  {
+    FileWriter writer(ops);
+    ASSERT_TRUE(writer.Wait(dir / "save.json", writer.Write(dir / "save.json", "{}")).ok);
+  }
+  const std::string tmp = "save.json.tmp-" + std::to_string(::getpid());
+  const std::vector<std::string> expected{"open " + tmp,  "write " + tmp, "fsync " + tmp,
+                                          "close " + tmp, "rename " + tmp + " save.json",
+                                          "open dir",     "fsync dir dir", "close dir"};
+  EXPECT_EQ(ops.calls, expected);
+  EXPECT_EQ(ReadFileText(dir / "save.json"), "{}");
+}
+
+// Each failing step: what the outcome says, and that the old file is still the one on disk when
+// the failure came before the rename.
+TEST(FileWriter, AFailingStepIsReportedAndOnlyAFolderThatCannotBeFlushedIsTolerated) {
+  struct Case {
+    const char* failing;
+    int err;
+    bool ok;
+    const char* error;
+    const char* onDisk;
+  };
+  const Case cases[] = {
+      {"fsync", EIO, false, "flush of", "old"},
+      {"rename", EACCES, false, "cannot replace", "old"},
+      {"fsync dir", EIO, false, "flush of the folder", "new"},
+      {"fsync dir", EINVAL, true, "", "new"},  // a file system that cannot flush folders at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + " errno " + std::to_string(c.err));
+    TempDir dir;
+    { std::ofstream(dir / "s.json") << "old"; }
+    RecordingFileOps ops;
+    ops.failing = c.failing;
+    ops.failErrno = c.err;
+    std::string why = engine::WriteFileAtomicallyNow(dir / "s.json", "new", ops);
+    EXPECT_EQ(why.empty(), c.ok) << why;
+    EXPECT_NE(why.find(c.error), std::string::npos) << why;
+    EXPECT_EQ(ReadFileText(dir / "s.json"), c.onDisk);
+    // No temporary file is left behind, whatever failed.
+    for (auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
 }
