@@ -90,9 +90,27 @@ void JsonFileStore::Clear() {
   _dirty = true;
 }
 
+std::string JsonFileStore::TextToWrite(std::string& refused) const {
+  // Compact: indenting a large value (a kept unknown key, a long list) can triple its size.
+  std::string text = _data.dump();
+  // Never write what the next start would refuse to read: that start would set the file aside
+  // and begin from defaults. The disk keeps the last file that fits.
+  const size_t cap = JsonLimits{}.maxBytes;
+  if (text.size() > cap)
+    refused = fmt::format("{} would be {} bytes, over the {} bytes a start reads; not written, the file keeps its "
+                          "last values",
+                          _file.string(), text.size(), cap);
+  return text;
+}
+
 bool JsonFileStore::Flush() {
-  std::string text = _data.dump(2);
+  std::string refused;
+  std::string text = TextToWrite(refused);
   _dirty = false;
+  if (!refused.empty()) {
+    WaitWritten();  // the earlier write's outcome first: it is what the disk holds
+    return Settle(false, refused);
+  }
   if (!_writer) {
     std::string why = WriteFileAtomicallyNow(_file, text);
     return Settle(why.empty(), why);
@@ -103,7 +121,10 @@ bool JsonFileStore::Flush() {
 
 bool JsonFileStore::FlushLater() {
   if (!_writer) return Flush();
-  _inFlight = _writer->Write(_file, _data.dump(2));
+  std::string refused;
+  std::string text = TextToWrite(refused);
+  if (!refused.empty()) return Flush();  // rare: the frame may wait for the earlier write
+  _inFlight = _writer->Write(_file, std::move(text));
   _dirty = false;
   return !_failing;
 }

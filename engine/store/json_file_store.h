@@ -39,7 +39,8 @@ class JsonFileStore {
   void Erase(const std::string& key);
   void Clear();
 
-  // Writes the whole object to disk. On failure leaves the previous file intact and returns false;
+  // Writes the whole object to disk, compact. A text larger than a start would read (JsonLimits)
+  // is not written: that is reported as a failed write. On failure leaves the previous file intact and returns false;
   // the values stay in memory and are written by the next successful Flush. A folder that refuses
   // writes (full disk, read-only, removed) is reported once: while writes keep failing the later
   // failures are not logged again, and the first success after them is.
@@ -74,6 +75,8 @@ class JsonFileStore {
   const nlohmann::json& Data() const { return _data; }
 
  private:
+  // The file's text; `refused` says why it must not be written (too large to read back).
+  std::string TextToWrite(std::string& refused) const;
   // Takes a finished write's outcome; returns ok.
   bool Settle(bool ok, const std::string& why);
 

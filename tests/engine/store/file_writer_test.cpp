@@ -156,14 +156,14 @@ TEST(JsonFileStoreOnAWriter, AWriteThatFailsLaterIsReportedKeptAndWrittenAgain) 
   EXPECT_TRUE(s.Dirty());
   EXPECT_TRUE(s.WriteFailing());
   EXPECT_EQ(log.Count("Store(test)"), 1);
-  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\": 1"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\":1"), std::string::npos);
   // Retried only after the pause between attempts, then written.
   EXPECT_FALSE(s.FlushIfDirty(2.0));
   s.Set("v", 3);
   EXPECT_TRUE(s.FlushIfDirty(1.0 + engine::JsonFileStore::kRetrySeconds));
   EXPECT_FALSE(s.WriteFailing());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "written again"));
-  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\": 3"), std::string::npos);
+  EXPECT_NE(ReadFileText(dir / "s.json").find("\"v\":3"), std::string::npos);
 }
 
 // Pause and quit wait for the folder: whatever was saved or set is on disk after Flush, and a
@@ -178,8 +178,8 @@ TEST(DataFolder, FlushLeavesEverySaveAndPreferenceOnDisk) {
       folder->Poll(i / 60.0);
     }
     ASSERT_TRUE(folder->Flush());
-    EXPECT_NE(ReadFileText(dir / "save.json").find("\"n\": 19"), std::string::npos);
-    EXPECT_NE(ReadFileText(dir / "prefs.json").find("\"p\": 19"), std::string::npos);
+    EXPECT_NE(ReadFileText(dir / "save.json").find("\"n\":19"), std::string::npos);
+    EXPECT_NE(ReadFileText(dir / "prefs.json").find("\"p\":19"), std::string::npos);
     folder->Save().Save("n", 20);
   }
   auto again = engine::DataFolder::Open(dir.path());

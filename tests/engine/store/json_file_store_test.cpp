@@ -31,6 +31,36 @@ TEST(JsonFileStore, RoundTripAndMissingFileIsEmpty) {
   EXPECT_EQ((*b.Find("k"))["x"], 1);
 }
 
+// The game must never write what its next start refuses to read (the reader's 8 MiB cap): that
+// start would set the file aside and play from defaults. A large kept value is written compact
+// (indented, this one would be over 10 MB); one too large even so is not written at all.
+TEST(JsonFileStore, NeverWritesAFileItsReaderWouldRefuse) {
+  TempDir dir;
+  {
+    nlohmann::json extra = nlohmann::json::array();
+    for (int i = 0; i < 1500000; ++i) extra.push_back(0);
+    WriteAll(dir / "s.json", nlohmann::json{{"level", 7}, {"extra", extra}}.dump());
+  }
+  {
+    JsonFileStore a(dir / "s.json", "test");
+    ASSERT_TRUE(a.Load());
+    a.Set("money", 1234);
+    ASSERT_TRUE(a.Flush());
+    EXPECT_LT(fs::file_size(dir / "s.json"), size_t{8} << 20);
+    LogCapture log;
+    a.Set("huge", std::string(size_t{9} << 20, 'x'));
+    EXPECT_FALSE(a.Flush());
+    EXPECT_TRUE(log.Contains("over the 8388608 bytes a start reads"));
+    EXPECT_TRUE(a.Dirty());  // still in memory, tried again later
+  }
+  JsonFileStore b(dir / "s.json", "test");
+  ASSERT_TRUE(b.Load());
+  EXPECT_EQ(*b.Find("money"), 1234);
+  EXPECT_EQ(*b.Find("level"), 7);
+  EXPECT_EQ(b.Find("extra")->size(), 1500000u);
+  EXPECT_FALSE(b.Has("huge"));
+}
+
 TEST(JsonFileStore, CorruptFilesAreMovedAsideNeverOverwritten) {
   std::vector<std::string> bads = {"{\"UserDataSave\": {\"money\": 12", "not json", "[1,2,3]",
                                    "{\"a\": " + std::string(60000, '['), "{\"money\": 1e400}"};
