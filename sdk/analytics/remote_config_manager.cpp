@@ -186,7 +186,21 @@ void RemoteConfigManager::Finish(bool succeeded, const std::string& failure) {
   OnInitialized.Run();
   if (!succeeded || !remoteConfig || !GetWorld().HasData()) return;
   auto& prefs = GetWorld().Data().Prefs();
-  for (auto& [key, text] : remoteConfig->ActiveFetchedValues()) prefs.SetString(Keys::Prefs::ConvertKeyRemote(key), text);
+  // The cache lives in prefs.json beside the installation id and the settings: a reply of
+  // megabytes cached whole would make that file too large to read back, and all of it would be
+  // lost. Values past the bounds serve this session from the service and are not cached.
+  size_t cached = 0;
+  for (auto& [key, text] : remoteConfig->ActiveFetchedValues()) {
+    size_t size = key.size() + text.size();
+    if (text.size() > kMaxCachedValueBytes || cached + size > kMaxCachedBytes) {
+      TavrixLogger::LogError(fmt::format("RemoteConfig: \"{}\" ({} bytes) is not cached: at most {} bytes a value "
+                                         "and {} in all",
+                                         key, text.size(), kMaxCachedValueBytes, kMaxCachedBytes));
+      continue;
+    }
+    cached += size;
+    prefs.SetString(Keys::Prefs::ConvertKeyRemote(key), text);
+  }
 }
 
 std::string RemoteConfigManager::GetString(const std::string& key, const std::string& defaultValue) {

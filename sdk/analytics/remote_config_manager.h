@@ -40,6 +40,10 @@ class RemoteConfigManager : public MonoSingleton<RemoteConfigManager> {
   // Runs (on the main thread) each time a fetch has ended, successfully or not; kept afterwards.
   static inline SdkEvent OnInitialized;
   std::map<std::string, RemoteValue> valDefaults;
+  // What a successful fetch leaves in the preferences for an offline start: values longer than
+  // the first bound, and any past the second in all, are served from the fetch only.
+  static constexpr size_t kMaxCachedValueBytes = 64 * 1024;
+  static constexpr size_t kMaxCachedBytes = 1024 * 1024;
 
   void Initialize(std::function<void()> onInitialized);
 

@@ -200,6 +200,20 @@ TEST_F(RemoteFetch, FromALocalServerActivatesCachesAndReportsOnTheMainThread) {
   EXPECT_FALSE(prefs().HasKey("kv_rc_level_show_ratting"));  // defaults are not cached
 }
 
+// A reply far larger than the preferences should hold: the small values are cached as usual, a
+// value past the bound serves this run and is left out of prefs.json, which stays readable.
+TEST_F(RemoteFetch, AHugeValueServesThisRunAndIsNotCached) {
+  std::string big(RemoteConfigManager::kMaxCachedValueBytes + 1, 'a');
+  reply = nlohmann::json{{"ad_inters_step", 4}, {"cf_other_games", big}}.dump();
+  CreateLocal(With(server.Url("/rc")));
+  ASSERT_TRUE(RunUntilFetched());
+  ASSERT_EQ(RemoteConfigManager::IsInitialized, std::optional<bool>(true));
+  EXPECT_EQ(RemoteConfigManager::GetString("cf_other_games"), big);
+  EXPECT_EQ(prefs().GetString("kv_rc_ad_inters_step"), "4");
+  EXPECT_FALSE(prefs().HasKey("kv_rc_cf_other_games"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RemoteConfig: \"cf_other_games\" (65537 bytes) is not cached"));
+}
+
 TEST_F(RemoteFetch, AnOfflineSecondRunIsServedFromTheCache) {
   CreateLocal(With(server.Url("/rc")));
   ASSERT_TRUE(RunUntilFetched());
