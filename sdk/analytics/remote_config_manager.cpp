@@ -204,7 +204,9 @@ void RemoteConfigManager::Finish(bool succeeded, const std::string& failure) {
 }
 
 std::string RemoteConfigManager::GetString(const std::string& key, const std::string& defaultValue) {
-  if (auto service = ServiceText(key)) return *service;
+  // After a successful fetch the service answers every key: one nobody published is its empty
+  // text, never the caller's default (which would differ from one caller to the next).
+  if (IsInitialized.value_or(false) && Instance() && Instance()->remoteConfig) return ServiceText(key).value_or("");
   if (auto cached = CachedText(key)) return *cached;
   if (auto* d = AssetDefault(key)) return ValueText(*d);
   return defaultValue;

@@ -97,7 +97,8 @@ TEST_F(RemoteLookup, AfterAFetchTheServiceTextWinsAndEmptyTextFallsThroughForTyp
   EXPECT_EQ(RemoteConfigManager::GetLong("asset_long", 0), 11);
   EXPECT_EQ(RemoteConfigManager::GetLong("empty", 0), 4);
   EXPECT_EQ(RemoteConfigManager::GetString("empty", "dflt"), "");  // the service's value, even empty
-  EXPECT_EQ(RemoteConfigManager::GetString("not_published", "dflt"), "dflt");
+  EXPECT_EQ(RemoteConfigManager::GetString("not_published", "dflt"), "");  // never the caller's default
+  EXPECT_EQ(RemoteConfigManager::GetLong("not_published", 6), 6);
   RemoteConfigManager::IsInitialized = false;  // a failed fetch: the service is not asked
   EXPECT_EQ(RemoteConfigManager::GetLong("asset_long", 0), 9);
 }
