@@ -65,6 +65,8 @@ void LocalAttributionService::LogAdRevenue(const AdRevenueRecord& r, const Strin
   nlohmann::ordered_json record;
   record["service"] = "attribution";
   record["record"] = "ad_revenue";
+  // Every line carries a name, so a reader can key the whole log by it.
+  record["name"] = "ad_revenue";
   record["monetization_network"] = r.monetizationNetwork;
   record["mediation_network"] = r.mediationNetwork;
   record["currency"] = r.currency;

@@ -142,6 +142,7 @@ TEST_F(AnalyticsTest, AdRevenueReachesBothBackEnds) {
   nlohmann::ordered_json revenue;
   for (auto& l : EventLog())
     if (l["record"] == "ad_revenue") revenue = l;
+  EXPECT_EQ(revenue["name"], "ad_revenue");  // every line can be keyed by its name
   EXPECT_EQ(revenue["monetization_network"], "network_x");
   EXPECT_EQ(revenue["mediation_network"], 3);
   EXPECT_EQ(revenue["currency"], "USD");
