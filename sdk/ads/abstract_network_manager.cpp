@@ -322,7 +322,12 @@ void AbstractNetworkManager::LoadFull(U& ad) {
   ad.Status = AdStatus::Loading;
   ad.RequestTime = Now();
   if (SdkUtils::IsNetworkReachable()) NetworkLoad(ad);
-  else HandleLoadFailed(&ad, 0, "No internet connection");
+  else {
+    // Failed at the moment it was asked: 0 seconds. Measured after the hop to the main thread it
+    // would be a frame's time, which reports as 1.
+    ad.RequestTime = kNever;
+    HandleLoadFailed(&ad, 0, "No internet connection");
+  }
 }
 
 template <class U>
@@ -690,7 +695,10 @@ void AbstractNetworkManager::LoadBanner(AbstractBanner& ad) {
   ad.LoadStatus = AdStatus::Loading;
   ad.RequestTime = Now();
   if (SdkUtils::IsNetworkReachable()) LoadNetworkBanner(ad);
-  else HandleBannerLoadFailed(&ad, 0, "No internet connection");
+  else {
+    ad.RequestTime = kNever;  // 0 seconds, as for a full-screen ad above
+    HandleBannerLoadFailed(&ad, 0, "No internet connection");
+  }
 }
 
 void AbstractNetworkManager::OnBannerLoaded(AbstractBanner* ad, double loadMillis) {

@@ -188,6 +188,24 @@ TEST_F(AdsManagerTest, APassedPolicyResetsTheStepAndARefusedOneSaysWhy) {
   EXPECT_EQ(got, (std::vector<AdShowStatus>{AdShowStatus::NotPassRequire, AdShowStatus::AdNotAvailable}));
 }
 
+// Offline, a load fails the moment it is asked: 0 seconds, for a full-screen ad and a banner alike
+// (the failure reaches the main thread a frame later; that frame is not the load's duration).
+TEST_F(AdsManagerTest, AnOfflineLoadFailureReportsNoDuration) {
+  StartAds();
+  world->StepFrames(2);
+  device->reachable = false;
+  AdsManager::LoadInterstitial("inter");
+  AdsManager::LoadBanner();
+  world->StepFrames(3);
+  int seen = 0;
+  for (auto& l : EventLog()) {
+    if (l["record"] != "event" || l["params"].value("message", "") != "No internet connection") continue;
+    ++seen;
+    EXPECT_EQ(l["params"]["duration"], "0") << l.dump();
+  }
+  EXPECT_EQ(seen, 2);
+}
+
 TEST_F(AdsManagerTest, AFailedRewardedAdFallsBackToAnInterstitialThatPays) {
   StartAds();
   device->reachable = false;
