@@ -1,10 +1,12 @@
 #include "sdk/ads/ad_types.h"
 
+#include "engine/core/json_reader.h"
 #include "sdk/core/tavrix_logger.h"
 
 #include <fmt/format.h>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -86,14 +88,20 @@ AdUnitConfig AdUnitConfig::FromJson(const nlohmann::json& j, const std::string& 
   auto number = [&](const char* key, float& out) {
     known.insert(key);
     if (auto it = j.find(key); it != j.end()) {
-      if (it->is_number()) out = it->get<float>();
+      if (auto f = engine::JsonReal<float>(*it)) out = *f;
       else wrong(key, "a number");
     }
   };
-  auto whole = [&](const char* key, int& out) {
+  // A whole number within [lo, hi]: outside it a unit could retry every frame (a negative power of
+  // two) or wrap to another value entirely.
+  auto whole = [&](const char* key, int& out, int lo, int hi) {
     known.insert(key);
     if (auto it = j.find(key); it != j.end()) {
-      if (it->is_number_integer()) out = static_cast<int>(it->get<int64_t>());
+      auto n = it->is_number_integer() ? std::optional<int64_t>(it->get<int64_t>()) : std::nullopt;
+      if (n && *n >= lo && *n <= hi) out = static_cast<int>(*n);
+      else if (n)
+        TavrixLogger::LogError(fmt::format("AdUnitConfig: {}: \"{}\" must be from {} to {}; using the default {}",
+                                           source, key, lo, hi, out));
       else wrong(key, "a whole number");
     }
   };
@@ -110,12 +118,12 @@ AdUnitConfig AdUnitConfig::FromJson(const nlohmann::json& j, const std::string& 
   flag("IsPreload", c.IsPreload);
   flag("IsReloadAfterShow", c.IsReloadAfterShow);
   flag("IsReloadIfFail", c.IsReloadIfFail);
-  whole("MaxRetryAttempts", c.MaxRetryAttempts);
+  whole("MaxRetryAttempts", c.MaxRetryAttempts, 0, 20);  // waits of at most 2^20 s
   enumeration("Position", c.Position, kPositions);
   number("X", c.X);
   number("Y", c.Y);
   flag("IsCollapsible", c.IsCollapsible);
-  whole("TimeRefresh", c.TimeRefresh);
+  whole("TimeRefresh", c.TimeRefresh, 0, 86400);
   flag("IsSupportNotch", c.IsSupportNotch);
   flag("IsAutoOptimizePos", c.IsAutoOptimizePos);
   for (auto& [key, value] : j.items())

@@ -25,6 +25,23 @@ class Reader {
     if (!Take(*it, field)) Wrong(key, *it, TypeName(field));
   }
 
+  // A number that must lie in [lo, hi]: a time of 0 can make a loop run without end (an ad break
+  // that never ends, a banner shown and hidden every frame), a huge one never comes.
+  template <class T>
+  void Read(const char* key, T& field, T lo, T hi) {
+    T value = field;
+    _known.insert(key);
+    auto it = _json.find(key);
+    if (it == _json.end()) return;
+    if (!Take(*it, value)) return Wrong(key, *it, TypeName(field));
+    if (value >= lo && value <= hi) {
+      field = value;
+      return;
+    }
+    TavrixLogger::LogError(fmt::format("SdkSettings: {}: \"{}\" must be from {} to {}; using the default {}", _source,
+                                       key, lo, hi, field));
+  }
+
   void WarnUnknown() const {
     for (auto& [key, value] : _json.items())
       if (!_known.count(key))
@@ -131,8 +148,8 @@ SdkSettings SdkSettings::FromJson(const nlohmann::json& j, const std::string& so
   r.Read("NETWORK_CHECK_ENABLE", s.NETWORK_CHECK_ENABLE);
   r.Read("NETWORK_CHECK_NOTIFY_TEMPLATE", s.NETWORK_CHECK_NOTIFY_TEMPLATE);
   r.Read("NETWORK_CHECK_SERVER_ENABLE", s.NETWORK_CHECK_SERVER_ENABLE);
-  r.Read("NETWORK_CHECK_INTERVAL_LOCAL", s.NETWORK_CHECK_INTERVAL_LOCAL);
-  r.Read("NETWORK_CHECK_INTERVAL_REMOTE", s.NETWORK_CHECK_INTERVAL_REMOTE);
+  r.Read("NETWORK_CHECK_INTERVAL_LOCAL", s.NETWORK_CHECK_INTERVAL_LOCAL, 0.1f, 3600.0f);
+  r.Read("NETWORK_CHECK_INTERVAL_REMOTE", s.NETWORK_CHECK_INTERVAL_REMOTE, 0.1f, 86400.0f);
   r.Read("SESSION_TIME_OUT", s.SESSION_TIME_OUT);
   r.Read("ANALYTICS_DEBUG_LOG_ENABLE", s.ANALYTICS_DEBUG_LOG_ENABLE);
   r.Read("APPSFLYER_DEV_KEY", s.APPSFLYER_DEV_KEY);
@@ -150,15 +167,15 @@ SdkSettings SdkSettings::FromJson(const nlohmann::json& j, const std::string& so
   r.Read("SPLASH_INTERS_NAME", s.SPLASH_INTERS_NAME);
   r.Read("SPLASH_OPENAD_NAME", s.SPLASH_OPENAD_NAME);
   r.Read("SPLASH_MREC_NAME", s.SPLASH_MREC_NAME);
-  r.Read("SPLASH_AD_LOAD_TIMEOUT", s.SPLASH_AD_LOAD_TIMEOUT);
+  r.Read("SPLASH_AD_LOAD_TIMEOUT", s.SPLASH_AD_LOAD_TIMEOUT, 0.0f, 60.0f);
   r.Read("OVERLAY_CANVAS_ORDER", s.OVERLAY_CANVAS_ORDER);
   r.Read("BANNER_COVER_ENABLE", s.BANNER_COVER_ENABLE);
   r.Read("BANNER_COVER_COLOR", s.BANNER_COVER_COLOR);
   r.Read("BANNER_COVER_CANVAS_ORDER", s.BANNER_COVER_CANVAS_ORDER);
   r.Read("BANNER_COLL_ENABLE", s.BANNER_COLL_ENABLE);
   r.Read("BANNER_COLL_AD_NAME", s.BANNER_COLL_AD_NAME);
-  r.Read("BANNER_COLL_TIME_SHOW", s.BANNER_COLL_TIME_SHOW);
-  r.Read("BANNER_COLL_TIME_HIDE", s.BANNER_COLL_TIME_HIDE);
+  r.Read("BANNER_COLL_TIME_SHOW", s.BANNER_COLL_TIME_SHOW, 1.0f, 86400.0f);
+  r.Read("BANNER_COLL_TIME_HIDE", s.BANNER_COLL_TIME_HIDE, 1.0f, 3600.0f);
   r.Read("BANNER_COLL_BG_COLOR", s.BANNER_COLL_BG_COLOR);
   r.Read("BANNER_COLL_AD_IC_COLOR", s.BANNER_COLL_AD_IC_COLOR);
   r.Read("BANNER_COLL_CLOSE_IC_COLOR", s.BANNER_COLL_CLOSE_IC_COLOR);
@@ -166,19 +183,19 @@ SdkSettings SdkSettings::FromJson(const nlohmann::json& j, const std::string& so
   r.Read("ADBREAK_TEMPLATE", s.ADBREAK_TEMPLATE);
   r.Read("ADBREAK_AUTO_START", s.ADBREAK_AUTO_START);
   r.Read("ADBREAK_AD_INTER_NAME", s.ADBREAK_AD_INTER_NAME);
-  r.Read("ADBREAK_TIME_SHOW", s.ADBREAK_TIME_SHOW);
+  r.Read("ADBREAK_TIME_SHOW", s.ADBREAK_TIME_SHOW, 1.0f, 86400.0f);
   r.Read("AD_TRACKING_DEFAULT", s.AD_TRACKING_DEFAULT);
   r.Read("AD_DEBUG_LOG_ENABLE", s.AD_DEBUG_LOG_ENABLE);
   r.Read("APPLOVIN_AD_UNIT", s.APPLOVIN_AD_UNIT);
   r.Read("LOCAL_EVENT_LOG_FILE", s.LOCAL_EVENT_LOG_FILE);
-  r.Read("LOCAL_ANALYTICS_READY_DELAY", s.LOCAL_ANALYTICS_READY_DELAY);
+  r.Read("LOCAL_ANALYTICS_READY_DELAY", s.LOCAL_ANALYTICS_READY_DELAY, 0.0f, 600.0f);
   r.Read("LOCAL_ANALYTICS_FAIL", s.LOCAL_ANALYTICS_FAIL);
-  r.Read("LOCAL_ATTRIBUTION_START_DELAY", s.LOCAL_ATTRIBUTION_START_DELAY);
+  r.Read("LOCAL_ATTRIBUTION_START_DELAY", s.LOCAL_ATTRIBUTION_START_DELAY, 0.0f, 600.0f);
   r.Read("LOCAL_ATTRIBUTION_FAIL", s.LOCAL_ATTRIBUTION_FAIL);
   r.Read("LOCAL_REMOTE_CONFIG_SOURCE", s.LOCAL_REMOTE_CONFIG_SOURCE);
-  r.Read("LOCAL_REMOTE_CONFIG_TIMEOUT", s.LOCAL_REMOTE_CONFIG_TIMEOUT);
+  r.Read("LOCAL_REMOTE_CONFIG_TIMEOUT", s.LOCAL_REMOTE_CONFIG_TIMEOUT, 0.05f, 600.0f);
   r.Read("LOCAL_REMOTE_CONFIG_FAIL", s.LOCAL_REMOTE_CONFIG_FAIL);
-  r.Read("LOCAL_CONSENT_DELAY", s.LOCAL_CONSENT_DELAY);
+  r.Read("LOCAL_CONSENT_DELAY", s.LOCAL_CONSENT_DELAY, -1e9f, 600.0f);  // negative: never answers
   r.Read("LOCAL_MEDIATION_SCRIPT", s.LOCAL_MEDIATION_SCRIPT);
   r.Read("LOCAL_AD_PAUSES_APP", s.LOCAL_AD_PAUSES_APP);
   r.WarnUnknown();

@@ -1,4 +1,5 @@
 #include "sdk/core/sdk_settings.h"
+#include "sdk/ads/ad_types.h"
 
 #include "sdk/core/data_sdk_manager.h"
 #include "test_support/sdk_fixture.h"
@@ -59,6 +60,46 @@ TEST(SdkSettings, AValueOfTheWrongTypeIsNamedByItsKindNeverQuoted) {
   EXPECT_FALSE(log.Contains("id123456789"));
 }
 
+// Times that would make the SDK run without bound (0: an ad break that never ends, a banner that
+// pops every frame; a fetch that times out at once or never) keep their defaults, each logged
+// with its range; values at the bounds are taken.
+TEST(SdkSettings, NumbersOutOfTheirRangeAreLoggedAndKeepTheDefault) {
+  struct Case {
+    const char* key;
+    json value;
+    float expected;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"ADBREAK_TIME_SHOW", 0, 0, true},  // the default 0 of the code stands (the shipped file sets 90)
+      {"ADBREAK_TIME_SHOW", 1, 1, false},
+      {"BANNER_COLL_TIME_SHOW", 0, 30, true},
+      {"BANNER_COLL_TIME_HIDE", 0, 5, true},
+      {"LOCAL_REMOTE_CONFIG_TIMEOUT", 1e30, 10, true},
+      {"LOCAL_REMOTE_CONFIG_TIMEOUT", -1, 10, true},
+      {"LOCAL_REMOTE_CONFIG_TIMEOUT", 0, 10, true},
+      {"LOCAL_REMOTE_CONFIG_TIMEOUT", 600, 600, false},
+      {"NETWORK_CHECK_INTERVAL_LOCAL", 0, 1, true},
+      {"LOCAL_CONSENT_DELAY", -5, -5, false},  // negative: the consent service never answers
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+    engine::LogCapture log;
+    auto s = SdkSettings::FromJson(json{{c.key, c.value}}, "test");
+    auto pick = [&]() -> float {
+      std::string k = c.key;
+      if (k == "ADBREAK_TIME_SHOW") return s.ADBREAK_TIME_SHOW;
+      if (k == "BANNER_COLL_TIME_SHOW") return s.BANNER_COLL_TIME_SHOW;
+      if (k == "BANNER_COLL_TIME_HIDE") return s.BANNER_COLL_TIME_HIDE;
+      if (k == "LOCAL_REMOTE_CONFIG_TIMEOUT") return s.LOCAL_REMOTE_CONFIG_TIMEOUT;
+      if (k == "NETWORK_CHECK_INTERVAL_LOCAL") return s.NETWORK_CHECK_INTERVAL_LOCAL;
+      return s.LOCAL_CONSENT_DELAY;
+    };
+    EXPECT_FLOAT_EQ(pick(), c.expected);
+    EXPECT_EQ(log.Contains(std::string("\"") + c.key + "\" must be from"), c.logged);
+  }
+}
+
 TEST(SdkSettings, NotAnObjectGivesTheDefaults) {
   engine::LogCapture log;
   auto s = SdkSettings::FromJson(json::parse("[1, 2]"), "broken.json");
@@ -86,5 +127,18 @@ TEST_F(SdkFixture, SessionTimeOutBelowTenReadsAsHalfAnHour) {
     EXPECT_EQ(DataSdkManager::Analytics::SessionTimeOut(), read) << stored;
     scene().Destroy(object);
     scene().FlushDestroyed();
+  }
+}
+
+// A unit's retry cap is a power of two in seconds: a negative one retried every frame, one past 32
+// bits wrapped to 0. Out of range it keeps the default, logged; in range it is taken.
+TEST(AdUnitConfig, RetryCapsOutOfRangeKeepTheDefault) {
+  const std::pair<json, int> cases[] = {{-1000, 0}, {4294967296LL, 0}, {21, 0}, {20, 20}, {3, 3}, {0, 0}};
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value.dump());
+    engine::LogCapture log;
+    auto c = AdUnitConfig::FromJson(json{{"Name", "inter"}, {"MaxRetryAttempts", value}}, "test");
+    EXPECT_EQ(c.MaxRetryAttempts, expected);
+    EXPECT_EQ(log.Contains("\"MaxRetryAttempts\" must be from 0 to 20"), value != json(expected));
   }
 }
