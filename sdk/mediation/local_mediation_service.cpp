@@ -1,5 +1,7 @@
 #include "sdk/mediation/local_mediation_service.h"
 
+#include "engine/core/json_reader.h"
+
 #include "engine/core/log.h"
 #include "sdk/core/backend_clock.h"
 #include "sdk/core/device.h"
@@ -143,18 +145,19 @@ LocalMediationScript LocalMediationScript::FromJson(const nlohmann::json& j, con
 }
 
 LocalMediationScript LocalMediationScript::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  // Through the one reader: capped in size and depth, a FIFO or a folder in its place refused
+  // instead of blocking the start, and errors that name a place, never the file's text.
+  auto read = engine::ReadJsonFile(file);
+  if (read.missing) {
     TavrixLogger::Log(fmt::format("LocalMediationService: no {}; every ad unit fills", file.filename().string()));
     return {};
   }
-  try {
-    return FromJson(json::parse(in), file.filename().string());
-  } catch (const std::exception& e) {
-    TavrixLogger::LogError(fmt::format("LocalMediationService: {} is not valid JSON ({}); using the defaults",
-                                       file.filename().string(), e.what()));
+  if (!read) {
+    TavrixLogger::LogError(fmt::format("LocalMediationService: {} cannot be read ({}); using the defaults",
+                                       file.filename().string(), read.error));
     return {};
   }
+  return FromJson(*read.value, file.filename().string());
 }
 
 LocalMediationService::LocalMediationService(LocalMediationScript script, uint64_t seed)
