@@ -43,13 +43,23 @@ long Millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 10
 }  // namespace
 
 std::string Http::ForLog(const std::string& url) {
-  auto scheme = url.find("://");
-  if (scheme == std::string::npos) return url;
   std::string out = url.substr(0, url.find_first_of("?#"));
-  size_t hostStart = scheme + 3;
+  // The user information ends at the first '@' of the authority. Where "://" is missing (a
+  // mistyped "https:/", a file path) it starts after the last '/' before that '@', so a password
+  // is masked whatever the address looks like.
+  auto scheme = out.find("://");
+  size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
   size_t hostEnd = out.find('/', hostStart);
-  size_t at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-  if (at != std::string::npos && at >= hostStart) out.replace(hostStart, at - hostStart, "***");
+  size_t at = out.find('@', hostStart);
+  if (scheme == std::string::npos) {
+    if (at == std::string::npos) return out;
+    size_t slash = out.rfind('/', at);
+    hostStart = slash == std::string::npos ? 0 : slash + 1;
+    out.replace(hostStart, at - hostStart, "***");
+    return out;
+  }
+  if (at != std::string::npos && (hostEnd == std::string::npos || at < hostEnd))
+    out.replace(hostStart, at - hostStart, "***");
   return out;
 }
 

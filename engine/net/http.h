@@ -47,7 +47,8 @@ class Http {
   // True for an address this module will try: "http://" or "https://" followed by a host.
   static bool IsHttpUrl(const std::string& text);
   // The address as it may be logged: user information ("user:password@") masked, the query and
-  // fragment (which often carry keys) left off. Text that is not an address is returned whole.
+  // fragment (which often carry keys) left off. Any text: a path or a malformed address ("ftp://",
+  // " https://", "https:/") is masked the same way.
   static std::string ForLog(const std::string& url);
 };
 

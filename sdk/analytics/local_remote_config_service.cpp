@@ -90,8 +90,9 @@ RemoteTaskStatus LocalRemoteConfigService::FetchFromFile() {
   std::filesystem::path path(_source);
   if (path.is_relative()) path = _dataFolder / path;
   auto read = engine::ReadJsonFile(path);
-  if (read.missing) return Fail("there is no file " + path.string());
-  if (!read) return Fail(fmt::format("{} is not valid JSON ({})", path.string(), read.error));
+  // The source may be a mistyped address with a password in it: logged masked, like an address.
+  if (read.missing) return Fail("there is no file " + engine::net::Http::ForLog(path.string()));
+  if (!read) return Fail(fmt::format("{} is not valid JSON ({})", engine::net::Http::ForLog(path.string()), read.error));
   TakeJson(std::move(*read.value));
   return RemoteTaskStatus::RanToCompletion;
 }

@@ -126,7 +126,12 @@ TEST(Http, AddressesForTheLogHideUserInformationAndQueries) {
                                   {"http://user@host/a@b", "http://***@host/a@b"},
                                   {"https://host/path?token=t", "https://host/path"},
                                   {"https://u:p@host", "https://***@host"},
-                                  {"remote_config.json", "remote_config.json"}})
+                                  {"remote_config.json", "remote_config.json"},
+                                  // Not addresses this client takes, printed in "no file" reasons:
+                                  {"ftp://user:pw@host/x", "ftp://***@host/x"},
+                                  {" https://user:pw@host/x", " https://***@host/x"},
+                                  {"https:/user:pw@host/x", "https:/***@host/x"},
+                                  {"user:pw@host", "***@host"}})
     EXPECT_EQ(engine::net::Http::ForLog(c.url), c.shown) << c.url;
 }
 

@@ -215,6 +215,15 @@ TEST_F(RemoteFetch, AHugeValueServesThisRunAndIsNotCached) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RemoteConfig: \"cf_other_games\" (65537 bytes) is not cached"));
 }
 
+// A source that is not an http(s) address is read as a file; a password in it never reaches the log.
+TEST_F(RemoteFetch, AMistypedAddressWithAPasswordFailsWithTheCredentialsMasked) {
+  CreateLocal(With("https:/user:s3cr3t@host/rc.json"));
+  ASSERT_TRUE(RunUntilFetched());
+  EXPECT_EQ(RemoteConfigManager::IsInitialized, std::optional<bool>(false));
+  EXPECT_TRUE(log.Contains("there is no file"));
+  EXPECT_FALSE(log.Contains("s3cr3t"));
+}
+
 TEST_F(RemoteFetch, AnOfflineSecondRunIsServedFromTheCache) {
   CreateLocal(With(server.Url("/rc")));
   ASSERT_TRUE(RunUntilFetched());
