@@ -473,10 +473,21 @@ void AbstractNetworkManager::DecideShow(const std::string& placement, const std:
     LogError(NetworkName() + "Manager:Show" + TextsOf<U>().op + ": No ad unit found with the name '" + adName + "'");
     return FinishShow<U>(nullptr, adName, requestData, onAdShowDone, AdShowStatus::AdUnitNotExists);
   }
-  // Already taken by another request (waiting for its load, waiting out its delay, or on screen):
-  // this one must not disturb it.
-  if (ad->IsWaitingLoadToShow || ad->IsDelayingShow || ad->Status == AdStatus::Showing)
-    return FinishShow<U>(ad, adName, requestData, onAdShowDone, AdShowStatus::AdBusyShowing);
+  // Already taken by another request waiting for its load or waiting out its delay (a ready unit
+  // would otherwise be shown twice): this one must not disturb it.
+  if (ad->IsWaitingLoadToShow || ad->IsDelayingShow)
+    return FinishShow<U>(ad, adName, ad->GetAdData(), onAdShowDone, AdShowStatus::AdBusyShowing);
+  // On screen the unit is not ready, so the request ends as for any unit that is not. It keeps
+  // its placement and does not wait: taking the unit's placement would report the ad on screen
+  // under this request's, and a wait would queue a second full-screen ad right behind the first.
+  if (ad->Status == AdStatus::Showing) {
+    AdData data = ad->GetAdData();
+    data.Placement = placement;
+    AdShowStatus s = AdShowStatus::AdNotAvailable;
+    if constexpr (!std::is_same_v<U, AbstractOpenAd>)
+      if (!SdkUtils::IsNetworkReachable()) s = AdShowStatus::NoInternet;
+    return FinishShow<U>(ad, adName, data, onAdShowDone, s);
+  }
   ad->Placement = placement;
   if (ad->IsReadyToShow()) {
     if constexpr (std::is_same_v<U, AbstractRewarded>) ad->IsCanClaimReward = false;

@@ -195,14 +195,15 @@ TEST_F(AdScreensTest, NoOpenAdFollowsAFullScreenAdNorAnotherOpenAd) {
   int intersEnded = 0;
   AdsManagerCallbacks::Interstitial.OnDisplayCompletedEvent.Add([&](const AdData&, AdShowStatus) { ++intersEnded; });
 
-  // A second request while the first shows is refused at once; the first still ends the usual way.
+  // A second request while the first shows ends at once (the unit on screen is not ready, and this
+  // request does not wait); the first still ends the usual way.
   LoadInter("inter");
   AdsManager::ShowInterstitialImmediately("ad_break", "inter", nullptr);
   world->StepFrames(2);
   std::vector<AdShowStatus> second;
   AdsManager::ShowInterstitialImmediately("ingame_win", "inter", [&](AdShowStatus s) { second.push_back(s); });
   world->StepFrames(1);
-  EXPECT_EQ(second, std::vector<AdShowStatus>{AdShowStatus::AdBusyShowing});
+  EXPECT_EQ(second, std::vector<AdShowStatus>{AdShowStatus::AdNotAvailable});
   ASSERT_TRUE(StepUntil([&] { return intersEnded == 2; }, 60 * 10));
   world->StepSeconds(30);
   EXPECT_TRUE(openAds.empty());

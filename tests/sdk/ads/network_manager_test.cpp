@@ -357,6 +357,47 @@ TEST_F(NetworkManagerTest, ASecondRequestWhileTheFirstWaitsIsBusyAndTheFirstStil
   }
 }
 
+// While an interstitial is on screen a second request for it finds the unit not ready and is not
+// available at once, even with a wait (that would queue a second ad behind the first); the ad on
+// screen keeps its placement. Both, and a busy refusal, name the unit.
+TEST_F(NetworkManagerTest, ARequestWhileTheUnitIsOnScreenEndsAsForAUnitNotReady) {
+  StartAds();
+  Max().LoadInterstitial("inter");
+  ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName("inter")->IsReadyToShow(); }));
+  auto* net = AdsManager::Instance()->GetIntersNetwork();
+  std::vector<std::pair<AdShowStatus, std::string>> completed;
+  AdsManagerCallbacks::Interstitial.OnDisplayCompletedEvent.Add(
+      [&](const AdData& d, AdShowStatus s) { completed.push_back({s, d.AdUnitId}); });
+  std::vector<AdShowStatus> first, second;
+  net->ShowInterstitial("p", "inter", 0, 0, [&](AdShowStatus s) { first.push_back(s); });
+  world->StepFrames(2);
+  std::vector<std::string> placements;
+  AdsManagerCallbacks::Interstitial.OnDisplayCompletedEvent.Add(
+      [&](const AdData& d, AdShowStatus) { placements.push_back(d.Placement); });
+  net->ShowInterstitial("q", "inter", 3, 0, [&](AdShowStatus s) { second.push_back(s); });
+  world->StepFrames(1);
+  EXPECT_EQ(second, std::vector<AdShowStatus>{AdShowStatus::AdNotAvailable});
+  StepSecondsFast(12);
+  EXPECT_EQ(first, std::vector<AdShowStatus>{AdShowStatus::ShowOk});
+  EXPECT_EQ(mediation->GetStats().displayed, 1);
+  ASSERT_EQ(completed.size(), 2u);
+  EXPECT_EQ(completed[0].second, completed[1].second);  // both name the unit
+  EXPECT_FALSE(completed[0].second.empty());
+  EXPECT_EQ(placements, (std::vector<std::string>{"q", "p"}));
+
+  // A busy refusal (the first waits for its load) names the unit too.
+  Max().GetInterstitialByName("inter")->Reset();
+  completed.clear();
+  net->ShowInterstitial("p", "inter", 3, 0, nullptr);
+  world->StepFrames(2);
+  net->ShowInterstitial("q", "inter", 3, 0, nullptr);
+  world->StepFrames(1);
+  ASSERT_FALSE(completed.empty());
+  EXPECT_EQ(completed[0].first, AdShowStatus::AdBusyShowing);
+  EXPECT_FALSE(completed[0].second.empty());
+  StepSecondsFast(12);
+}
+
 TEST_F(NetworkManagerTest, ASeededSoakOfScriptedRequestsGivesEachExactlyOneCallback) {
   script["default"] = {{"fill_rate", 0.6}, {"latency", {0.0, 1.5}}, {"display_failure_rate", 0.15},
                        {"length", 1.0}, {"reward", "after_0.3"}};
