@@ -9,6 +9,10 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// stb's SSE2 paths pass shift counts through inline functions, which GCC accepts only when it
+// folds them: an unoptimised (Debug) build stops with "the last argument must be an 8-bit
+// immediate". They speed up JPEG decoding only; the game's images are small PNGs.
+#define STBI_NO_SIMD
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
