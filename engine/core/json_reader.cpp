@@ -100,6 +100,13 @@ JsonRead ParseJson(std::string_view text, const JsonLimits& limits) {
     out.error = fmt::format("larger than {} bytes", limits.maxBytes);
     return out;
   }
+  // A raw NUL is never valid JSON (not even inside a string), but the parser takes it for the end
+  // of the input: "123\0..." would read as 123 with the rest ignored.
+  if (size_t at = text.find('\0'); at != std::string_view::npos) {
+    auto p = PlaceOf(text, at);
+    out.error = fmt::format("line {}, column {}: a NUL byte", p.line, p.column);
+    return out;
+  }
   if (size_t at = TooDeepAt(text, limits.maxDepth); at != std::string_view::npos) {
     auto p = PlaceOf(text, at);
     out.error = fmt::format("line {}, column {}: nested deeper than {} levels", p.line, p.column, limits.maxDepth);

@@ -27,6 +27,8 @@ TEST(JsonReader, RefusesHostileTextWithThePlaceAndWithoutQuotingIt) {
       {"{\"key\": \"SECRET-VALUE\"", "line 1, column 23: syntax error"},
       {"{\"key\": \"SECRET-VALUE\" x}", "line 1, column 24: syntax error"},
       {"", "line 1, column 1: syntax error"},
+      {std::string("123\0garbage", 11), "line 1, column 4: a NUL byte"},  // read as 123 before
+      {std::string("{\"k\": \"a\0b\"}", 12), "line 1, column 9: a NUL byte"},
   };
   for (auto& c : cases) {
     auto read = ParseJson(c.text);
