@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace curbside {
@@ -16,8 +18,10 @@ ParseResult ParseAppOptions(int argc, char** argv) {
   CLI::App app{"Curbside: hold to drive, deliver guests and parcels across the city."};
   app.add_flag("--headless", o.headless, "No window and no audio: run the game loop as fast as possible");
   app.add_option("--frames", o.frames, "Stop after N frames");
-  // Checked as text: a negative number would otherwise wrap to a huge unsigned seed.
-  app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
+  // Read as text and checked below: a negative number would wrap to a huge unsigned seed, and one
+  // past 64 bits was taken as another seed without a word.
+  std::string seedText;
+  app.add_option("--seed", seedText, "Seed of the random source (0 to 18446744073709551615)");
   app.add_option("--data-dir", o.dataDir, "Folder for save.json, prefs.json and the service logs");
   app.add_option("--trace", o.trace, "Write every event, notification and save as JSON lines to FILE");
   app.add_option("--screenshot", o.screenshot, "Render the last frame to a PNG file and exit (use with --frames)");
@@ -44,6 +48,15 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     r.exitCode = 2;
     r.message = std::string("curbside: ") + e.what();
     return r;
+  }
+  if (app.count("--seed")) {
+    const char* end = seedText.data() + seedText.size();
+    auto [at, ec] = std::from_chars(seedText.data(), end, o.seed);
+    if (seedText.empty() || ec != std::errc() || at != end) {
+      r.exitCode = 2;
+      r.message = fmt::format("curbside: --seed needs a whole number from 0 to {}", UINT64_MAX);
+      return r;
+    }
   }
   if (app.count("--frames") && (o.frames < 0 || o.frames > kMaxFrames)) {
     r.exitCode = 2;

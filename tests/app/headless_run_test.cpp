@@ -49,7 +49,9 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
       {"--headless --frames 1 --trace ''", 2, "--trace needs a file or folder name"},
       {"--frames 1 --screenshot ''", 2, "--screenshot needs a file or folder name"},
       {"--headless --frames 1 --level 0", 2, "--level"},
-      {"--headless --frames 1 --seed -4", 2, "--seed"},
+      {"--headless --frames 1 --seed -4", 2, "--seed needs a whole number from 0 to 18446744073709551615"},
+      {"--headless --frames 1 --seed 18446744073709551616", 2, "--seed needs a whole number"},  // 2^64
+      {"--headless --frames 1 --seed 12abc", 2, "--seed needs a whole number"},
   };
   for (auto& c : cases) {
     auto run = RunGame(c.args);
@@ -57,6 +59,7 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
     if (c.code == 2) {
       EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+      EXPECT_LT(run.output.size(), 120u) << "a short line: " << run.output;
     }
   }
 }
