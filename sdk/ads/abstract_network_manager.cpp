@@ -112,6 +112,10 @@ bool AbstractNetworkManager::DebugLog() const { return DataSdkManager::IaaSettin
 void AbstractNetworkManager::Log(const std::string& line) const { TavrixLogger::Log(line); }
 void AbstractNetworkManager::LogWarning(const std::string& line) const { TavrixLogger::LogWarning(line); }
 void AbstractNetworkManager::LogError(const std::string& line) const { TavrixLogger::LogError(line); }
+// A unit looked up by a name it does not have: a line for the developer, with ad debug logging on.
+void AbstractNetworkManager::NotFound(const std::string& line) const {
+  if (DebugLog()) TavrixLogger::LogError(line);
+}
 
 double AbstractNetworkManager::GetReloadTimeInterval(int retryAttempt, int maxRetryAttempts) {
   return std::pow(2.0, std::min(retryAttempt, maxRetryAttempts));
@@ -246,12 +250,12 @@ AbstractRewarded* AbstractNetworkManager::GetRewardedById(const std::string& id)
 
 bool AbstractNetworkManager::IsOpenAdReadyToShow(const std::string& name) const {
   if (auto* ad = GetOpenAdByName(name)) return ad->IsReadyToShow();
-  LogError(NetworkName() + "Manager:IsOpenAdReadyToShow: No ad unit found with the name '" + name + "'");
+  NotFound(NetworkName() + "Manager:IsOpenAdReadyToShow: No ad unit found with the name '" + name + "'");
   return false;
 }
 bool AbstractNetworkManager::IsInterstitialReadyToShow(const std::string& name) const {
   if (auto* ad = GetInterstitialByName(name)) return ad->IsReadyToShow();
-  LogError(NetworkName() + "Manager:IsInterstitialReadyToShow: No ad unit found with the name '" + name + "'");
+  NotFound(NetworkName() + "Manager:IsInterstitialReadyToShow: No ad unit found with the name '" + name + "'");
   return false;
 }
 bool AbstractNetworkManager::IsRewardedReadyToShow(const std::string& name) const {
@@ -264,7 +268,7 @@ bool AbstractNetworkManager::IsRewardedReadyToShow(const std::string& name) cons
 template <class U>
 void AbstractNetworkManager::LoadFullByName(const std::string& name, U* ad) {
   if (!ad) {
-    LogError(NetworkName() + "Manager:" + TextsOf<U>().loadNotFound + ": No ad unit found with the name '" + name +
+    NotFound(NetworkName() + "Manager:" + TextsOf<U>().loadNotFound + ": No ad unit found with the name '" + name +
              "'");
     return;
   }
@@ -470,7 +474,7 @@ void AbstractNetworkManager::DecideShow(const std::string& placement, const std:
       break;
     }
   if (!ad) {
-    LogError(NetworkName() + "Manager:Show" + TextsOf<U>().op + ": No ad unit found with the name '" + adName + "'");
+    NotFound(NetworkName() + "Manager:Show" + TextsOf<U>().op + ": No ad unit found with the name '" + adName + "'");
     return FinishShow<U>(nullptr, adName, requestData, onAdShowDone, AdShowStatus::AdUnitNotExists);
   }
   // Already taken by another request waiting for its load or waiting out its delay (a ready unit
@@ -665,12 +669,12 @@ void AbstractNetworkManager::OnRewardedShowFailed(AbstractRewarded* ad, const st
 
 void AbstractNetworkManager::LoadBanner(const std::string& name) {
   if (auto* ad = GetBannerByName(name)) return LoadBanner(*ad);
-  LogError(NetworkName() + "Manager:LoadBanner: No ad unit found with the name '" + name + "'");
+  NotFound(NetworkName() + "Manager:LoadBanner: No ad unit found with the name '" + name + "'");
 }
 
 void AbstractNetworkManager::LoadMRec(const std::string& name) {
   if (auto* ad = GetMRecByName(name)) return LoadBanner(*ad);
-  LogError(NetworkName() + "Manager:LoadBanner: No ad unit found with the name '" + name + "'");
+  NotFound(NetworkName() + "Manager:LoadBanner: No ad unit found with the name '" + name + "'");
 }
 
 void AbstractNetworkManager::LoadBanner(AbstractBanner& ad) {
@@ -827,7 +831,7 @@ void AbstractNetworkManager::ShowBannerMRec(const std::string& placement, Abstra
     if (!isShowFromRestore) AdsManagerCallbacks::Banner.OnDisplayCompletedEvent.Invoke(ad ? ad->GetAdData() : data, s);
   };
   if (!ad) {
-    LogError(NetworkName() + "Manager:ShowBannerMRec: No ad unit found with the name '" + adName + "'");
+    NotFound(NetworkName() + "Manager:ShowBannerMRec: No ad unit found with the name '" + adName + "'");
     return finish(AdShowStatus::AdUnitNotExists);
   }
   if (DataSdkManager::IsRemoveBanner()) return finish(AdShowStatus::RemoveAd);
@@ -843,11 +847,11 @@ void AbstractNetworkManager::ShowBannerMRec(const std::string& placement, Abstra
 
 void AbstractNetworkManager::HideBanner(const std::string& adName) {
   if (auto* ad = GetBannerByName(adName)) return HideBannerMRec(*ad);
-  LogError(NetworkName() + "Manager:HideBannerMRec: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:HideBannerMRec: No ad unit found with the name '" + adName + "'");
 }
 void AbstractNetworkManager::HideMRec(const std::string& adName) {
   if (auto* ad = GetMRecByName(adName)) return HideBannerMRec(*ad);
-  LogError(NetworkName() + "Manager:HideBannerMRec: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:HideBannerMRec: No ad unit found with the name '" + adName + "'");
 }
 
 void AbstractNetworkManager::HideBannerMRec(AbstractBanner& ad) {
@@ -859,19 +863,19 @@ void AbstractNetworkManager::HideBannerMRec(AbstractBanner& ad) {
 
 void AbstractNetworkManager::UpdateAdViewBanner(const std::string& adName, const AdViewOptions& options) {
   if (auto* ad = GetBannerByName(adName)) return ad->UpdateAdView(options);
-  LogError(NetworkName() + "Manager:UpdateAdViewBanner: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:UpdateAdViewBanner: No ad unit found with the name '" + adName + "'");
 }
 void AbstractNetworkManager::UpdateAdViewMRec(const std::string& adName, const AdViewOptions& options) {
   if (auto* ad = GetMRecByName(adName)) return ad->UpdateAdView(options);
-  LogError(NetworkName() + "Manager:UpdateAdViewMRec: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:UpdateAdViewMRec: No ad unit found with the name '" + adName + "'");
 }
 void AbstractNetworkManager::ResetAdViewBanner(const std::string& adName) {
   if (auto* ad = GetBannerByName(adName)) return ad->ResetAdView();
-  LogError(NetworkName() + "Manager:ResetAdViewBanner: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:ResetAdViewBanner: No ad unit found with the name '" + adName + "'");
 }
 void AbstractNetworkManager::ResetAdViewMRec(const std::string& adName) {
   if (auto* ad = GetMRecByName(adName)) return ad->ResetAdView();
-  LogError(NetworkName() + "Manager:ResetAdViewMRec: No ad unit found with the name '" + adName + "'");
+  NotFound(NetworkName() + "Manager:ResetAdViewMRec: No ad unit found with the name '" + adName + "'");
 }
 
 void AbstractNetworkManager::HideAllBanner() {

@@ -232,6 +232,7 @@ class AbstractNetworkManager : public engine::Component {
   void Log(const std::string& line) const;
   void LogWarning(const std::string& line) const;
   void LogError(const std::string& line) const;
+  void NotFound(const std::string& line) const;
 };
 
 }  // namespace Tavrix

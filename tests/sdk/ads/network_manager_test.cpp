@@ -398,6 +398,27 @@ TEST_F(NetworkManagerTest, ARequestWhileTheUnitIsOnScreenEndsAsForAUnitNotReady)
   StepSecondsFast(12);
 }
 
+// A name no unit has is a developer's mistake: the line is written only with ad debug logging on,
+// and the request still ends the same way either way.
+TEST_F(NetworkManagerTest, UnknownUnitNamesAreLoggedOnlyWithAdDebugLogging) {
+  for (bool debug : {true, false}) {
+    SCOPED_TRACE(debug);
+    auto settings = AdsSettings();
+    settings.AD_DEBUG_LOG_ENABLE = debug;
+    StartAds(settings);
+    engine::LogCapture log;
+    std::vector<AdShowStatus> got;
+    auto* net = AdsManager::Instance()->GetIntersNetwork();
+    net->ShowInterstitial("p", "nobody", 0, 0, [&](AdShowStatus s) { got.push_back(s); });
+    Max().LoadInterstitial("nobody");
+    world->StepFrames(2);
+    EXPECT_EQ(got, std::vector<AdShowStatus>{AdShowStatus::AdUnitNotExists});
+    EXPECT_EQ(log.Contains("Manager:ShowInterstitial: No ad unit found with the name 'nobody'"), debug);
+    EXPECT_EQ(log.Contains("Manager:LoadInterstitial: No ad unit found with the name 'nobody'"), debug);
+    Relaunch();
+  }
+}
+
 TEST_F(NetworkManagerTest, ASeededSoakOfScriptedRequestsGivesEachExactlyOneCallback) {
   script["default"] = {{"fill_rate", 0.6}, {"latency", {0.0, 1.5}}, {"display_failure_rate", 0.15},
                        {"length", 1.0}, {"reward", "after_0.3"}};
