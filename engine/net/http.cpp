@@ -63,6 +63,14 @@ std::string Http::ForLog(const std::string& url) {
   return out;
 }
 
+const char* Http::RedirectProtocols(const std::string& url) {
+  static const std::string https = "https://";
+  bool encrypted = url.size() > https.size() && std::equal(https.begin(), https.end(), url.begin(), [](char a, char b) {
+                     return a == std::tolower(static_cast<unsigned char>(b));
+                   });
+  return encrypted ? "https" : "http,https";
+}
+
 bool Http::IsHttpUrl(const std::string& text) {
   for (const char* scheme : {"http://", "https://"}) {
     std::string s(scheme);
@@ -97,7 +105,8 @@ HttpResponse Http::Send(const HttpRequest& request, const std::atomic<bool>* can
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // An encrypted request stays encrypted: a redirect from https to plain http is refused.
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, Http::RedirectProtocols(request.url));
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
   // Signals cannot reach the right thread; time-outs must not use them.

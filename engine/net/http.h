@@ -46,6 +46,8 @@ class Http {
   static HttpResponse Head(const std::string& url, double timeoutSeconds = 10);
   // True for an address this module will try: "http://" or "https://" followed by a host.
   static bool IsHttpUrl(const std::string& text);
+  // The schemes a redirect from `url` may lead to: never down from https to plain http.
+  static const char* RedirectProtocols(const std::string& url);
   // The address as it may be logged: user information ("user:password@") masked, the query and
   // fragment (which often carry keys) left off. Any text: a path or a malformed address ("ftp://",
   // " https://", "https:/") is masked the same way.

@@ -117,6 +117,14 @@ TEST(Http, RefusesAddressesThatAreNotHttp) {
   EXPECT_TRUE(Http::IsHttpUrl("HTTPS://example.test/a"));
 }
 
+// What a redirect may switch to: an https request never continues over plain http (a network that
+// answers with such a redirect would read and change the reply).
+TEST(Http, AnEncryptedRequestIsNeverRedirectedToPlainHttp) {
+  EXPECT_STREQ(engine::net::Http::RedirectProtocols("https://host/a"), "https");
+  EXPECT_STREQ(engine::net::Http::RedirectProtocols("HTTPS://host/a"), "https");
+  EXPECT_STREQ(engine::net::Http::RedirectProtocols("http://host/a"), "http,https");
+}
+
 TEST(Http, AddressesForTheLogHideUserInformationAndQueries) {
   struct Case {
     const char* url;
