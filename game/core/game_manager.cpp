@@ -102,9 +102,9 @@ bool GameManager::SaveData() {
   }
   auto record = GetPlayerData().ToJson();
   record["currentLevel"] = SavedLevel();
-  bool ok = GetWorld().Data().Save().Save(kSaveKey, record);
-  if (!ok) engine::Log::Error("GameManager: SaveData failed; the previous save is kept");
-  return ok;
+  // A failure is the store's to report: once while the folder refuses writes, not at every save
+  // point (it keeps the record in memory and writes it when the folder is back).
+  return GetWorld().Data().Save().Save(kSaveKey, record);
 }
 
 void GameManager::PlayLevelInstead(int level, bool winsSave) {

@@ -154,6 +154,8 @@ TEST(GameSessionData, AFolderThatRefusesWritesIsReportedOnceAndWrittenOnceItIsBa
     }
   };
   frames(5);
+  // A write still in flight would land after the rename and make the folder again.
+  ASSERT_TRUE(session.World().Data().Flush());
   std::filesystem::rename(dir / "data", dir / "away");
   std::ofstream(dir / "data") << "not a folder";
   engine::LogCapture log;

@@ -164,7 +164,10 @@ TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   EXPECT_FALSE(world->Data().Flush());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Store(save)"));
   EXPECT_FALSE(gm.SaveData());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveData failed"));
+  EXPECT_FALSE(gm.SaveData());
+  // Said once, by the store, however many save points fail after it.
+  EXPECT_EQ(log.Count("Store(save)"), 1);
+  EXPECT_EQ(log.Count("SaveData"), 0);
   EXPECT_EQ(ReadFileText(dir / "save.json"), before);
 }
 
