@@ -156,7 +156,9 @@ struct Renderer::Impl {
   glm::ivec2 sceneSize{0}, smoothSize{0};
   float renderScale = 1.0f;
   bool smoothEdges = false;
-  bool autoQuality = false;
+  // Each setting stays automatic until it is set: the player's choice of one leaves the other to
+  // the GPU.
+  bool autoScale = false, autoSmooth = false;
   bool software = false;  // llvmpipe and friends: every pixel costs CPU time
   int framesInFlight = 2;
   std::deque<GLsync> fences;
@@ -313,7 +315,7 @@ bool Renderer::Init(const RendererOptions& options) {
   glGenVertexArrays(1, &d.emptyVao);
   d.renderScale = std::clamp(options.renderScale, 0.25f, 1.0f);
   d.smoothEdges = options.smoothEdges;
-  d.autoQuality = options.autoQuality;
+  d.autoScale = d.autoSmooth = options.autoQuality;
   const std::string gpu = renderer ? renderer : "";
   d.software = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
                gpu.find("SwiftShader") != std::string::npos || gpu.find("swrast") != std::string::npos;
@@ -482,7 +484,7 @@ void Renderer::Draw(const RenderFrame& frame) {
   d.lastTarget = size;
 
   // The 3D picture goes to a texture when it is smoothed or drawn at a lower resolution.
-  if (d.autoQuality) d.ChooseQuality(size);
+  if (d.autoScale || d.autoSmooth) d.ChooseQuality(size);
   const bool offscreen = d.smoothEdges || d.renderScale < 0.999f;
   glm::ivec2 sceneSize = size;
   if (offscreen) {
@@ -938,9 +940,10 @@ bool Renderer::Impl::EnsureSceneTarget(glm::ivec2 size) {
 }
 
 void Renderer::Impl::ChooseQuality(glm::ivec2 size) {
+  if (autoSmooth) smoothEdges = true;
+  if (!autoScale) return;
   if (!software) {
     renderScale = 1.0f;
-    smoothEdges = true;
     return;
   }
   // Two software rasterizer threads keep 60 frames a second, smoothed, up to about this many 3D
@@ -951,7 +954,6 @@ void Renderer::Impl::ChooseQuality(glm::ivec2 size) {
   renderScale = pixels <= kSoftwarePixels
                     ? 1.0f
                     : std::max(0.25f, std::floor(std::sqrt(kSoftwarePixels / pixels) * 16.0f) / 16.0f);
-  smoothEdges = true;
 }
 
 void Renderer::Impl::FreeSceneTarget() {
@@ -1016,12 +1018,12 @@ int Renderer::FramesInFlight() const { return static_cast<int>(_impl->fences.siz
 
 void Renderer::SetRenderScale(float scale) {
   _impl->renderScale = std::clamp(scale, 0.25f, 1.0f);
-  _impl->autoQuality = false;
+  _impl->autoScale = false;
 }
 float Renderer::RenderScale() const { return _impl->renderScale; }
 void Renderer::SetSmoothEdges(bool on) {
   _impl->smoothEdges = on;
-  _impl->autoQuality = false;
+  _impl->autoSmooth = false;
 }
 bool Renderer::SmoothsEdges() const { return _impl->smoothEdges; }
 bool Renderer::IsSoftware() const { return _impl->software; }

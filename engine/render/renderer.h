@@ -102,7 +102,8 @@ class Renderer {
   // Frames EndFrame found still on the GPU, after its wait (0 .. framesInFlight).
   int FramesInFlight() const;
 
-  // These two end automatic quality. RenderScale and SmoothsEdges tell what the last Draw used.
+  // Each of these two ends the automatic choice of its own setting only. RenderScale and
+  // SmoothsEdges tell what the last Draw used.
   void SetRenderScale(float scale);  // clamped to 0.25 .. 1
   float RenderScale() const;
   void SetSmoothEdges(bool on);

@@ -534,19 +534,22 @@ TEST_F(RenderWindowTest, AtMostTwoFramesWaitOnTheGpu) {
 }
 
 // The graphics settings in prefs.json reach the renderer; unset, a software GPU gets a lower
-// resolution smoothed on a phone's screen and full resolution on a small one.
+// resolution smoothed on a phone's screen and full resolution on a small one. One setting alone
+// leaves the other to the GPU.
 TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
   struct Case {
     const char* prefs;
     int width, height;
     const char* want;
+    bool gpuChooses = false;  // the wanted line holds for the software rasterizer only
   };
   const Case cases[] = {
       {R"({"RenderScale": 0.75, "SmoothEdges": 0})", 720, 1280, "3D picture at 0.75 of the screen's resolution, edges not smoothed"},
       {R"({"RenderScale": 0.5, "SmoothEdges": 1})", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
-      {R"({"SmoothEdges": 0})", 720, 1280, "3D picture at 1 of the screen's resolution, edges not smoothed"},
-      {"{}", 720, 1280, "3D picture at 0.4375 of the screen's resolution, edges smoothed"},
-      {"{}", 180, 320, "3D picture at 1 of the screen's resolution, edges smoothed"},
+      {R"({"SmoothEdges": 0})", 720, 1280, "3D picture at 0.4375 of the screen's resolution, edges not smoothed", true},
+      {R"({"RenderScale": 0.5})", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
+      {"{}", 720, 1280, "3D picture at 0.4375 of the screen's resolution, edges smoothed", true},
+      {"{}", 180, 320, "3D picture at 1 of the screen's resolution, edges smoothed", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefs);
@@ -556,7 +559,7 @@ TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
                            " --data-dir " + dir.path().string(),
                        "SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    if (std::string(c.prefs) == "{}" && run.output.find("llvmpipe") == std::string::npos) continue;  // a GPU's own choice
+    if (c.gpuChooses && run.output.find("llvmpipe") == std::string::npos) continue;  // a GPU's own choice
     EXPECT_NE(run.output.find(c.want), std::string::npos) << run.output.substr(0, 3000);
   }
 }
