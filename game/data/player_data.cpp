@@ -189,12 +189,26 @@ PlayerData PlayerData::FromJson(const nlohmann::json& j, const PlayerData& fallb
   r.String("defaultCarId", d.defaultCarId);
   r.OptString("equippedSkin", d.equippedSkin);
   r.OptString("equippedInterior", d.equippedInterior);
+  // A bought car is kept whatever its paint says: a damaged paint id gives it the default paint.
+  // An entry without a car id is no car and is left out.
+  std::vector<std::string> badPaints;
   r.List("listCarPurchased", d.listCarPurchased, "a car {\"carId\": text, \"paintId\": paint}",
-         [](const json& c, CarPurchaseData& out) {
+         [&badPaints](const json& c, CarPurchaseData& out) {
            if (!c.is_object() || !c.contains("carId") || !c["carId"].is_string()) return false;
            out.carId = c["carId"].get<std::string>();
-           return !c.contains("paintId") || TakePaint(c["paintId"], out.paintId);
+           if (c.contains("paintId") && !TakePaint(c["paintId"], out.paintId)) {
+             out.paintId = CarPurchaseData{}.paintId;
+             badPaints.push_back(out.carId);
+           }
+           return true;
          });
+  for (auto& car : badPaints)
+    problems.push_back(fmt::format("\"paintId\" of the car \"{}\" is not a known paint (the car is kept)", car));
+  // The player always owns a car to drive: a list left empty takes the default record's.
+  if (d.listCarPurchased.empty() && !fallback.listCarPurchased.empty()) {
+    d.listCarPurchased = fallback.listCarPurchased;
+    problems.push_back(fmt::format("\"listCarPurchased\" holds no car (the player owns \"{}\")", d.listCarPurchased.front().carId));
+  }
   r.List("unlockPaints", d.unlockPaints, "a known paint", TakePaint);
   r.List("unlockInteriors", d.unlockInteriors, "a text", [](const json& v, std::string& out) {
     if (!v.is_string()) return false;

@@ -147,6 +147,34 @@ TEST_F(PlayerDataTest, ABadFieldTakesItsDefaultAndTheRestOfTheRecordIsKept) {
   }
 }
 
+// A bought car is the player's whatever its paint id says: a damaged one gives it the default
+// paint, logged; a record whose cars are all gone (or never listed) still owns the default car.
+TEST_F(PlayerDataTest, ABoughtCarIsKeptWithADamagedPaintAndARecordNeverEndsWithoutACar) {
+  struct Case {
+    const char* cars;
+    std::vector<CarPurchaseData> owned;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"carId": "car_7", "paintId": 99}])", {{"car_7", PaintId::white}}, "\"paintId\" of the car \"car_7\" is not a known paint (the car is kept)"},
+      {R"([{"carId": "car_7", "paintId": "red"}, {"carId": "car_3", "paintId": 2}])",
+       {{"car_7", PaintId::white}, {"car_3", PaintId::blue}}, "\"paintId\" of the car \"car_7\""},
+      {R"([])", {{"car_0", PaintId::white}}, "\"listCarPurchased\" holds no car (the player owns \"car_0\")"},
+      {R"([{"carId": 5}])", {{"car_0", PaintId::white}}, "\"listCarPurchased\" holds no car"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.cars);
+    for (auto& f : AsideFiles()) fs::remove(f);
+    engine::LogCapture log;
+    WriteSave(std::string(R"({"UserDataSave": {"money": 300, "currentLevel": 6, "listCarPurchased": )") + c.cars + "}}");
+    Relaunch();
+    auto& d = Manager().GetPlayerData();
+    EXPECT_EQ(d.listCarPurchased, c.owned);
+    EXPECT_EQ(d.money, 300);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+  }
+}
+
 TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   auto& gm = Manager();
   gm.GetPlayerData().money = 10;
