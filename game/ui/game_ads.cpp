@@ -33,5 +33,6 @@ void GameAds::ShowBanner(const std::string& placement) { calls.push_back("ShowBa
 void GameAds::HideBanner() { calls.push_back("HideBanner"); }
 void GameAds::ShowMRec(const std::string& placement) { calls.push_back("ShowMRec " + placement); }
 void GameAds::HideMRec() { calls.push_back("HideMRec"); }
+void GameAds::HoldAdBreak(bool hold) { calls.push_back(hold ? "AdBreakPause" : "AdBreakResume"); }
 
 }  // namespace curbside

@@ -31,6 +31,8 @@ class GameAds {
   virtual void HideBanner();
   virtual void ShowMRec(const std::string& placement);
   virtual void HideMRec();
+  // Holds the SDK's automatic ad break (its turn passes while held) or lets it run again.
+  virtual void HoldAdBreak(bool hold);
 
   // The stand-in's script.
   Answer answer;

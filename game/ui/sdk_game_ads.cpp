@@ -33,4 +33,9 @@ void SdkGameAds::HideMRec() {
   Tavrix::AdsManager::HideMRec();
 }
 
+void SdkGameAds::HoldAdBreak(bool hold) {
+  if (hold) Tavrix::AdsManager::AdBreakPause();
+  else Tavrix::AdsManager::AdBreakResume();
+}
+
 }  // namespace curbside

@@ -15,6 +15,7 @@ class SdkGameAds : public GameAds {
   void HideBanner() override;
   void ShowMRec(const std::string& placement) override;
   void HideMRec() override;
+  void HoldAdBreak(bool hold) override;
 };
 
 }  // namespace curbside

@@ -189,6 +189,8 @@ void UIManager::StartNewLevel() {
     isShowSideMenu = true;
     ShowRate();
   }
+  // An idle start screen is not play: the ad break's turn passes until the first press.
+  Ads().HoldAdBreak(true);
   if (IsCanShowBanner) {
     Ads().HideMRec();
     Ads().ShowBanner("ingame");
@@ -354,6 +356,7 @@ void UIManager::PlayLevel() {
     prefs.SetCountPlay(prefs.CountPlay() + 1);
   }
   _isContinueSuccess = false;
+  Ads().HoldAdBreak(false);
   _timeLevelStart = GetWorld().GetClock().RealtimeSinceStartup();
   isShowSideMenu = false;
   _progressFade.Kill();

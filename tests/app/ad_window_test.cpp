@@ -12,6 +12,7 @@
 #include "sdk/core/screen_utils.h"
 #include "sdk/core/sdk_statics.h"
 #include "sdk/mediation/local_mediation_service.h"
+#include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
 #include "test_support/pixels.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace curbside;
 using engine::PointerEventKind;
@@ -40,6 +42,9 @@ struct WindowRun {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // A new process's SDK: an earlier run in this one has started it already.
     Tavrix::ResetSdkStatics();
+    // These runs are about how ads look and take touches, not about when the policy lets one come.
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "remote_config.json") << kNoInterstitialCadence;
     AppOptions o;
     o.dataDir = (dir / "data").string();
     o.frames = frames;

@@ -276,6 +276,9 @@ TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
 TEST(HeadlessRun, TheAdBreakComesEveryNinetySecondsOfPlayAndTheCollapsibleBannerAfterIt) {
   TempDir dir;
   auto trace = (dir / "trace.jsonl").string();
+  // The break's own rhythm: no show policy keeps its interstitials apart from the level ends' ones.
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "remote_config.json") << kNoInterstitialCadence;
   auto r = RunGame("--headless --autoplay --frames 12000 --seed 7 --data-dir " + (dir / "data").string() +
                    " --trace " + trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -14,6 +14,15 @@ struct AdsFixture : SdkFixture {
   std::shared_ptr<Tavrix::LocalMediationService> mediation;
   nlohmann::json script = {{"init_delay", 0.1}, {"default", {{"fill_rate", 1}, {"latency", 0.2}}}};
 
+  // The shipped cadence keeps interstitials apart and out of a first run's first minute; these
+  // tests start from the show policy's code defaults, which let every show through, and set the
+  // values a test is about in its remote config.
+  AdsFixture() {
+    for (const char* key : {"ad_inters_time_interval", "ad_inters_time_reduce_reward", "ad_inters_time_play_to_show",
+                            "ad_inters_time_first_open_to_show"})
+      remoteDefaultValues[key] = "0";
+  }
+
   static nlohmann::json Unit(const std::string& name, const std::string& type, const std::string& size = "None",
                              const std::string& position = "Bottom") {
     return {{"Name", name},           {"AdUnitIdAndroid", name + "_id"}, {"Type", type}, {"Size", size},

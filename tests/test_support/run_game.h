@@ -9,6 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+// A data folder's remote config (remote_config.json) that lets the show policy pass every
+// interstitial at once: for runs about something else than when ads may come.
+inline constexpr const char* kNoInterstitialCadence =
+    R"({"ad_inters_time_interval": "0", "ad_inters_time_reduce_reward": "0", "ad_inters_time_play_to_show": "0", )"
+    R"("ad_inters_time_first_open_to_show": "0"})";
+
 struct GameRun {
   int exitCode = -1;
   std::string output;

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,9 +78,14 @@ struct SdkFixture : ::testing::Test {
     s.LOCAL_CONSENT_DELAY = 0.1f;
     return s;
   }
+  // Shipped remote defaults a test replaces, by key (the value as the defaults file writes it).
+  std::map<std::string, std::string> remoteDefaultValues;
+
   Tavrix::SdkSetup LocalSetup(Tavrix::SdkSettings settings) {
     Tavrix::SdkSetup setup;
     setup.remoteDefaults = Tavrix::RemoteConfigDefaultSettings::LoadFromResources();
+    for (auto& param : setup.remoteDefaults.remoteDefaults)
+      if (auto it = remoteDefaultValues.find(param.key); it != remoteDefaultValues.end()) param.value = it->second;
     setup.services = Tavrix::SdkServices::Local(settings, dir.path());
     setup.settings = std::move(settings);
     return setup;
