@@ -71,6 +71,32 @@ def group(alpha=1.0):
     return {"type": "CanvasGroup", "alpha": alpha}
 
 
+# A screen's content box keeps clear of the ads: the MREC the level end shows (or, for what can
+# show during play, the collapsible banner's half screen) and the safe area's edges; content of
+# `content` canvas units is scaled down when less room is left (sdk/ads/mrec_layout_adjuster.h).
+def clear_of_ads(content, clear="mrec", keep_top=0):
+    c = {"type": "MrecLayoutAdjuster", "contentSize": list(content), "clear": clear}
+    if keep_top:
+        c["keepFree"] = [0, 0, 0, keep_top]
+    return c
+
+
+# A shade under a box that clear_of_ads moves and scales: it reaches far past the box, so it still
+# covers the whole screen (and takes its touches) wherever the box ends up.
+def backdrop(name, color):
+    n = node(name, stretch=True, comps=[image(color)])
+    n["components"][0]["size"] = [8000, 8000]
+    return n
+
+
+# The level-end layer's room: everything on it fits into 720 x 700 units around its centre.
+LEVEL_END_CONTENT = (720, 700)
+# The money counter stays up over the level end, below the top menu's place.
+CASH_HOLDER_TOP, CASH_HOLDER_HEIGHT = 150, 72
+# A popup's panel: a title, a line or two and up to two buttons.
+POPUP_CONTENT = (720, 760)
+
+
 MAX_CHECKPOINTS = 8
 
 
@@ -102,7 +128,7 @@ def ui_manager():
         node("PosDown", anchor=(0.5, 1), size=(10, 10), pos=(0, -150)),
         checkpoint,
         top,
-        node("CashHolder", anchor=(0, 1), pivot=(0, 1), size=(230, 72), pos=(24, -150),
+        node("CashHolder", anchor=(0, 1), pivot=(0, 1), size=(230, CASH_HOLDER_HEIGHT), pos=(24, -CASH_HOLDER_TOP),
              comps=[image(DARK, "rounded", radius=36)], children=[
                  node("Icon", anchor=(0, 0.5), size=(56, 56), pos=(40, 0), comps=[image(GREEN, "ellipse")],
                       children=[label("Sign", "$", 40, box=(56, 56))]),
@@ -144,7 +170,9 @@ def ui_manager():
     ])
     # The perspective button's pivot is at its left edge so its hidden place is just off the right.
     start["children"][-1]["components"][0]["pivot"] = [0, 0.5]
-    extra = node("ExtraPassenger", stretch=True, active=False, comps=[image([0, 0, 0, 0.5])], children=[
+    # The offer pops up during play, when the collapsible banner may take the lower half.
+    extra = node("ExtraPassenger", stretch=True, active=False, comps=[clear_of_ads((600, 480), "collapsible")], children=[
+        backdrop("Dim", [0, 0, 0, 0.5]),
         node("Card", size=(560, 440), comps=[image(DARK, "rounded", radius=40)], children=[
             label("Title", "VIP PASSENGER", 48, pos=(0, 160), box=(520, 70)),
             label("Reward", "$86", 72, pos=(0, 70), box=(520, 90), color=[0.5, 1, 0.5, 1]),
@@ -153,21 +181,28 @@ def ui_manager():
                    extra=[group(0)]),
         ]),
     ])
-    over = node("GameOver", stretch=True, active=False, comps=[group(0)], children=[
-        node("Dim", stretch=True, comps=[image([0, 0, 0, 0.55])]),
-        label("BgTextComplete", "COMPLETE!", 72, pos=(0, 380), box=(640, 100), color=[1, 0.9, 0.3, 1], active=False),
-        label("BgTextLose", "CRASHED!", 72, pos=(0, 380), box=(640, 100), color=[1, 0.45, 0.35, 1], active=False),
-        node("TitlePlate", size=(420, 96), pos=(0, 0), active=False,
+    # The level-end layer sits above its MREC. The screen code puts the title plate and the cash
+    # panel in their places for each screen (ui_manager_level_end.cpp), around the layer's centre:
+    # win: plate 195, cash 95, then Earn2X, the unlock bar and Next below; lose: plate 180, cash
+    # 70, Retry; continue: cash 195 over the wheel and its cancel button. The layer stays below the
+    # money counter.
+    keep_top = CASH_HOLDER_TOP + CASH_HOLDER_HEIGHT + 12
+    over = node("GameOver", stretch=True, active=False,
+                comps=[group(0), clear_of_ads(LEVEL_END_CONTENT, keep_top=keep_top)], children=[
+        backdrop("Dim", [0, 0, 0, 0.55]),
+        label("BgTextComplete", "COMPLETE!", 72, pos=(0, 300), box=(640, 100), color=[1, 0.9, 0.3, 1], active=False),
+        label("BgTextLose", "CRASHED!", 72, pos=(0, 300), box=(640, 100), color=[1, 0.45, 0.35, 1], active=False),
+        node("TitlePlate", size=(420, 96), pos=(0, 195), active=False,
              comps=[image(BLUE, "rounded", radius=30)], children=[
                  label("Title", "LEVEL 1", 50, box=(400, 90)),
              ]),
-        node("CashEarned", anchor=(0.5, 0), size=(300, 90), pos=(180, 830), active=False,
+        node("CashEarned", size=(300, 90), pos=(180, 95), active=False,
              comps=[image(DARK, "rounded", radius=30)], children=[
                  node("Icon", anchor=(0, 0.5), size=(60, 60), pos=(48, 0), comps=[image(GREEN, "ellipse")],
                       children=[label("Sign", "$", 40, box=(60, 60))]),
                  label("CashEarn", "+0", 50, pos=(30, 0), box=(220, 80)),
              ]),
-        node("ContinueWheel", size=(280, 280), pos=(0, 90), active=False,
+        node("ContinueWheel", size=(280, 280), pos=(0, -10), active=False,
              comps=[image(DARK, "ellipse"), {"type": "Button"}], children=[
                  node("Progress", stretch=True, comps=[image([1, 0.8, 0.2, 1], "ring", raycast=False, thickness=22,
                                                              fill="radial", fillAmount=0)]),
@@ -175,9 +210,9 @@ def ui_manager():
                       children=[label("Ad", "AD", 30, box=(90, 60))]),
                  label("Caption", "CONTINUE", 38, pos=(0, -40), box=(240, 60)),
              ]),
-        button("CancelContinue", "No thanks", [0, 0, 0, 0], size=(300, 70), pos=(0, -160), caption_size=34,
+        button("CancelContinue", "No thanks", [0, 0, 0, 0], size=(300, 70), pos=(0, -230), caption_size=34,
                extra=[group(0)], active=False),
-        node("VideoCarUnlock", size=(460, 120), pos=(0, -290), active=False,
+        node("VideoCarUnlock", size=(460, 120), pos=(0, -160), active=False,
              comps=[image(DARK, "rounded", radius=30)], children=[
                  label("Caption", "NEW CAR", 30, pos=(-110, 28), box=(200, 44), align="left"),
                  label("Percentage", "0%", 34, pos=(150, 28), box=(120, 44), align="right"),
@@ -186,13 +221,13 @@ def ui_manager():
                       comps=[image([1, 0.8, 0.2, 1], "rounded", raycast=False, radius=15, fill="horizontal",
                                    fillAmount=0)]),
              ]),
-        button("Earn2X", "", GREEN, size=(380, 110), pos=(0, -130), active=False, children=[
+        button("Earn2X", "", GREEN, size=(380, 110), pos=(0, -25), active=False, children=[
             label("CashOffer", "+0", 52, pos=(-40, 0), box=(240, 80)),
             node("Ad", anchor=(1, 0.5), size=(90, 60), pos=(-70, 0), comps=[image(ORANGE, "rounded", raycast=False, radius=14)],
                  children=[label("Caption", "AD", 30, box=(90, 60))]),
         ]),
-        button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -130), active=False, pulse=True),
-        button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -420), active=False, pulse=True),
+        button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -80), active=False, pulse=True),
+        button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -290), active=False, pulse=True),
     ])
     refs = {
         "holder": "@Holder",
@@ -236,14 +271,16 @@ def ui_manager():
 
 
 def simple_screen(cls, title, extra_children=(), close="Close", behind=False, fields=None):
-    kids = [label("Title", title, 56, pos=(0, 420), box=(640, 90))] + list(extra_children)
+    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.94]),
+            label("Title", title, 56, pos=(0, 300), box=(640, 90))] + list(extra_children)
     if close:
-        kids.append(button(close, close.upper(), BLUE, size=(300, 100), pos=(0, -420)))
+        kids.append(button(close, close.upper(), BLUE, size=(300, 100), pos=(0, -300)))
     comp = {"type": cls, "holder": "@Holder"}
     if close:
         comp["close"] = "@Holder/Panel/" + close
     comp.update(fields or {})
-    panel = node("Panel", stretch=True, comps=[image([0.05, 0.07, 0.1, 0.94])], children=kids)
+    # These show over the start screen's banner or the win screen's MREC.
+    panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
     return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
 
 
@@ -269,7 +306,7 @@ def files():
     out["templates/GameUI/UIBoxNoticeBonusLevel.json"] = simple_screen(
         "UIBoxNoticeBonusLevel", "BONUS LEVEL!",
         [label("Info", "Collect every banknote on the road.", 34, box=(640, 60)),
-         button("Skip", "SKIP", [0.4, 0.42, 0.5, 1], size=(300, 100), pos=(0, -300))],
+         button("Skip", "SKIP", [0.4, 0.42, 0.5, 1], size=(300, 100), pos=(0, -170))],
         close="Play", fields={"skip": "@Holder/Panel/Skip"})
     spinner = node("UIWaiting", stretch=True, comps=[{"type": "UIWaiting", "holder": "@Holder",
                                                       "spin": "@Holder/Spinner", "spinSpeed": 100}],

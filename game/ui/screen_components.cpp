@@ -7,6 +7,7 @@
 #include "game/ui/game_ui.h"
 #include "game/ui/ui_element.h"
 #include "game/ui/ui_manager.h"
+#include "sdk/ads/mrec_layout_adjuster.h"
 
 namespace curbside {
 namespace {
@@ -113,6 +114,8 @@ void RegisterScreenComponents() {
           });
       });
   RegisterScreen<RateUI>("RateUI");
+  // The screens' content boxes keep clear of the ads.
+  Tavrix::MrecLayoutAdjuster::RegisterComponent();
   engine::ComponentRegistry::Register("ElementScale", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto e = std::make_unique<ElementScale>();
     e->elementScaleList = ctx.ResolveList(f, "elements");

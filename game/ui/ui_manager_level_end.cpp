@@ -117,8 +117,10 @@ void UIManager::PayOut(const std::string& /*mrecPlacement*/, bool bonus) {
   Sound("music_win");
 
   auto* d = Data();
+  // Places on the level-end layer are units around its centre; the layer's other parts are laid
+  // out around them (tools/make_screens.py) above the MREC.
   if (auto* plate = TitlePlate(levelEndText)) {
-    SetLocalXY(plate, std::nullopt, 0.0f);
+    SetLocalXY(plate, std::nullopt, 195.0f);
     SetLocalXY(&levelEndText->gameObject(), -80.0f, std::nullopt);
     levelEndText->text = bonus ? "LEVEL BONUS" : "LEVEL " + std::to_string(d ? d->currentLevel : 0);
     levelEndText->color = {1, 1, 1, 1};
@@ -131,7 +133,7 @@ void UIManager::PayOut(const std::string& /*mrecPlacement*/, bool bonus) {
   }
 
   if (cashEarnedPanel) {
-    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetAnchoredPosition(bonus ? glm::vec2(0, 830) : glm::vec2(180, 830));
+    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetAnchoredPosition(bonus ? glm::vec2(0, 95) : glm::vec2(180, 95));
     OutBackScale(*cashEarnedPanel, 0.5f, 0.15f);
   }
   if (cashEarn) engine::UiTweens::Counter(*cashEarn, 0, totalReward, 1, "+{0}");
@@ -270,14 +272,14 @@ void UIManager::FailedLevel(bool hasCashEarned) {
   SetActive(bgTextLose, true);
   if (cashEarnedPanel) {
     if (hasCashEarned) {
-      if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, -550});
+      if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, 70});
     }
     else cashEarnedPanel->SetActive(false);
   }
   UpdateGameOverCanvas(true);
   auto* d = Data();
   if (auto* plate = TitlePlate(levelEndText)) {
-    SetLocalXY(plate, std::nullopt, -170.0f);
+    SetLocalXY(plate, std::nullopt, 180.0f);
     levelEndText->text = "LEVEL " + std::to_string(d ? d->currentLevel : 0);
     SetLocalXY(&levelEndText->gameObject(), 0.0f, std::nullopt);
     OutBackScale(*plate, 0.5f, 0);
@@ -306,7 +308,7 @@ void UIManager::ContinueLevel() {
   UpdateGameOverCanvas(true);
   if (cashEarn) cashEarn->text = "+0";
   if (cashEarnedPanel) {
-    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, 50});
+    if (auto* rt = engine::RectOf(cashEarnedPanel)) rt->SetLocalPosition2D({0, 195});
     OutBackScale(*cashEarnedPanel, 0.5f, 0);
   }
   // The last offer's ring is stopped, not finished: finishing it would run its completion, which

@@ -27,8 +27,8 @@ void BannerCollapsiable::Awake() {
   item.order = Iaa::OverlayCanvasOrder();
   item.draw = [this](engine::Overlay& overlay, glm::vec2 screen) {
     if (!_bgVisible) return;
-    float top = _topHalf ? 0 : screen.y / 2;
-    overlay.AddRect({0, top, screen.x, screen.y / 2}, {_bgColor.r, _bgColor.g, _bgColor.b, _bgColor.a});
+    glm::vec4 b = BackdropRect(screen);
+    overlay.AddRect({b.x, b.y, b.z, b.w}, {_bgColor.r, _bgColor.g, _bgColor.b, _bgColor.a});
     glm::vec4 c = CloseButtonRect(screen);
     overlay.AddText({c.x + c.z / 2, c.y + c.w * 0.15f}, c.w * 0.7f,
                     {_closeIcColor.r, _closeIcColor.g, _closeIcColor.b, _closeIcColor.a}, "X",
@@ -51,6 +51,10 @@ void BannerCollapsiable::Awake() {
 }
 
 void BannerCollapsiable::OnDestroy() { SdkCanvas::Remove(_canvasItem); }
+
+glm::vec4 BannerCollapsiable::BackdropRect(glm::vec2 screen) const {
+  return {0, _topHalf ? 0 : screen.y / 2, screen.x, screen.y / 2};
+}
 
 glm::vec4 BannerCollapsiable::CloseButtonRect(glm::vec2 screen) const {
   float size = std::max(40.0f, std::min(screen.x, screen.y) * 0.08f);

@@ -20,6 +20,9 @@ class BannerCollapsiable : public engine::Component {
 
   const std::string& MRecName() const { return _adMrecName; }
   bool BackdropOnTop() const { return _topHalf; }
+  // The backdrop's rectangle (x, y, width, height) in pixels from the top-left, for a screen of
+  // that size, whether shown or not.
+  glm::vec4 BackdropRect(glm::vec2 screen) const;
   // The close button's rectangle in pixels from the top-left, for a screen of that size.
   glm::vec4 CloseButtonRect(glm::vec2 screen) const;
   float VisibleTime() const { return _waitHide; }

@@ -1,32 +1,78 @@
 #pragma once
-// Lets a screen's content box grow into the room an MREC would take when banners and MRECs are
-// switched off. Overlay canvas: the SDK overlay's draw order and its scaler's match.
+// Keeps a screen's content box in the room the ads leave it, and lets it grow into the room an
+// MREC would take when banners and MRECs are switched off. Overlay canvas: the SDK overlay's draw
+// order and its scaler's match.
+//
+// The box is the RectTransform of the adjuster's own object, a child of a full-screen element of
+// the game's canvas. Its authored anchors are remembered when it wakes and restored each time the
+// screen becomes active; with banners switched off they then move as the settings say. With
+// banners on, the box is also kept clear of the MREC (its height and the safe-area inset on its
+// side, plus a margin) and, where the collapsible banner can pop up over it, of the half screen the
+// collapsible banner's backdrop takes; and always inside the safe area. A box with a content size
+// is then scaled down, never up, so that content of that size fits into what is left, and given a
+// local size of the room over that scale, so its children keep their authored places around its
+// centre. The room follows the screen's size, density and safe area on every frame. Main thread.
 #include "engine/scene/component.h"
 
 #include <glm/glm.hpp>
 
-namespace Tavrix {
+namespace engine {
+class RectTransform;
+}
 
-// A box laid out by anchors in fractions of its parent (0..1, y up from the bottom).
-struct LayoutBox {
-  glm::vec2 anchorMin{0, 0};
-  glm::vec2 anchorMax{1, 1};
-};
+namespace Tavrix {
 
 class MrecLayoutAdjuster : public engine::Component {
  public:
-  // The screen's content box; set before the component wakes.
-  void SetRectBoxContent(LayoutBox* box) { _rectBoxContent = box; }
+  // What the box keeps clear of besides the safe area's edges.
+  enum class Clear {
+    Mrec,         // the MREC the level-end screens show (the first MREC unit)
+    Collapsible,  // the collapsible banner's half screen and its MREC
+  };
+  // The screen's content box; by default the RectTransform of this object, found when it wakes.
+  void SetRectBoxContent(engine::RectTransform* box) { _rectBoxContent = box; }
+  engine::RectTransform* RectBoxContent() const { return _rectBoxContent; }
+  // Canvas units the content needs; 0 on an axis: the box is never scaled for that axis.
+  void SetContentSize(glm::vec2 size) { _contentSize = size; }
+  void SetClear(Clear clear) { _clear = clear; }
+  // Canvas units kept between the box and an ad.
+  void SetMargin(float margin) { _margin = margin; }
+  // Canvas units kept free along the screen's edges (left, bottom, right, top) for what the
+  // screen leaves up there (the game's money counter over the level end).
+  void SetKeepFree(glm::vec4 units) { _keepFree = units; }
+  // With banners switched off: the lower anchor's new place when above 0, else the upper's.
+  void SetMinAnchors(float leftBottom, float rightTop) {
+    _minAnchorLeftBottom = leftBottom;
+    _minAnchorRightTop = rightTop;
+  }
+  // The fit's scale as of the last adjustment (1: the content fits as authored).
+  float FitScale() const { return _fitScale; }
+
+  // Lays the box out for the current screen now (also done every frame while active).
+  void Adjust();
+
+  // The template component "MrecLayoutAdjuster": {"contentSize": [w, h], "clear": "mrec" or
+  // "collapsible", "margin": units, "keepFree": [left, bottom, right, top], "minAnchorLeftBottom":
+  // f, "minAnchorRightTop": f}.
+  static void RegisterComponent();
 
  protected:
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
 
  private:
-  LayoutBox* _rectBoxContent = nullptr;
+  engine::RectTransform* _rectBoxContent = nullptr;
   float _minAnchorLeftBottom = -1;
   float _minAnchorRightTop = 0.9f;
   glm::vec2 _anchorMinOrg{0}, _anchorMaxOrg{1};
+  // The authored anchors with the switched-off-banner rule applied, before the ads' room.
+  glm::vec2 _anchorMinBase{0}, _anchorMaxBase{1};
+  glm::vec2 _contentSize{0};
+  Clear _clear = Clear::Mrec;
+  float _margin = 16;
+  glm::vec4 _keepFree{0};
+  float _fitScale = 1;
 };
 
 class OverlayCanvas : public engine::Component {

@@ -446,6 +446,14 @@ bool LocalMediationService::IsViewVisible(const std::string& adUnitId) const {
   return false;
 }
 
+std::vector<LocalMediationService::DrawnView> LocalMediationService::DrawnViews(float W, float H) const {
+  std::lock_guard lock(_mutex);
+  std::vector<DrawnView> out;
+  for (auto& [key, v] : _views)
+    if (auto r = ViewRect(v, W, H)) out.push_back({key.second, v.mrec, r->x, r->y, r->w, r->h});
+  return out;
+}
+
 void LocalMediationService::ScriptUnit(const std::string& adUnitId, LocalAdScript script) {
   std::lock_guard lock(_mutex);
   _script.units[adUnitId] = std::move(script);

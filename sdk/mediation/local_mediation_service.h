@@ -32,6 +32,8 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace Tavrix {
 
@@ -107,6 +109,14 @@ class LocalMediationService : public IMediationSdk {
   bool IsShowingFullScreen() const;
   // Whether the banner or MREC view of the unit is on screen (created, filled and shown).
   bool IsViewVisible(const std::string& adUnitId) const;
+  // The banner and MREC views on screen, where Draw draws them on a screen of that size: pixels
+  // from the top-left corner.
+  struct DrawnView {
+    std::string adUnitId;
+    bool mrec = false;
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+  std::vector<DrawnView> DrawnViews(float screenWidth, float screenHeight) const;
   // Replaces what one unit does from now on.
   void ScriptUnit(const std::string& adUnitId, LocalAdScript script);
 

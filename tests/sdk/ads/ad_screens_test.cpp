@@ -7,6 +7,8 @@
 #include "sdk/core/game_pause.h"
 #include "sdk/core/sdk_canvas.h"
 #include "sdk/services/splash_loading_lite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "test_support/ads_fixture.h"
 
 using namespace Tavrix;
@@ -267,22 +269,64 @@ TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSize) {
   EXPECT_FALSE(cover.IsShowing());
 }
 
-TEST_F(AdScreensTest, WithBannersOffAScreensContentGrowsIntoTheMRecsRoom) {
-  for (bool bannersOff : {false, true}) {
-    SCOPED_TRACE(bannersOff);
-    if (bannersOff) {
-      Relaunch();
-      WriteFile("remote_config.json", R"({"ad_banner_active": "false"})");
-    }
+// A content box under the game's canvas at 1080 x 1920 and 420 dpi: its MREC is 656 px tall, and
+// with the 16-unit margin (24 px at 1.5 px a unit) the box keeps 680 px, 0.354 of the height, free.
+TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrowsWithBannersOff) {
+  constexpr float kMrecRoom = 680.0f / 1920.0f;
+  struct Case {
+    const char* what;
+    bool bannersOff;
+    glm::vec2 authoredMin, authoredMax;
+    glm::vec2 content;
+    std::optional<ScreenRect> safeArea;
+    glm::vec2 wantMin, wantMax;
+    float wantScale;
+  };
+  const Case cases[] = {
+      {"clear of the MREC as authored", false, {0, 0.45f}, {1, 0.95f}, {}, {}, {0, 0.45f}, {1, 0.95f}, 1},
+      {"raised above the MREC", false, {0, 0.3f}, {1, 0.7f}, {}, {}, {0, kMrecRoom}, {1, 0.7f}, 1},
+      {"banners off: no MREC, the upper anchor to 0.9", true, {0, 0.3f}, {1, 0.7f}, {}, {}, {0, 0.3f}, {1, 0.9f}, 1},
+      {"under a notch and over a home bar", false, {0, 0.45f}, {1, 1}, {}, ScreenRect{0, 60, 1080, 1920 - 60 - 100},
+       {0, 0.45f}, {1, 1 - 100.0f / 1920}, 1},
+      {"content taller than the room is scaled down", false, {0, 0}, {1, 1}, {720, 1000}, {}, {0, kMrecRoom}, {1, 1},
+       (1 - kMrecRoom) * 1280 / 1000},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!first) Relaunch();
+    first = false;
+    if (c.bannersOff) WriteFile("remote_config.json", R"({"ad_banner_active": "false"})");
+    else WriteFile("remote_config.json", "{}");
+    device->safeArea = c.safeArea;
     StartAds(ScreenSettings());
-    LayoutBox box{{0, 0.3f}, {1, 0.7f}};
-    auto& object = scene().CreateObject("Screen");
-    object.SetActive(false);
+    auto& canvasObject = scene().CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.SetScreenSize({1080, 1920});
+    auto& screen = scene().CreateObject("Screen", &canvasObject.transform());
+    screen.AddComponent<engine::RectTransform>().Stretch();
+    screen.SetActive(false);
+    auto& boxObject = scene().CreateObject("Box", &screen.transform());
+    auto& box = boxObject.AddComponent<engine::RectTransform>();
+    box.anchorMin = c.authoredMin;
+    box.anchorMax = c.authoredMax;
+    box.sizeDelta = glm::vec2(0);
     auto adjuster = std::make_unique<MrecLayoutAdjuster>();
-    adjuster->SetRectBoxContent(&box);
-    object.AddComponent(std::move(adjuster));
-    object.SetActive(true);
-    EXPECT_EQ(box.anchorMin, glm::vec2(0, 0.3f));
-    EXPECT_EQ(box.anchorMax, bannersOff ? glm::vec2(1, 0.9f) : glm::vec2(1, 0.7f));
+    adjuster->SetContentSize(c.content);
+    auto* adjusterRef = adjuster.get();
+    boxObject.AddComponent(std::move(adjuster));
+    screen.SetActive(true);
+    world->StepFrames(1);
+    canvas.Layout();
+    EXPECT_NEAR(box.anchorMin.x, c.wantMin.x, 1e-4f);
+    EXPECT_NEAR(box.anchorMin.y, c.wantMin.y, 1e-4f);
+    EXPECT_NEAR(box.anchorMax.x, c.wantMax.x, 1e-4f);
+    EXPECT_NEAR(box.anchorMax.y, c.wantMax.y, 1e-4f);
+    EXPECT_NEAR(adjusterRef->FitScale(), c.wantScale, 1e-4f);
+    // Scaled or not, the box covers the room exactly, and content of its size fits inside it.
+    const glm::vec2 room = (c.wantMax - c.wantMin) * canvas.CanvasSize();
+    EXPECT_NEAR(box.Size().x * c.wantScale, room.x, 0.01f);
+    EXPECT_NEAR(box.Size().y * c.wantScale, room.y, 0.01f);
+    EXPECT_GE(box.Size().y + 0.01f, c.content.y);
   }
 }
