@@ -281,6 +281,8 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
     std::optional<ScreenRect> safeArea;
     glm::vec2 wantMin, wantMax;
     float wantScale;
+    const char* mrecPosition = "Bottom";
+    MrecLayoutAdjuster::Clear clear = MrecLayoutAdjuster::Clear::Mrec;
   };
   const Case cases[] = {
       {"clear of the MREC as authored", false, {0, 0.45f}, {1, 0.95f}, {}, {}, {0, 0.45f}, {1, 0.95f}, 1},
@@ -290,6 +292,10 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
        {0, 0.45f}, {1, 1 - 100.0f / 1920}, 1},
       {"content taller than the room is scaled down", false, {0, 0}, {1, 1}, {720, 1000}, {}, {0, kMrecRoom}, {1, 1},
        (1 - kMrecRoom) * 1280 / 1000},
+      {"an MREC at the top: the box stays below it", false, {0, 0.3f}, {1, 1}, {}, {}, {0, 0.3f}, {1, 1 - kMrecRoom}, 1,
+       "TopRight"},
+      {"where the collapsible banner can pop up: the upper half and 16 units", false, {0, 0}, {1, 1}, {}, {},
+       {0, 0.5f + 24.0f / 1920}, {1, 1}, 1, "Bottom", MrecLayoutAdjuster::Clear::Collapsible},
   };
   bool first = true;
   for (const auto& c : cases) {
@@ -299,7 +305,12 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
     if (c.bannersOff) WriteFile("remote_config.json", R"({"ad_banner_active": "false"})");
     else WriteFile("remote_config.json", "{}");
     device->safeArea = c.safeArea;
-    StartAds(ScreenSettings());
+    auto settings = ScreenSettings();
+    settings.BANNER_COLL_ENABLE = true;
+    settings.BANNER_COLL_AD_NAME = "mrec";
+    for (auto& unit : settings.APPLOVIN_AD_UNIT)
+      if (unit["Name"] == "mrec") unit["Position"] = c.mrecPosition;
+    StartAds(settings);
     auto& canvasObject = scene().CreateObject("Canvas");
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.SetScreenSize({1080, 1920});
@@ -313,6 +324,7 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
     box.sizeDelta = glm::vec2(0);
     auto adjuster = std::make_unique<MrecLayoutAdjuster>();
     adjuster->SetContentSize(c.content);
+    adjuster->SetClear(c.clear);
     auto* adjusterRef = adjuster.get();
     boxObject.AddComponent(std::move(adjuster));
     screen.SetActive(true);
