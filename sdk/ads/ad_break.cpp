@@ -97,6 +97,15 @@ engine::Routine AdBreak::CoAdBreak() {
   }
   double interval = RemoteConfigManager::GetDouble("ad_break_time_show", -1);
   if (interval < 1) interval = Iaa::AdBreakTimeShow();
+  // Neither the remote value nor the setting gives a break a second or more apart: a break every
+  // frame would never let the game run, so none runs.
+  if (!(interval >= 1)) {
+    TavrixLogger::LogError(fmt::format(
+        "AdBreak: no interval of 1 s or more (\"ad_break_time_show\" and ADBREAK_TIME_SHOW give {}); no ad break runs",
+        interval));
+    _coMain = 0;
+    co_return;
+  }
   auto& clock = gameObject().GetScene().GetClock();
   for (;;) {
     co_await engine::WaitSeconds{interval};

@@ -92,6 +92,22 @@ TEST_F(AdScreensTest, AnAdBreakWithoutItsUnitStopsAtItsStart) {
   EXPECT_FALSE(Break().IsRunning());
 }
 
+// With no interval of a second or more (the remote value unset and the setting left at its 0) a
+// break would come every frame and the game would never run: the break does not start.
+TEST_F(AdScreensTest, AnAdBreakWithoutAnIntervalDoesNotRun) {
+  auto s = ScreenSettings();
+  s.ADBREAK_TIME_SHOW = 0;
+  StartAds(s);
+  LoadInter("inter2");
+  engine::LogCapture log;
+  AdsManager::AdBreakStart();
+  world->StepSeconds(5);
+  EXPECT_FALSE(Break().IsRunning());
+  EXPECT_FALSE(Break().Overlay()->gameObject().ActiveInHierarchy());
+  EXPECT_EQ(clock().TimeScale(), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "AdBreak: no interval of 1 s or more"));
+}
+
 TEST_F(AdScreensTest, APausedOrRefusedTurnShowsNothingAndTriesAgainAnIntervalLater) {
   StartAds(ScreenSettings());
   engine::LogCapture log;
