@@ -51,6 +51,21 @@ struct OnCollisionWithObstacle {
   }
 };
 
+// A hazard's obstacle met the player's car: the report of the hit, raised by the hazard's
+// `Obstacle`. The car hears it and crashes (a pedestrian through CollisionEnemyPerson, anything
+// else through CollisionEnemyCar); the level director hears it and stops the spawners of the
+// hazard's kind. `collision` is the hazard's view of the hit: its `other` is the car.
+struct OnObstacleHit {
+  static constexpr std::string_view kName = "OnObstacleHit";
+  bool isHuman;
+  engine::Collision collision;
+  engine::Handle<engine::GameObject> obstacle;
+  void ToJson(nlohmann::json& j) const {
+    j["isHuman"] = isHuman;
+    j["contacts"] = collision.contacts.size();
+  }
+};
+
 struct OnContinueGame {
   static constexpr std::string_view kName = "OnContinueGame";
   bool hasPassenger;

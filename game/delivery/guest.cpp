@@ -6,9 +6,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
+#include "game/core/player_car.h"
 #include "game/delivery/person_animator.h"
-#include "game/level/level_controller.h"
-#include "game/vehicle/car_controller.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -96,9 +95,16 @@ glm::quat Guest::LookAcross(glm::vec3 target) const {
   return glm::quatLookAtLH(glm::normalize(d), glm::vec3(0, 1, 0));
 }
 
+engine::GameObject* Guest::Car() {
+  if (auto* car = _car.Get()) return car;
+  auto* car = FindPlayerCar(gameObject().GetScene());
+  _car = car ? car->GetHandle() : engine::Handle<engine::GameObject>();
+  return car;
+}
+
 void Guest::Update() {
   if (!isForward) return;
-  auto* car = GetWorld().Get<CarController>();
+  auto* car = Car();
   if (!car) return;
   float t = std::min(1.0f, rotationSpeed * static_cast<float>(GetWorld().GetClock().DeltaTime()));
   transform().SetRotation(glm::slerp(transform().Rotation(), LookAcross(car->transform().Position()), t));
@@ -110,7 +116,7 @@ void Guest::SetIsMoveTarget(bool move) {
     SetFlag(IsWalking, false);
     return;
   }
-  auto* car = GetWorld().Get<CarController>();
+  auto* car = Car();
   if (!car) {
     engine::Log::Error("Guest {}: no car to walk to", gameObject().Name());
     return;
@@ -141,20 +147,18 @@ engine::Routine Guest::MoveToCar(glm::vec3 target) {
 
 void Guest::MoveToEnd() {
   // Checked before anything changes, so a level without a guest stop fails the drop-off plainly.
-  auto* level = GetWorld().Get<LevelController>();
-  if (!level || !level->GetTranStopGuest()) throw std::runtime_error("no guest stop to walk to");
+  if (!dropOffStop.Get()) throw std::runtime_error("no guest stop to walk to");
   SetGuestStatus(GuestStatus::Walking);
   StartRoutine(WalkToStop(kWalkAwaySeconds), "Guest.WalkToStop");
 }
 
 engine::Routine Guest::WalkToStop(double duration) {
   SetFlag(IsWalking, true);
-  auto* level = GetWorld().Get<LevelController>();
-  engine::Transform* stop = level ? level->GetTranStopGuest() : nullptr;
+  auto* stop = dropOffStop.Get();
   if (!stop) co_return;
-  glm::vec3 target = stop->Position();
+  glm::vec3 target = stop->transform().Position();
   transform().SetRotation(LookAcross(target));
-  if (auto* car = GetWorld().Get<CarController>()) car->MoveToEnd();
+  // The car hears GetOff and starts its end of the delivery.
   SetGuestStatus(GuestStatus::GetOff);
 
   glm::vec3 start = transform().Position();
@@ -172,7 +176,7 @@ engine::Routine Guest::WalkToStop(double duration) {
 
   // Watch the car go.
   for (;;) {
-    auto* car = GetWorld().Get<CarController>();
+    auto* car = Car();
     if (!car) co_return;
     glm::quat look = LookAcross(car->transform().Position());
     if (AngleDegrees(transform().Rotation(), look) < 0.1f) {

@@ -61,8 +61,11 @@ class Guest : public engine::Component, public engine::IPooled {
   // True starts boarding: the guest walks to where the car is now and, on arrival, is InCar and
   // goes back to its pool. False only stops the walking pose.
   void SetIsMoveTarget(bool move);
-  // Walks from here to the level's current guest stop (the car's end-of-delivery starts as the
-  // guest sets off), then turns to watch the car.
+  // The stop this guest walks to at its drop-off (the level's current guest stop); whoever drops
+  // the guest off sets it before MoveToEnd.
+  engine::Handle<engine::GameObject> dropOffStop;
+  // Walks from here to `dropOffStop` (announcing GetOff as it sets off, which starts the car's end
+  // of the delivery), then turns to watch the car. Throws when there is no stop to walk to.
   void MoveToEnd();
   // Stops the walks, drops the waving and walking poses and turns the guest a quarter turn.
   void ResetDefault();
@@ -87,6 +90,9 @@ class Guest : public engine::Component, public engine::IPooled {
   void SetFlag(const char* name, bool value);
   // The rotation that looks from the guest to `target` across the ground.
   glm::quat LookAcross(glm::vec3 target) const;
+  // The player's car (the object tagged "Car"), found once and kept.
+  engine::GameObject* Car();
+  engine::Handle<engine::GameObject> _car;
 
   std::string _templateName;
   GuestStatus _currentStatus = GuestStatus::Waiting;

@@ -10,15 +10,8 @@
 #include "game/delivery/guest.h"
 #include "game/delivery/guest_skin.h"
 #include "game/delivery/person_animator.h"
-#include "game/vehicle/car_controller.h"
 
 namespace curbside {
-namespace {
-bool CarHasPassenger(engine::World& world) {
-  auto* car = world.Get<CarController>();
-  return car && car->HasPassengerInCar();
-}
-}  // namespace
 
 std::string GuestController::TemplateNameOf(const std::string& objectName) {
   static const std::string clone = "(Clone)";
@@ -63,7 +56,7 @@ void GuestController::Awake() {
     if (e.guestStatus == GuestStatus::GetOff) SetShown(false);
   });
   ListenWhileActive<OnCollisionWithObstacle>([this](const OnCollisionWithObstacle& e) {
-    if (!e.isCrash || !CarHasPassenger(GetWorld())) return;
+    if (!e.isCrash || !_passengerAboard) return;
     SetShown(false);
     if (!throwRagdoll) return;
     PassengerThrow t;
@@ -74,7 +67,7 @@ void GuestController::Awake() {
     throwRagdoll(t);
   });
   ListenWhileActive<OnContinueGame>([this](const OnContinueGame& e) {
-    if (!e.hasPassenger || !CarHasPassenger(GetWorld())) return;
+    if (!e.hasPassenger || !_passengerAboard) return;
     SetShown(true);
     ClearFlags();
     LeanTo(0);

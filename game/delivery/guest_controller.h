@@ -62,6 +62,10 @@ class GuestController : public engine::Component {
   void ResetGuest();
   std::shared_ptr<const GuestMesh> GetMeshWithName(const std::string& name) const;
   bool IsShown() const;
+  // Whether the car carries a passenger; the car keeps it up to date. Only then does a crash
+  // throw the seated passenger and a continue show it again.
+  void SetPassengerAboard(bool aboard) { _passengerAboard = aboard; }
+  bool PassengerAboard() const { return _passengerAboard; }
 
   // A scene object's name as its template is called: a trailing "(Clone)" removed.
   static std::string TemplateNameOf(const std::string& objectName);
@@ -76,6 +80,7 @@ class GuestController : public engine::Component {
   void LoadMeshes();
 
   engine::TweenHandle _leanTween;
+  bool _passengerAboard = false;
 };
 
 }  // namespace curbside

@@ -11,7 +11,6 @@
 #include "game/core/game_events.h"
 #include "game/delivery/box_package_item.h"
 #include "game/delivery/delivery_components.h"
-#include "game/vehicle/car_controller.h"
 
 #include <algorithm>
 
@@ -44,8 +43,7 @@ void ReturnParcel(engine::GameObject* o) {
 void PackageBehindManager::Awake() {
   _currentTransform = &transform();
   ListenWhileActive<OnCollisionWithObstacle>([this](const OnCollisionWithObstacle& e) {
-    auto* car = GetWorld().Get<CarController>();
-    if (!e.isCrash || !car || !car->HasPackageInCar() || LiveCount() == 0) return;
+    if (!e.isCrash || !_packageAboard || LiveCount() == 0) return;
     auto stack = std::move(_listMoney);
     _listMoney.clear();
     for (auto& h : stack) MakeBoxFly(h.Get());

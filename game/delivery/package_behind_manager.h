@@ -57,6 +57,10 @@ class PackageBehindManager : public engine::Component {
 
   // Stacked parcels still out of their pool (the stack list keeps unloaded ones until cleared).
   int LiveCount() const;
+  // Whether the car carries parcels; the car keeps it up to date. Only then does a crash throw
+  // the stack off.
+  void SetPackageAboard(bool aboard) { _packageAboard = aboard; }
+  bool PackageAboard() const { return _packageAboard; }
 
  protected:
   void Awake() override;
@@ -65,6 +69,7 @@ class PackageBehindManager : public engine::Component {
   void OnDisable() override;
 
  private:
+  bool _packageAboard = false;
   int _moneyCount = 0;          // parcels the stack holds; kept through a crash to rebuild it
   float _spaceMoney = 0.4f;     // metres between stacked parcels
   int _numberSmooth = 25;       // a stack this tall is left behind before the next parcel lands

@@ -7,11 +7,10 @@
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/world.h"
 #include "game/core/game_feedback.h"
+#include "game/core/player_car.h"
 #include "game/hazards/enemy_car_control.h"
+#include "game/hazards/hazard_events.h"
 #include "game/hazards/hazard_motion.h"
-#include "game/level/level_controller.h"
-#include "game/vehicle/camera_transparency.h"
-#include "game/vehicle/car_controller.h"
 
 #include <fmt/format.h>
 
@@ -34,11 +33,7 @@ void CarSpawner::Start() {
   ResolvePath(path, pathObject);
   if (!path.Valid()) engine::Log::Error("{}: no path; what it sends stands still", gameObject().Name());
   StartSpawnCar();
-  if (auto* level = GetWorld().Get<LevelController>()) {
-    auto h = GetHandle();
-    if (std::find(level->carSpawners.begin(), level->carSpawners.end(), h) == level->carSpawners.end())
-      level->carSpawners.push_back(h);
-  }
+  GetWorld().Bus().Raise(HazardSpawnerStarted{GetHandle(), /*pedestrians=*/false});
 }
 
 void CarSpawner::StartSpawnCar() {
@@ -71,7 +66,7 @@ engine::Routine CarSpawner::CarLoop() {
     car->carSpawner = HandleAs<CarSpawner>();
     PlaceAtPathStart(path, o->transform());
     SpawnedCars.push_back(lastSpawnedCar);
-    if (auto* level = GetWorld().Get<LevelController>()) level->AddEnemy(*o);
+    GetWorld().Bus().Raise(HazardSpawned{o});
   }
 }
 
@@ -88,12 +83,11 @@ engine::GameObject* CarSpawner::GetRandomEnemyCar() {
 }
 
 void CarSpawner::DestroySpawnCar() {
-  auto* level = GetWorld().Get<LevelController>();
   auto cars = std::exchange(SpawnedCars, {});
   EnemyCars.clear();
   for (auto& h : cars)
     if (auto* c = h.Get()) {
-      if (level) level->RemoveEnemy(c->gameObject());
+      GetWorld().Bus().Raise(HazardRemoved{&c->gameObject()});
       c->Despawn();
     }
 }
@@ -146,14 +140,13 @@ void EnemyCarControl::Update() {
   float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
   auto step = StepAlongPath(path, _distanceTravelled, _speed, dt, transform());
   if (step != HazardStep::ReachedEnd && step != HazardStep::Lost) return;
-  if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(gameObject());
+  GetWorld().Bus().Raise(HazardRemoved{&gameObject()});
   if (auto* s = carSpawner.Get()) s->Forget(*this);
   Despawn();
 }
 
 void EnemyCarControl::OnCollisionEnter(const engine::Collision& collision) {
-  auto* other = collision.other.Get();
-  if (!other || !other->GetComponent<CarController>()) return;
+  if (!IsPlayerCar(collision.other.Get())) return;
   Running = false;
   if (auto* s = carSpawner.Get()) {
     s->StopSpawner();
@@ -162,6 +155,7 @@ void EnemyCarControl::OnCollisionEnter(const engine::Collision& collision) {
   if (VibrationOn(GetWorld())) FeedbackOf(GetWorld()).Vibrate();
 }
 
-void EnemyCarControl::OnDisable() { CheckNotification::Lists(GetWorld()).Forget(gameObject()); }
+// Back in the pool or destroyed: the car's traffic warnings forget it.
+void EnemyCarControl::OnDisable() { GetWorld().Bus().Raise(HazardRemoved{&gameObject()}); }
 
 }  // namespace curbside

@@ -7,7 +7,7 @@
 #include "engine/path/path_component.h"
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/component.h"
-#include "game/level/hazard_spawner.h"
+#include "game/hazards/hazard_spawner.h"
 
 #include <string>
 #include <vector>

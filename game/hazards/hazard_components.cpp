@@ -14,7 +14,6 @@
 #include "game/hazards/road_cross_man_control.h"
 #include "game/hazards/train_control.h"
 #include "game/hazards/train_spawner.h"
-#include "game/vehicle/driver_controller.h"
 
 namespace curbside {
 namespace {
@@ -85,8 +84,6 @@ void RegisterHazardComponents() {
     o->knockBackForce = ReadField<float>(f, "knockBackForce", 0.0f);
     return o;
   });
-  ComponentRegistry::Register("DriverRagdollController",
-                              [](const json&, TemplateContext&) { return std::make_unique<DriverRagdollController>(); });
 }
 
 engine::InstancePool& HazardPools(engine::Scene& scene) {

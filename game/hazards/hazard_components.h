@@ -15,8 +15,9 @@ inline const std::string kWomanWalk = "WomanWalk";
 inline const std::string kRagdoll = "Ragdoll";
 
 // Registers "TrainSpawner", "TrainControl", "ManSpawner", "RoadCrossManControl", "CarSpawner",
-// "EnemyCarControl", "Obstacle" and "DriverRagdollController" with the engine's own types.
-// Idempotent; the level director calls it when it wakes.
+// "EnemyCarControl" and "Obstacle" with the engine's own types. Idempotent; the level director
+// calls it when it wakes. The rag doll's own component belongs to the vehicle
+// (RegisterRagdollComponent), which the director registers beside these.
 void RegisterHazardComponents();
 
 // The scene's pool "CarEnemy" (made when there is none) with "E_car_01_And" .. "E_car_34_And",

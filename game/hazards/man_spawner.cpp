@@ -2,19 +2,23 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/pool/instance_pool.h"
 #include "engine/pool/pool_member.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_feedback.h"
+#include "game/core/player_car.h"
+#include "game/delivery/delivery_components.h"
+#include "game/hazards/hazard_events.h"
 #include "game/hazards/hazard_motion.h"
 #include "game/hazards/road_cross_man_control.h"
-#include "game/level/level_controller.h"
-#include "game/vehicle/car_controller.h"
 
 #include <algorithm>
 
 namespace curbside {
+
+std::string RandomWalkName(engine::Random& random) { return std::string(random.Range(0, 2) == 0 ? "Man" : "Woman") + "Walk"; }
 
 // --- The crossing ---
 
@@ -24,11 +28,7 @@ void ManSpawner::Start() {
   MaxSpawnTime = 12;
   MinSpawnTime = 8;
   StartSpawner();
-  if (auto* level = GetWorld().Get<LevelController>()) {
-    auto h = GetHandle();
-    if (std::find(level->manSpawners.begin(), level->manSpawners.end(), h) == level->manSpawners.end())
-      level->manSpawners.push_back(h);
-  }
+  GetWorld().Bus().Raise(HazardSpawnerStarted{GetHandle(), /*pedestrians=*/true});
 }
 
 void ManSpawner::StartSpawner() {
@@ -49,9 +49,9 @@ engine::Routine ManSpawner::WalkerLoop() {
 }
 
 void ManSpawner::SendWalker() {
-  auto* level = GetWorld().Get<LevelController>();
-  if (!level) return;
-  engine::GameObject* o = level->GetFromPool(level->GetRandomWalk(), transform().Position(), transform().Rotation());
+  // Walkers share the pool "Enemy" with the guests and the rag dolls.
+  engine::GameObject* o = DeliveryPool(gameObject().GetScene())
+                              .Spawn(RandomWalkName(GetWorld().GetRandom()), transform().Position(), transform().Rotation());
   if (!o) return;  // logged by the pool
   auto* walker = o->GetComponent<RoadCrossManControl>();
   if (!walker) {
@@ -66,16 +66,15 @@ void ManSpawner::SendWalker() {
   std::erase_if(EnemyRoadCrossMen, [](auto& h) { return !h.Valid(); });
   SpawnedRoadCrossMen.push_back(walker->HandleAs<RoadCrossManControl>());
   EnemyRoadCrossMen.push_back(o->GetHandle());
-  level->AddEnemy(*o);
+  GetWorld().Bus().Raise(HazardSpawned{o});
 }
 
 void ManSpawner::DestroySpawnMan() {
-  auto* level = GetWorld().Get<LevelController>();
   auto walkers = std::exchange(SpawnedRoadCrossMen, {});
   EnemyRoadCrossMen.clear();
   for (auto& h : walkers)
     if (auto* w = h.Get()) {
-      if (level) level->RemoveEnemy(w->gameObject());
+      GetWorld().Bus().Raise(HazardRemoved{&w->gameObject()});
       w->OnDespawn();
     }
 }
@@ -111,7 +110,7 @@ void RoadCrossManControl::OnDespawn() {
 }
 
 void RoadCrossManControl::Finish() {
-  if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(gameObject());
+  GetWorld().Bus().Raise(HazardRemoved{&gameObject()});
   if (auto* s = manSpawner.Get()) s->Forget(*this);
   OnDespawn();
 }
@@ -132,8 +131,7 @@ void RoadCrossManControl::OnTriggerEnter(engine::GameObject& other) {
 }
 
 void RoadCrossManControl::OnCollisionEnter(const engine::Collision& collision) {
-  auto* other = collision.other.Get();
-  if (!other || !other->GetComponent<CarController>()) return;
+  if (!IsPlayerCar(collision.other.Get())) return;
   Running = false;
   if (auto* s = manSpawner.Get()) {
     s->StopSpawner();

@@ -6,13 +6,21 @@
 #include "engine/core/handle.h"
 #include "engine/path/path_component.h"
 #include "engine/scene/component.h"
-#include "game/level/hazard_spawner.h"
+#include "game/hazards/hazard_spawner.h"
 
+#include <string>
 #include <vector>
+
+namespace engine {
+class Random;
+}  // namespace engine
 
 namespace curbside {
 
 class RoadCrossManControl;
+
+// "ManWalk" or "WomanWalk", each equally likely: the pool template of the next crossing pedestrian.
+std::string RandomWalkName(engine::Random& random);
 
 class ManSpawner : public engine::Component, public HazardSpawner {
  public:

@@ -5,12 +5,13 @@
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "game/core/game_events.h"
 #include "game/core/game_feedback.h"
+#include "game/core/player_car.h"
 #include "game/delivery/person_animator.h"
 #include "game/hazards/car_spawner.h"
 #include "game/hazards/enemy_car_control.h"
 #include "game/hazards/road_cross_man_control.h"
-#include "game/vehicle/car_controller.h"
 
 namespace curbside {
 namespace {
@@ -36,20 +37,18 @@ void Obstacle::OnEnable() {
 }
 
 void Obstacle::OnCollisionEnter(const engine::Collision& collision) {
-  auto* other = collision.other.Get();
-  auto* car = other ? other->GetComponent<CarController>() : nullptr;
-  if (!car) return;
+  if (!IsPlayerCar(collision.other.Get())) return;
   if (isHuman) {
     if (auto* walker = gameObject().GetComponent<RoadCrossManControl>()) walker->Running = false;
     if (animator) {
       animator->SetBool(isWalking, false);
       animator->SetBool(isDead, true);
     }
-    car->CollisionEnemyPerson(collision, gameObject());
   } else {
     ObstacleImpact(collision);
-    car->CollisionEnemyCar(collision, gameObject());
   }
+  // The car crashes in reply, and the level stops the spawners of this kind.
+  GetWorld().Bus().Raise(OnObstacleHit{isHuman, collision, gameObject().GetHandle()});
 }
 
 void Obstacle::ObstacleImpact(const engine::Collision& collision) {

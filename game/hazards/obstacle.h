@@ -1,7 +1,7 @@
 #pragma once
 // The part of a hazard (enemy car, train, pedestrian) that reacts when the player's car runs into
-// it: a pedestrian is marked as hit, anything else is pushed away, and the hit is reported to the
-// car, which crashes. Enemy cars are also removed by "CarDestroyer" volumes and honk as they leave
+// it: a pedestrian is marked as hit, anything else is pushed away, and the hit is reported on the
+// bus (OnObstacleHit), which the car answers by crashing. The player's car is known by its tag. Enemy cars are also removed by "CarDestroyer" volumes and honk as they leave
 // a "Notification" volume. Main thread only.
 #include "engine/scene/component.h"
 

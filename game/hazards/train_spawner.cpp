@@ -8,11 +8,10 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "game/core/game_feedback.h"
+#include "game/core/player_car.h"
+#include "game/hazards/hazard_events.h"
 #include "game/hazards/hazard_motion.h"
 #include "game/hazards/train_control.h"
-#include "game/level/level_controller.h"
-#include "game/vehicle/camera_transparency.h"
-#include "game/vehicle/car_controller.h"
 
 #include <algorithm>
 
@@ -31,8 +30,7 @@ void TrainSpawner::Start() {
   if (!path.Valid()) engine::Log::Error("{}: no path; what it sends stands still", gameObject().Name());
   MaxSpawnTime = 15;
   MinSpawnTime = 10;
-  auto* level = GetWorld().Get<LevelController>();
-  const int templates = level ? static_cast<int>(level->enemyTrainControl.size()) : 0;
+  const int templates = static_cast<int>(GetWorld().Service<TrainTemplates>().names.size());
   _templateIndex = templates > 0 ? GetWorld().GetRandom().Range(0, templates) : 0;
   if (templates == 0) engine::Log::Error("TrainSpawner: no train templates; the crossing stays quiet");
   else spawnerRoutine = StartRoutine(AlertLoop(), "TrainSpawner.AlertLoop");
@@ -61,9 +59,9 @@ engine::Routine TrainSpawner::SendTrain() {
   _leavesAt = GetWorld().GetClock().Time() + kTrainDelay;
   co_await engine::WaitSeconds{kTrainDelay};
   _pending = false;
-  auto* level = GetWorld().Get<LevelController>();
-  if (!level || _templateIndex >= static_cast<int>(level->enemyTrainControl.size())) co_return;
-  const std::string& name = level->enemyTrainControl[static_cast<size_t>(_templateIndex)];
+  const auto& templates = GetWorld().Service<TrainTemplates>().names;
+  if (_templateIndex >= static_cast<int>(templates.size())) co_return;
+  const std::string name = templates[static_cast<size_t>(_templateIndex)];
   engine::GameObject* copy = engine::Templates::Instantiate(gameObject().GetScene(), "hazards/" + name);
   if (!copy) co_return;  // logged by the template store
   copy->transform().SetPosition(transform().Position());
@@ -80,7 +78,7 @@ engine::Routine TrainSpawner::SendTrain() {
   newTrainControl = train->HandleAs<TrainControl>();
   std::erase_if(SpawnedTrains, [](auto& h) { return !h.Valid(); });
   SpawnedTrains.push_back(newTrainControl);
-  level->AddEnemy(*copy);
+  GetWorld().Bus().Raise(HazardSpawned{copy});
 }
 
 void TrainSpawner::StopSpawner() {
@@ -96,7 +94,7 @@ void TrainSpawner::StopTrains() {
 }
 
 void TrainSpawner::Forget(engine::GameObject& train) {
-  if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(train);
+  GetWorld().Bus().Raise(HazardRemoved{&train});
   if (!train.IsDestroying()) train.GetScene().Destroy(train);
 }
 
@@ -129,14 +127,13 @@ void TrainControl::Update() {
   if (auto* s = trainSpawner.Get()) {
     s->DestroyTrain(*this);
   } else {
-    if (auto* level = GetWorld().Get<LevelController>()) level->RemoveEnemy(gameObject());
+    GetWorld().Bus().Raise(HazardRemoved{&gameObject()});
     gameObject().GetScene().Destroy(gameObject());
   }
 }
 
 void TrainControl::OnCollisionEnter(const engine::Collision& collision) {
-  auto* other = collision.other.Get();
-  if (!other || !other->GetComponent<CarController>()) return;
+  if (!IsPlayerCar(collision.other.Get())) return;
   _running = false;
   if (auto* s = trainSpawner.Get()) {
     s->StopSpawner();
@@ -144,6 +141,7 @@ void TrainControl::OnCollisionEnter(const engine::Collision& collision) {
   }
 }
 
-void TrainControl::OnDisable() { CheckNotification::Lists(GetWorld()).Forget(gameObject()); }
+// Destroyed: the car's traffic warnings forget it.
+void TrainControl::OnDisable() { GetWorld().Bus().Raise(HazardRemoved{&gameObject()}); }
 
 }  // namespace curbside

@@ -11,11 +11,19 @@
 #include "engine/path/path_component.h"
 #include "engine/scene/component.h"
 
+#include <string>
 #include <vector>
 
 namespace curbside {
 
 class TrainControl;
+
+// The train templates (assets/templates/hazards/) the level's crossings choose from, held by the
+// world (World::Service<TrainTemplates>); the level director sets them from its enemyTrainControl.
+// A crossing picks one when it starts.
+struct TrainTemplates {
+  std::vector<std::string> names = {"Train_01", "Train_02"};
+};
 
 class TrainSpawner : public engine::Component {
  public:

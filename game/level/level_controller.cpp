@@ -11,6 +11,7 @@
 #include "game/data/car_collections.h"
 #include "game/data/interior_collections.h"
 #include "game/hazards/hazard_components.h"
+#include "game/hazards/train_spawner.h"
 #include "game/level/level_builder.h"
 #include "game/level/level_check.h"
 #include "game/level/level_components.h"
@@ -18,6 +19,7 @@
 #include "game/level/pick_up_point_activity.h"
 #include "game/level/polyline.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/vehicle_components.h"
 
 #include <fmt/format.h>
 
@@ -40,8 +42,13 @@ void LogAll(const std::vector<std::string>& errors) {
 void LevelController::Awake() {
   GetWorld().Register(this);
   GetWorld().Register<LevelStateActions>(this);
+  GetWorld().Register<LevelLink>(this);
+  GetWorld().Register<ShopScriptable>(&shopData);
   RegisterLevelComponents();
   HazardPools(gameObject().GetScene());
+  RegisterRagdollComponent();
+  GetWorld().Service<TrainTemplates>().names = enemyTrainControl;
+  ListenToHazardsAndCar();
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
   if (!_transBrakeMarks) _transBrakeMarks = ChildNamed(gameObject(), "BrakeMarks");
   if (!newLine) {
@@ -60,6 +67,8 @@ void LevelController::Start() {
 void LevelController::OnDestroy() {
   GetWorld().Unregister(this);
   GetWorld().Unregister<LevelStateActions>(this);
+  GetWorld().Unregister<LevelLink>(this);
+  GetWorld().Unregister<ShopScriptable>(&shopData);
 }
 
 bool LevelController::LoadData() {

@@ -4,7 +4,7 @@
 // stops, guests and parcels. Main thread only.
 //
 // Lifecycle: Awake registers it in its world (world.Get<LevelController>(), and as the world's
-// LevelStateActions) and loads the shipped data (unless the fields
+// LevelStateActions and LevelLink, its shop list as the world's ShopScriptable) and loads the shipped data (unless the fields
 // were filled before it woke); the first frame runs InitData(), which builds the player's current
 // level 10 ms later; SetLineCar() runs 0.1 s after each GenerateSegment(). A level lives from
 // GenerateSegment until the next ResetMap.
@@ -17,6 +17,7 @@
 #include "game/level/level_data.h"
 #include "game/level/segment_data.h"
 #include "game/level/segment_role.h"
+#include "game/vehicle/level_link.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +36,7 @@ class Guest;
 class MainSegmentControl;
 class Polyline;
 
-class LevelController : public engine::Component, public LevelStateActions {
+class LevelController : public engine::Component, public LevelStateActions, public LevelLink {
  public:
   // Resource paths of the shipped data.
   std::string levelsPath = "levels/levels";
@@ -125,11 +126,15 @@ class LevelController : public engine::Component, public LevelStateActions {
   // Makes `car` this director's: its delivery steps, brake marks and rewards come from here.
   void LinkCar(CarController& car);
   engine::Transform* GetTranBrakeMarks() const { return _transBrakeMarks; }
-  engine::Transform* GetTranStopGuest() const;
-  engine::Transform* GetTranStopPackage() const;
-  int GetCountGuestInMap() const { return static_cast<int>(listGuestInMap.size()); }
-  int GetCountPackage() const { return static_cast<int>(listBoxPackage.size()); }
-  const std::vector<engine::Handle<engine::GameObject>>& GetListBoxPackage() const { return listBoxPackage; }
+  engine::Transform* GetTranStopGuest() const override;
+  engine::Transform* GetTranStopPackage() const override;
+  int GetCountGuestInMap() const override { return static_cast<int>(listGuestInMap.size()); }
+  const engine::Handle<engine::GameObject>& CurrentGuest(bool vip) const override { return vip ? vipGuest : guest; }
+  const std::vector<engine::Handle<engine::GameObject>>& LiveHazards() const override { return allEnemies; }
+  std::vector<engine::GameObject*> SegmentObjects() const override;
+  std::optional<glm::vec3> PackagePointAt(const engine::GameObject& stopVolume) const override;
+  int GetCountPackage() const override { return static_cast<int>(listBoxPackage.size()); }
+  const std::vector<engine::Handle<engine::GameObject>>& GetListBoxPackage() const override { return listBoxPackage; }
 
   // The segment copies of the level, in driving order, and their route polylines (one each).
   const std::vector<MainSegmentControl*>& GetMaps() const { return _maps; }
@@ -150,9 +155,9 @@ class LevelController : public engine::Component, public LevelStateActions {
   void FailedLevel() override;
   void ContinueLevel() override;
   // The continue was granted: the car resumes and the hazard spawners start again.
-  void ContinuesGame();
+  void ContinuesGame() override;
   // The win screen's next button: advance (past 40 to a random level in 11..39), rebuild, save.
-  void NextLevel();
+  void NextLevel() override;
   // The lose screen's retry button: rebuild the same level; nothing is saved.
   void Restart();
   // Every listed hazard still out leaves (pooled ones go back to their pool) and the list empties.
@@ -189,7 +194,7 @@ class LevelController : public engine::Component, public LevelStateActions {
   // "Man" or "Woman" followed by an outfit other than Walk, each equally likely.
   std::string RandomGuestName() const;
   // After a delivery that leaves guests to deliver: the next guest and its stop become current.
-  void NextGuest();
+  void NextGuest() override;
   // Returns every listed guest still out to its pool and empties the guest lists.
   void ClearGuest();
   // Lays out up to maxCol x maxRow parcels on the ground at the station's ManStandingPoint and
@@ -197,19 +202,19 @@ class LevelController : public engine::Component, public LevelStateActions {
   // laid out count toward the level.
   int GeneratePackage(MainSegmentControl& control, int countPackage, int goldConfig);
   // After a parcel delivery that leaves parcels to deliver: the next parcel stop becomes current.
-  void NextPackage();
+  void NextPackage() override;
   // The car's stack unloads `count` parcels onto the grid at `destination`.
-  void ClearPackageOnCar(int count, engine::GameObject* destination);
+  void ClearPackageOnCar(int count, engine::GameObject* destination) override;
   // Returns every listed parcel still out to its pool and empties the parcel lists.
   void ResetPackage();
   // Brings guest `index` of listGuestInMap back out at `position` for its drop-off: the same
   // object while it is still out, otherwise a new one of its template, listed in its place (and
   // made `guest` or `vipGuest` if it was). nullptr (logged) for an index that is not listed.
-  Guest* RespawnGuest(int index, glm::vec3 position);
+  Guest* RespawnGuest(int index, glm::vec3 position) override;
   // Where `who` stands in listGuestInMap (a handle that went empty still matches), or -1.
-  int IndexOfGuest(const engine::Handle<engine::GameObject>& who) const;
+  int IndexOfGuest(const engine::Handle<engine::GameObject>& who) const override;
   // True once a VIP guest was placed in this level, whether or not it is out of its pool now.
-  bool HasVipGuest() const { return !(vipGuest == engine::Handle<engine::GameObject>()); }
+  bool HasVipGuest() const override { return !(vipGuest == engine::Handle<engine::GameObject>()); }
   // The extra-passenger offer was declined: the VIP guests leave the level's count and list.
   void DeclineVipGuest();
 
@@ -232,6 +237,10 @@ class LevelController : public engine::Component, public LevelStateActions {
   float _offsetZ = 0.6f, _offsetX = 0.6f;           // parcel grid spacing, metres
 
   void BuildCurrentLevel();
+  // The hazards' and the car's notices this director answers: spawners and hazards to list, the
+  // hit that stops the spawners of its kind, the declined extra passenger, the car passing an
+  // indicator.
+  void ListenToHazardsAndCar();
   bool Fail(std::string message);
   void AddStop(StopList list, MainSegmentControl& segment);
   void CancelPendingRoute();

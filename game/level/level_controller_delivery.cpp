@@ -259,4 +259,11 @@ void LevelController::LinkCar(CarController& car) {
   InstallDeliveryHooks();
 }
 
+std::optional<glm::vec3> LevelController::PackagePointAt(const engine::GameObject& stopVolume) const {
+  auto* parent = stopVolume.transform().Parent();
+  auto* station = parent ? parent->gameObject().GetComponent<PickUpPointActivity>() : nullptr;
+  if (!station) return std::nullopt;
+  return station->PackagePoint ? station->PackagePoint->Position() : station->transform().Position();
+}
+
 }  // namespace curbside

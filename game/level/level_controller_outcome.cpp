@@ -13,7 +13,12 @@
 #include "game/data/game_user_data.h"
 #include "game/delivery/delivery_components.h"
 #include "game/vehicle/camera_transparency.h"
-#include "game/level/hazard_spawner.h"
+#include "game/hazards/hazard_events.h"
+#include "game/hazards/hazard_spawner.h"
+#include "game/hazards/man_spawner.h"
+#include "game/level/main_segment_control.h"
+#include "game/level/pick_up_indicator.h"
+#include "game/vehicle/car_events.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
 #include "game/vehicle/brake_mark.h"
@@ -60,6 +65,37 @@ void LevelController::ContinuesGame() {
   ContinuesSpawnMan();
 }
 
+void LevelController::ListenToHazardsAndCar() {
+  ListenWhileActive<HazardSpawnerStarted>([this](const HazardSpawnerStarted& e) {
+    auto& list = e.pedestrians ? manSpawners : carSpawners;
+    if (std::find(list.begin(), list.end(), e.spawner) == list.end()) list.push_back(e.spawner);
+  });
+  ListenWhileActive<HazardSpawned>([this](const HazardSpawned& e) {
+    if (e.hazard) AddEnemy(*e.hazard);
+  });
+  ListenWhileActive<HazardRemoved>([this](const HazardRemoved& e) {
+    if (e.hazard) RemoveEnemy(*e.hazard);
+  });
+  // A hit stops the spawners of the kind that hit; the car crashes on the same report.
+  ListenWhileActive<OnObstacleHit>([this](const OnObstacleHit& e) {
+    if (e.isHuman) StopSpawnMan();
+    else StopSpawn();
+  });
+  ListenWhileActive<OnConfirmPickUpVipPassengerEvent>([this](const OnConfirmPickUpVipPassengerEvent& e) {
+    if (!e.pickUpVipGuest) DeclineVipGuest();
+  });
+  ListenWhileActive<CarPassedIndicator>([](const CarPassedIndicator& e) {
+    if (auto* indicator = e.indicator ? PickUpIndicator::LiveOn(*e.indicator) : nullptr) indicator->EffectEnd();
+  });
+}
+
+std::vector<engine::GameObject*> LevelController::SegmentObjects() const {
+  std::vector<engine::GameObject*> out;
+  out.reserve(_maps.size());
+  for (auto* m : _maps) out.push_back(m ? &m->gameObject() : nullptr);
+  return out;
+}
+
 void LevelController::StopSpawn() { ForSpawners(carSpawners, false); }
 void LevelController::ContinuesSpawn() { ForSpawners(carSpawners, true); }
 void LevelController::StopSpawnMan() { ForSpawners(manSpawners, false); }
@@ -87,9 +123,7 @@ void LevelController::RemoveEnemy(engine::GameObject& hazard) {
   std::erase_if(allEnemies, [&](auto& e) { return e == h || !e.Valid(); });
 }
 
-std::string LevelController::GetRandomWalk() {
-  return std::string(GetWorld().GetRandom().Range(0, 2) == 0 ? "Man" : "Woman") + "Walk";
-}
+std::string LevelController::GetRandomWalk() { return RandomWalkName(GetWorld().GetRandom()); }
 
 engine::GameObject* LevelController::GetFromPool(const std::string& name, glm::vec3 position, glm::quat rotation) {
   return DeliveryPool(gameObject().GetScene()).Spawn(name, position, rotation);

@@ -8,9 +8,8 @@
 #include "game/hazards/road_cross_man_control.h"
 #include "game/hazards/train_control.h"
 #include "game/hazards/train_spawner.h"
-#include "game/level/level_controller.h"
-#include "game/level/main_segment_control.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/level_link.h"
 
 #include <glm/glm.hpp>
 
@@ -93,7 +92,7 @@ bool Unreachable(const Mover& m, glm::vec3 from, float reach) {
 }  // namespace
 
 const std::vector<AutoPilot::SegmentSpawners>& AutoPilot::SpawnersOf(
-    const std::vector<MainSegmentControl*>& segments) const {
+    const std::vector<engine::GameObject*>& segments) const {
   bool same = _spawners.size() == segments.size();
   for (size_t i = 0; same && i < segments.size(); ++i) same = _spawners[i].segment.Get() == segments[i];
   if (same) return _spawners;
@@ -101,8 +100,8 @@ const std::vector<AutoPilot::SegmentSpawners>& AutoPilot::SpawnersOf(
   for (auto* segment : segments) {
     SegmentSpawners entry;
     if (segment) {
-      entry.segment = segment->HandleAs<MainSegmentControl>();
-      for (auto* s : segment->gameObject().GetComponentsInChildren<TrainSpawner>(/*includeInactive=*/true))
+      entry.segment = segment->GetHandle();
+      for (auto* s : segment->GetComponentsInChildren<TrainSpawner>(/*includeInactive=*/true))
         entry.spawners.push_back(s->HandleAs<TrainSpawner>());
     }
     _spawners.push_back(std::move(entry));
@@ -112,16 +111,16 @@ const std::vector<AutoPilot::SegmentSpawners>& AutoPilot::SpawnersOf(
 
 float AutoPilot::FirstConflict(const CarController& car, bool stopping) const {
   constexpr float kNone = std::numeric_limits<float>::infinity();
-  auto* level = GetWorld().Get<LevelController>();
+  auto* level = GetWorld().Get<LevelLink>();
   const auto& line = car.lineRenderer;
   if (!level || line.empty()) return kNone;
   std::vector<Mover> movers;
-  for (auto& h : level->allEnemies) {
+  for (auto& h : level->LiveHazards()) {
     Mover m;
     if (auto* o = h.Get(); o && o->ActiveInHierarchy() && MoverOf(*o, m)) movers.push_back(m);
   }
   // A crossing that alerts sends its train soon: it counts from the moment it will leave.
-  for (const auto& segment : SpawnersOf(level->GetMaps())) {
+  for (const auto& segment : SpawnersOf(level->SegmentObjects())) {
     // The first active spawner in the copy, as a search of the copy would find it.
     TrainSpawner* spawner = nullptr;
     for (const auto& h : segment.spawners)
@@ -195,7 +194,7 @@ void AutoPilot::Update() {
         else if (pressDismiss) pressDismiss();
       } else {
         _endSince = -1;
-        if (auto* level = GetWorld().Get<LevelController>()) level->NextLevel();
+        if (auto* level = GetWorld().Get<LevelLink>()) level->NextLevel();
       }
     }
     return;
@@ -215,7 +214,7 @@ void AutoPilot::Update() {
       } else {
         // No continue screen: the two calls its button makes.
         _reviveSince = -1;
-        if (auto* level = GetWorld().Get<LevelController>()) level->ContinuesGame();
+        if (auto* level = GetWorld().Get<LevelLink>()) level->ContinuesGame();
         gm->ChangeState(GameStates::Run);
       }
     }

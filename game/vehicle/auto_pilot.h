@@ -15,7 +15,6 @@
 namespace curbside {
 
 class CarController;
-class MainSegmentControl;
 class TrainSpawner;
 
 class AutoPilot : public engine::Component {
@@ -51,12 +50,12 @@ class AutoPilot : public engine::Component {
  private:
   // The train spawners under one segment copy, in the order a search of the copy meets them.
   struct SegmentSpawners {
-    engine::Handle<MainSegmentControl> segment;
+    engine::Handle<engine::GameObject> segment;
     std::vector<engine::Handle<TrainSpawner>> spawners;
   };
   // The spawners of each of the level's segment copies: looked up again only when the copies
   // change (a level is built), not in every frame, which would cost a walk of the whole level.
-  const std::vector<SegmentSpawners>& SpawnersOf(const std::vector<MainSegmentControl*>& segments) const;
+  const std::vector<SegmentSpawners>& SpawnersOf(const std::vector<engine::GameObject*>& segments) const;
   mutable std::vector<SegmentSpawners> _spawners;
   bool _holding = false;
   int _liftFrames = 0;

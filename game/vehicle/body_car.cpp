@@ -9,7 +9,7 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/data/car_collections.h"
-#include "game/level/level_controller.h"
+#include "game/data/shop_scriptable.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/steering_wheel_controller.h"
 
@@ -102,12 +102,13 @@ void BodyCar::LoadSkin(const CarItem& newModel) {
 
 void BodyCar::ApplyPaint(engine::GameObject& model, const std::string& carId) {
   auto* gm = GetWorld().Get<GameManager>();
-  auto* level = GetWorld().Get<LevelController>();
-  if (!gm || !level) return;
+  // The shop list is the level director's, registered in the world beside it.
+  auto* shop = GetWorld().Get<ShopScriptable>();
+  if (!gm || !shop) return;
   const auto& owned = gm->GetPlayerData().listCarPurchased;
   auto it = std::find_if(owned.begin(), owned.end(), [&](const CarPurchaseData& c) { return c.carId == carId; });
   if (it == owned.end()) return;
-  for (auto& paint : level->shopData.paints) {
+  for (auto& paint : shop->paints) {
     if (paint.id != static_cast<int>(it->paintId)) continue;
     // The body panels carry the paint; glass, lights and wheels keep their own colours.
     for (auto* part : {model.transform().Find("Body"), model.transform().Find("Cabin")})

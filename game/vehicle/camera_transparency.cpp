@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/world.h"
+#include "game/hazards/hazard_events.h"
 #include "game/vehicle/car_controller.h"
 
 #include <algorithm>
@@ -47,7 +48,12 @@ void CameraTransparency::OnTriggerExit(engine::GameObject& other) {
 }
 
 TrafficNotifications& CheckNotification::Lists(engine::World& world) {
-  return world.Service<TrafficNotifications>();
+  auto& lists = world.Service<TrafficNotifications>();
+  if (!lists._hazardsLeaving.Active())
+    lists._hazardsLeaving = world.Bus().Subscribe<HazardRemoved>([&lists](const HazardRemoved& e) {
+      if (e.hazard) lists.Forget(*e.hazard);
+    });
+  return lists;
 }
 
 void TrafficNotifications::ClearAll() {

@@ -2,6 +2,7 @@
 // A trigger volume on the camera: scenery that comes between the camera and the car turns
 // see-through while it is inside, and gets its own look back when it leaves.
 #include "engine/core/handle.h"
+#include "engine/events/event_bus.h"
 #include "engine/scene/component.h"
 
 #include <glm/glm.hpp>
@@ -33,7 +34,7 @@ class CameraTransparency : public engine::Component {
 
 // The traffic each side of the car has noticed, one list per side, held by the world
 // (CheckNotification::Lists); the warning overlay shows an arrow for every side whose list is not
-// empty.
+// empty. A hazard that leaves the level (HazardRemoved) is taken off every list.
 struct TrafficNotifications {
   std::vector<engine::Handle<engine::GameObject>> rightCars, leftCars, topCars, bottomCars;
   void ClearAll();
@@ -41,6 +42,10 @@ struct TrafficNotifications {
   void Forget(engine::GameObject& hazard);
   // Whether side `dir` sees traffic that still exists.
   bool HasTraffic(int dir);
+
+ private:
+  friend class CheckNotification;
+  engine::Subscription _hazardsLeaving;  // taken when the lists are first asked for
 };
 
 // One of the four side volumes on the car that notice traffic closing in while the first-person

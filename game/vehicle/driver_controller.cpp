@@ -1,6 +1,7 @@
 #include "game/vehicle/driver_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/pool/instance_pool.h"
 #include "engine/pool/pool_member.h"
 #include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
@@ -10,7 +11,7 @@
 #include "game/core/game_events.h"
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/guest_skin.h"
-#include "game/level/level_controller.h"
+#include "game/delivery/delivery_components.h"
 #include "game/vehicle/car_controller.h"
 
 #include <functional>
@@ -150,8 +151,8 @@ void DriverController::LateUpdate() {
 DriverRagdollController* DriverController::ThrowRagdoll(glm::vec3 position, glm::quat rotation,
                                                         glm::vec3 impactVelocity,
                                                         std::shared_ptr<const GuestMesh> mesh) {
-  auto* level = GetWorld().Get<LevelController>();
-  engine::GameObject* o = level ? level->GetFromPool(ragdoll, position, rotation) : nullptr;
+  // Rag dolls wait in the people's pool beside the guests and the walkers.
+  engine::GameObject* o = DeliveryPool(gameObject().GetScene()).Spawn(ragdoll, position, rotation);
   auto* doll = o ? o->GetComponent<DriverRagdollController>() : nullptr;
   if (!doll) {
     engine::Log::Error("DriverController: no rag doll \"{}\" to throw", ragdoll);

@@ -43,7 +43,13 @@ void Register(const char* type, F build) {
 }
 }  // namespace
 
+void RegisterRagdollComponent() {
+  if (engine::ComponentRegistry::Has("DriverRagdollController")) return;
+  Register<DriverRagdollController>("DriverRagdollController", [](DriverRagdollController&, const json&, TemplateContext&) {});
+}
+
 void RegisterVehicleComponents() {
+  RegisterRagdollComponent();
   if (engine::ComponentRegistry::Has("CarController")) return;
   Register<CarController>("CarController", [](CarController& c, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&c, &f, &ctx] {

@@ -1,6 +1,7 @@
 #pragma once
 // What the level director asks of a hazard spawner (enemy cars, pedestrians): stop and start
-// spawning. Spawners register in LevelController::carSpawners / manSpawners when they start.
+// spawning. A spawner announces itself when it starts (HazardSpawnerStarted, hazard_events.h)
+// and the director lists it in LevelController::carSpawners / manSpawners.
 namespace curbside {
 
 class HazardSpawner {
