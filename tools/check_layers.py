@@ -7,6 +7,20 @@ engine core and the SDK's facades; then app/, which wires everything. Only engin
 SDL stays in engine/render and engine/platform. The tests and benchmarks of a layer see what that
 layer sees (tests/app and bench/ see everything, as app/ does).
 
+Inside game/ the folders run one way too, lowest first (GAME_ORDER):
+
+  data < core < delivery < hazards < vehicle < level < ui
+
+A folder includes its own headers and those of the folders before it, never one after it: the
+player record and catalogues (data) stand under the game-state machine and event records (core,
+whose GameManager owns the record); guests and parcels (delivery) under the hazards, whose
+walkers share the people's pool and animator; the vehicle over both; the level director over the
+vehicle; the screens over everything. A lower folder tells a higher one through events on the bus
+(game/core/game_events.h and the folders' own notices) or through an interface of its own that the
+higher one registers in the world (game/core/level_state_actions.h, game/vehicle/level_link.h).
+A new folder below game/ must be given its place here before it builds clean. The game's tests
+are left out of this order: a test of one folder may stand on the fixtures of another.
+
 The build holds most of this already (each library and test program sees only its own include
 folders, and the third-party headers a layer must not use fail to compile); this check also
 covers what the build cannot tell apart, such as two folders of one library, and names the rule.
@@ -62,6 +76,29 @@ def layer_of_file(rel):
     return parts[0]
 
 
+# game/'s folders, lowest first; see the module comment.
+GAME_ORDER = ("data", "core", "delivery", "hazards", "vehicle", "level", "ui")
+
+
+def game_folder(path):
+    """The folder of game/ that a path below game/ lies in ("level" for game/level/a.h), or None."""
+    parts = path.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "game" else None
+
+
+def game_order_violation(rel, header):
+    """Why a game/ source file must not include a game/ header by the order of the folders, or None."""
+    source, target = game_folder(rel), game_folder(header)
+    if source is None or target is None:
+        return None
+    for folder in (source, target):
+        if folder not in GAME_ORDER:
+            return f"game/{folder} has no place in the order of game/'s folders (GAME_ORDER)"
+    if GAME_ORDER.index(target) > GAME_ORDER.index(source):
+        return f"game/{source} must not include game/{target}, which stands above it ({' < '.join(GAME_ORDER)})"
+    return None
+
+
 # Which project layers each layer may include.
 SEES = {
     "engine": {"engine"},
@@ -88,7 +125,7 @@ def violation(rel, header):
     target = layer_of_header(header)
     if target is not None and target not in SEES[layer]:
         return f"{layer} must not include {target}"
-    return None
+    return game_order_violation(rel, header)
 
 
 def check(root):
@@ -156,6 +193,27 @@ CASES = [
     ("tests/game/level/a_test.cpp", "test_support/game_fixture.h", False),
     ("game/level/a.cpp", "glm/glm.hpp", False),
     ("game/level/a.cpp", "nlohmann/json.hpp", False),
+    # The order of game/'s folders: upward includes are refused, downward and sideways-within
+    # ones allowed, and a folder without a place is refused until it gets one.
+    ("game/hazards/a.cpp", "game/vehicle/car_controller.h", True),
+    ("game/hazards/a.cpp", "game/level/level_controller.h", True),
+    ("game/delivery/a.cpp", "game/vehicle/car_controller.h", True),
+    ("game/delivery/a.cpp", "game/hazards/obstacle.h", True),
+    ("game/vehicle/a.cpp", "game/level/level_controller.h", True),
+    ("game/level/a.cpp", "game/ui/ui_manager.h", True),
+    ("game/data/a.cpp", "game/core/game_events.h", True),
+    ("game/core/a.h", "game/delivery/guest.h", True),
+    ("game/boot/a.cpp", "game/core/game.h", True),
+    ("game/core/a.cpp", "game/boot/splash.h", True),
+    ("game/core/game_manager.h", "game/data/player_data.h", False),
+    ("game/hazards/a.cpp", "game/delivery/person_animator.h", False),
+    ("game/vehicle/a.cpp", "game/hazards/car_spawner.h", False),
+    ("game/level/a.cpp", "game/vehicle/level_link.h", False),
+    ("game/level/a.cpp", "game/level/polyline.h", False),
+    ("game/ui/garage/a.cpp", "game/level/level_controller.h", False),
+    ("game/ui/a.cpp", "game/ui/garage/ui_garage.h", False),
+    ("tests/game/delivery/a_test.cpp", "game/level/level_controller.h", False),
+    ("app/lib/a.cpp", "game/ui/ui_manager.h", False),
 ]
 
 
