@@ -49,7 +49,7 @@ CarTuning CarTuning::Load() {
 void CarController::Awake() {
   GetWorld().Register(this);
   // Hazards and guests know the player's car by its tag alone.
-  if (gameObject().Tag().empty()) {
+  if (gameObject().Tag().empty() || gameObject().CompareTag("Untagged")) {
     gameObject().SetTag(kPlayerCarTag);
   } else if (!IsPlayerCar(&gameObject())) {
     engine::Log::Error("CarController: {} is tagged \"{}\"; the player's car is tagged \"{}\", so it is retagged",
