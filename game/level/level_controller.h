@@ -54,11 +54,13 @@ class LevelController : public engine::Component, public LevelStateActions, publ
   engine::Transform* tranMaps = nullptr;          // parent of the segment copies
   Polyline* newLine = nullptr;                    // the joined route
 
-  // Spawners of enemy cars and pedestrians register here when they start; hazards spawned in
-  // this level are listed in allEnemies.
+  // Spawners of enemy cars and pedestrians are listed here when they announce their start
+  // (HazardSpawnerStarted); hazards spawned in this level are listed in allEnemies as they come
+  // out and leave (HazardSpawned, HazardRemoved).
   std::vector<engine::Handle<engine::Component>> carSpawners, manSpawners;
   std::vector<engine::Handle<engine::GameObject>> allEnemies;
   // Templates of the level-crossing trains (assets/templates/hazards/); each crossing picks one.
+  // Handed to the crossings as the world's TrainTemplates when the director wakes.
   std::vector<std::string> enemyTrainControl = {"Train_01", "Train_02"};
 
   // Hazards: listing a live hazard once (dropping entries of hazards gone), and forgetting one.
