@@ -19,10 +19,10 @@ namespace curbside {
 class TrainControl;
 
 // The train templates (assets/templates/hazards/) the level's crossings choose from, held by the
-// world (World::Service<TrainTemplates>); the level director sets them from its enemyTrainControl.
-// A crossing picks one when it starts.
+// world (World::Service<TrainTemplates>); the level director sets them from its enemyTrainControl
+// when it wakes. A crossing picks one when it starts; with none set it stays quiet (logged).
 struct TrainTemplates {
-  std::vector<std::string> names = {"Train_01", "Train_02"};
+  std::vector<std::string> names;
 };
 
 class TrainSpawner : public engine::Component {

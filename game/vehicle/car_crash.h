@@ -3,7 +3,8 @@
 // Obstacle), and this part of the car answers it. A car or a train knocks the car away unless it
 // already stood still, a pedestrian stops it where it is; either way the driver and a seated
 // passenger are thrown (OnCollisionWithObstacle) and the continue offer follows 1.5 s later. The
-// continue clears the hazards that hit and puts the car back on the road. It lives beside
+// continue clears the hazards that hit and puts the car back on the road. The spawners of the
+// hazard's kind are stopped by the level director, which hears the same report. It lives beside
 // CarController on the car's object and acts on the car's state. Main thread only.
 #include "engine/core/handle.h"
 #include "engine/routine/routine.h"
