@@ -10,6 +10,8 @@
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/car_crash.h"
+#include "game/vehicle/car_stations.h"
 #include "game/vehicle/car_drift.h"
 #include "game/vehicle/car_view_mode.h"
 #include "game/vehicle/driver_controller.h"
@@ -76,6 +78,9 @@ void RegisterVehicleComponents() {
   });
   // The drift's angles come from the car's tuning file, read when the car wakes.
   Register<CarDrift>("CarDrift", [](CarDrift&, const json&, TemplateContext&) {});
+  // The crash and the stations act on what the car's own entry wires.
+  Register<CarCrash>("CarCrash", [](CarCrash&, const json&, TemplateContext&) {});
+  Register<CarStations>("CarStations", [](CarStations&, const json&, TemplateContext&) {});
   Register<CarPerspective>("CarPerspective", [](CarPerspective& p, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&p, &f, &ctx] { p.fpsCamera = engine::TransformOf(ctx.ResolveOptional(f, "fpsCamera")); });
   });
