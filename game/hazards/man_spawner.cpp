@@ -18,7 +18,9 @@
 
 namespace curbside {
 
-std::string RandomWalkName(engine::Random& random) { return std::string(random.Range(0, 2) == 0 ? "Man" : "Woman") + "Walk"; }
+std::string RandomWalkName(engine::Random& random) {
+  return std::string(random.Range(0, 2) == 0 ? "Man" : "Woman") + "Walk";
+}
 
 // --- The crossing ---
 
