@@ -162,7 +162,10 @@ void GameManager::CheckShowRateUs() {
 void GameManager::SetupLanguage() {
   static const char* codes[] = {"en", "zh", "ko", "ja", "hi", "ar", "de", "ru", "fr", "vi"};
   int id = GetPlayerData().idLanguage;
-  if (id < 0 || id > 9) return;
+  if (id < 0 || id > 9) {
+    engine::Log::Error("GameManager: the saved language {} is not one of 0 to 9; the text stays in the default language", id);
+    return;
+  }
   auto& world = GetWorld();
   world.Service<LanguegeManager>().SetUp(codes[id], world.Service<LocalizationService>());
 }

@@ -62,7 +62,13 @@ void DataSdkManager::OnSingletonAwake() {
   }
   const std::string key(Keys::Prefs::UserId);
   isFirstOpen = !prefs->HasKey(key);
-  if (!isFirstOpen) return;
+  if (!isFirstOpen) {
+    // An id that is no text, or an empty one, identifies nobody: this installation gets a new one
+    // (it is still not a first open).
+    auto* stored = prefs->Store().Find(key);
+    if (stored && stored->is_string() && !stored->get<std::string>().empty()) return;
+    TavrixLogger::LogError("DataSdkManager: the stored installation id is empty or not a text; a new one is made");
+  }
   prefs->SetString(key, GenerateSecureUserID(Device::Current()));
   prefs->Save();
 }
@@ -119,7 +125,14 @@ int DataSdkManager::UserData::AdReward() { return GetInt(Keys::Prefs::UserPropAd
 void DataSdkManager::UserData::SetAdReward(int value) { SetInt(Keys::Prefs::UserPropAdReward(), value); }
 int DataSdkManager::UserData::AdTotal() { return GetInt(Keys::Prefs::UserPropAdTotal()); }
 void DataSdkManager::UserData::SetAdTotal(int value) { SetInt(Keys::Prefs::UserPropAdTotal(), value); }
-int DataSdkManager::UserData::SessionCount() { return GetInt(Keys::Prefs::UserPropSessionCount()); }
+int DataSdkManager::UserData::SessionCount() {
+  int count = GetInt(Keys::Prefs::UserPropSessionCount());
+  if (count >= 0) return count;
+  // A count below 0 is damage, not a history: counted from 0, and stored so, so said once.
+  TavrixLogger::LogError(fmt::format("DataSdkManager: the stored session count {} is below 0; counting from 0", count));
+  SetSessionCount(0);
+  return 0;
+}
 void DataSdkManager::UserData::SetSessionCount(int value) { SetInt(Keys::Prefs::UserPropSessionCount(), value); }
 int DataSdkManager::UserData::StepInterstitial() { return GetInt(std::string(Keys::Prefs::StepInterstitial)); }
 void DataSdkManager::UserData::SetStepInterstitial(int value) {

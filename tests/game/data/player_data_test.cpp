@@ -175,6 +175,18 @@ TEST_F(PlayerDataTest, ABoughtCarIsKeptWithADamagedPaintAndARecordNeverEndsWitho
   }
 }
 
+// A language id no language has is said, not passed over silently; a known one is not reported.
+TEST_F(PlayerDataTest, AnUnknownLanguageIsSaid) {
+  for (int id : {99, -1, 8}) {
+    SCOPED_TRACE(id);
+    Manager().GetPlayerData().idLanguage = id;
+    engine::LogCapture log;
+    Manager().SetupLanguage();
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "the saved language " + std::to_string(id) + " is not one of 0 to 9"),
+              id != 8);
+  }
+}
+
 TEST_F(PlayerDataTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   auto& gm = Manager();
   gm.GetPlayerData().money = 10;

@@ -40,6 +40,28 @@ TEST_F(DataSdkManagerTest, FirstLaunchStoresAndFlushesTheIdSecondLaunchKeepsIt) 
   EXPECT_EQ(prefs().GetString("kv_user_id"), id);
 }
 
+// Damaged stored values are said once, with what is used instead: an installation id that is
+// empty or a number is made anew (still not a first open); a session count below 0 counts from 0.
+TEST_F(DataSdkManagerTest, DamagedStoredIdAndSessionCountAreReplacedAndSaid) {
+  for (bool number : {false, true}) {
+    SCOPED_TRACE(number ? "a number" : "empty");
+    if (number) prefs().SetInt("kv_user_id", 12345);
+    else prefs().SetString("kv_user_id", "");
+    engine::LogCapture log;
+    Create();
+    EXPECT_FALSE(DataSdkManager::IsFirstOpen());
+    EXPECT_TRUE(std::regex_match(prefs().GetString("kv_user_id"), std::regex("[0-9A-F]{32}")));
+    EXPECT_EQ(log.Count("the stored installation id is empty or not a text; a new one is made"), 1);
+    Relaunch();
+  }
+  Create();
+  DataSdkManager::UserData::SetSessionCount(-5);
+  engine::LogCapture log;
+  EXPECT_EQ(DataSdkManager::UserData::SessionCount(), 0);
+  EXPECT_EQ(DataSdkManager::UserData::SessionCount(), 0);
+  EXPECT_EQ(log.Count("the stored session count -5 is below 0; counting from 0"), 1);
+}
+
 TEST(DataSdkManagerId, IsTheUpperCaseSha256PrefixOfTheThreeParts) {
   std::string id = DataSdkManager::GenerateSecureUserID("device-7", 638712345678901234LL, 4711);
   std::string full = engine::net::Digest::Sha256Hex("device-7" "638712345678901234" "4711", engine::net::HexCase::Upper);
