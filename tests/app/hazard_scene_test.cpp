@@ -302,6 +302,7 @@ TEST_F(HazardSceneTest, AContinueRestoresTheCarAndAReusedRagDollHangsTogether) {
   Drive(0.8);
   auto* car = objects.car;
   auto* physics = world->Physics();
+  const float base = car->rb->mass;
   for (int crash = 0; crash < 2; ++crash) {
     SCOPED_TRACE("crash " + std::to_string(crash));
     states.clear();
@@ -328,6 +329,7 @@ TEST_F(HazardSceneTest, AContinueRestoresTheCarAndAReusedRagDollHangsTogether) {
     EXPECT_FALSE(car->HasPendingFail());
     EXPECT_TRUE(car->EnemiesHit().empty());
     EXPECT_EQ(car->rb->constraints, engine::FreezePositionY);
+    EXPECT_FLOAT_EQ(car->rb->mass, 7.5f) << "the rest of the level drives with the mass the crash left";
     EXPECT_FALSE(enemyHandle.Valid()) << "the car that hit is back in its pool";
     EXPECT_EQ(pool->CountActive("Ragdoll"), 0);
     auto* driver = car->gameObject().GetComponent<DriverController>();
@@ -337,6 +339,10 @@ TEST_F(HazardSceneTest, AContinueRestoresTheCarAndAReusedRagDollHangsTogether) {
     EXPECT_EQ(Revives(), 1) << "the continue cancelled nothing it should not";
     Drive(1.0);
   }
+  // A new route (the next level) starts from the car's own mass: a car of 7.5 kg would be thrown
+  // by the lightest touch for the rest of the game.
+  objects.level->SetLineCar();
+  EXPECT_FLOAT_EQ(car->rb->mass, base);
 }
 
 // A walker taken again from the pool walks afresh: not "isDead", listed once, and the warning
