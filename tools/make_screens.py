@@ -18,6 +18,9 @@ DARK = [0.06, 0.08, 0.12, 0.78]
 WHITE = [1, 1, 1, 1]
 GREEN = [0.22, 0.72, 0.32, 1]
 ORANGE = [0.95, 0.55, 0.15, 1]
+# The HUD's icons, drawn by tools/make_icons.py: a flag a city (named "<city>_flag" after the city
+# table's "flag"), the settings gear.
+HUD_ICONS = "images/ui/hud_icons.png"
 
 
 def node(name, anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), pivot=None, stretch=False, active=True,
@@ -111,6 +114,21 @@ def checkpoint_rows():
     return rows
 
 
+def checkpoint_text():
+    # Over the 3D picture: an outline keeps it readable on a pale wall as on the dark road.
+    n = label("CheckpointText", "CHECKPOINT!", 64, pos=(-900, 0), box=(640, 90), color=[1, 0.92, 0.2, 0],
+              anchor=(0.5, 0.68))
+    n["components"][1].update({"outline": 4, "outlineColor": [0.12, 0.07, 0.02, 1]})
+    return n
+
+
+def flag(name, pos, anchor):
+    # The game picks the sprite for the level's city; a city without one shows its initial.
+    return node(name, anchor=anchor, size=(74, 74), pos=pos,
+                comps=[image(WHITE, "ellipse", picture=HUD_ICONS, sprite="kyoto_flag")],
+                children=[label("Initial", "", 36, box=(74, 74))])
+
+
 def ui_manager():
     top = node("TopMenu", anchor=(0.5, 1), pivot=(0.5, 1), size=(680, 110), pos=(0, -24), active=False,
                comps=[image(DARK, "rounded", radius=40)], children=[
@@ -134,10 +152,10 @@ def ui_manager():
                       children=[label("Sign", "$", 40, box=(56, 56))]),
                  label("Money", "0", 40, pos=(-20, 0), box=(150, 60), align="right", anchor=(1, 0.5), pivot=(1, 0.5)),
              ]),
-        button("Setting", "...", DARK, size=(84, 84), anchor=(0, 1), pos=(66, -280), caption_size=40,
-               shape="ellipse", active=False),
-        label("CheckpointText", "CHECKPOINT!", 64, pos=(-900, 0), box=(640, 90), color=[1, 0.92, 0.2, 0],
-              anchor=(0.5, 0.68)),
+        button("Setting", "", DARK, size=(84, 84), anchor=(0, 1), pos=(66, -280), caption_size=40,
+               shape="ellipse", active=False, children=[
+                   node("Icon", size=(58, 58), comps=[image(WHITE, raycast=False, picture=HUD_ICONS, sprite="settings")])]),
+        checkpoint_text(),
         node("CheckpointRoot", anchor=(0.5, 0.68), size=(10, 10), pos=(-900, 0)),
         # The one cash icon a bonus pick-up sends flying to the counter; placed in canvas units.
         node("CashIcon", anchor=(0, 0), size=(56, 56), active=False,
@@ -150,11 +168,9 @@ def ui_manager():
              comps=[image(DARK, "rounded", radius=38), group(0)],
              children=[label("CountryName", "", 40, box=(380, 76))]),
         node("LevelProgress", anchor=(0.5, 0.63), size=(640, 90), active=False, comps=[group(0)], children=[
-            node("CurrentFlag", anchor=(0, 0.5), size=(74, 74), pos=(40, 0), comps=[image(WHITE, "ellipse")],
-                 children=[label("Initial", "", 36, box=(74, 74))]),
+            flag("CurrentFlag", (40, 0), (0, 0.5)),
             node("LevelBarHolder", size=(460, 70)),
-            node("NextFlag", anchor=(1, 0.5), size=(74, 74), pos=(-40, 0), comps=[image(WHITE, "ellipse")],
-                 children=[label("Initial", "", 36, box=(74, 74))]),
+            flag("NextFlag", (-40, 0), (1, 0.5)),
         ]),
         node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
              comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a UI draw list (engine/ui) over whatever the frame already holds, with alpha blending and
 // no depth test, in the order of its triangles. Text samples the same font atlas the UI measured
-// with. Main thread only, with the window's GL context current from Init to the destructor.
+// with; images sample their batch's picture, uploaded as a texture on its first draw and freed
+// once nothing holds the picture. One buffer upload a frame and one draw call a batch. Main thread only, with the window's GL context current from Init to the destructor.
 #include "engine/text/font.h"
 #include "engine/ui/draw_list.h"
 
@@ -23,8 +24,9 @@ class UiRenderer {
   bool Init(std::shared_ptr<const Font> font, bool gles);
   const Font& GetFont() const;
   void Draw(const UiDrawList& list, glm::ivec2 targetSize);
-  // Triangles sent by the last Draw.
+  // Triangles sent by the last Draw, and the draw calls they took (one a batch of the list).
   int LastTriangles() const;
+  int LastDrawCalls() const;
 
  private:
   struct Impl;

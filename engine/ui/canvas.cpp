@@ -5,6 +5,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/text/font.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout_groups.h"
+#include "engine/ui/sprites.h"
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
@@ -22,6 +25,9 @@ struct Node {
   float alpha = 1.0f;
   bool interactable = true;
   bool blocks = true;
+  // Inside a RectMask: what is drawn and hit is cut to this box (canvas units).
+  bool clipped = false;
+  glm::vec2 clipMin{0.0f}, clipMax{0.0f};
 };
 
 glm::mat3 Translate(glm::vec2 t) {
@@ -62,6 +68,9 @@ void WalkChildren(Transform& parent, const Node& parentNode, F& visit) {
       rt->SetLayout(size, n.toCanvas, a0 + (a1 - a0) * rt->pivot);
       n.min = rt->LocalMin();
       n.max = rt->LocalMax();
+      // A container places its children before the walk reaches them, and only when they or its
+      // size changed since it last did.
+      if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->Enabled()) layout->LayoutIfChanged();
     } else {
       n.toCanvas = parentNode.toCanvas * Translate({lp.x, lp.y}) * local;
       n.min = parentNode.min;
@@ -70,6 +79,24 @@ void WalkChildren(Transform& parent, const Node& parentNode, F& visit) {
     n.alpha = parentNode.alpha;
     n.interactable = parentNode.interactable;
     n.blocks = parentNode.blocks;
+    n.clipped = parentNode.clipped;
+    n.clipMin = parentNode.clipMin;
+    n.clipMax = parentNode.clipMax;
+    if (auto* mask = o.GetComponent<RectMask>(); mask && mask->Enabled()) {
+      glm::vec2 lo(1e30f), hi(-1e30f);
+      for (glm::vec2 corner : {n.min, n.max, glm::vec2(n.min.x, n.max.y), glm::vec2(n.max.x, n.min.y)}) {
+        glm::vec2 c = glm::vec2(n.toCanvas * glm::vec3(corner, 1.0f));
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+      }
+      if (n.clipped) {
+        lo = glm::max(lo, n.clipMin);
+        hi = glm::min(hi, n.clipMax);
+      }
+      n.clipped = true;
+      n.clipMin = lo;
+      n.clipMax = glm::max(lo, hi);
+    }
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
       n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       n.interactable = n.interactable && g->interactable;
@@ -81,6 +108,9 @@ void WalkChildren(Transform& parent, const Node& parentNode, F& visit) {
 }
 
 bool Inside(const Node& n, glm::vec2 canvasPoint) {
+  if (n.clipped && (canvasPoint.x < n.clipMin.x || canvasPoint.y < n.clipMin.y || canvasPoint.x > n.clipMax.x ||
+                    canvasPoint.y > n.clipMax.y))
+    return false;
   glm::mat3 inv = glm::inverse(n.toCanvas);
   glm::vec2 p = glm::vec2(inv * glm::vec3(canvasPoint, 1.0f));
   return p.x >= n.min.x && p.y >= n.min.y && p.x <= n.max.x && p.y <= n.max.y;
@@ -143,10 +173,32 @@ float RayToEdge(const std::vector<glm::vec2>& poly, glm::vec2 c, glm::vec2 dir) 
   return best;
 }
 
+// The clip rectangle of a node in pixels, as the draw list holds it.
+UiClip2D PixelClip(const Node& n, const Canvas& canvas) {
+  UiClip2D clip;
+  if (!n.clipped) return clip;
+  clip.enabled = true;
+  clip.min = canvas.CanvasToPixel({n.clipMin.x, n.clipMax.y});
+  clip.max = canvas.CanvasToPixel({n.clipMax.x, n.clipMin.y});
+  return clip;
+}
+
+// Whether a node's rect lies wholly outside its clip (nothing of it would show).
+bool ClippedAway(const Node& n) {
+  if (!n.clipped) return false;
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (glm::vec2 corner : {n.min, n.max, glm::vec2(n.min.x, n.max.y), glm::vec2(n.max.x, n.min.y)}) {
+    glm::vec2 c = glm::vec2(n.toCanvas * glm::vec3(corner, 1.0f));
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return hi.x <= n.clipMin.x || hi.y <= n.clipMin.y || lo.x >= n.clipMax.x || lo.y >= n.clipMax.y;
+}
+
 class Emitter {
  public:
-  Emitter(UiDrawList& out, const Canvas& canvas, const glm::mat3& m, glm::vec4 color)
-      : _out(out), _canvas(canvas), _m(m) {
+  Emitter(UiDrawList& out, const Canvas& canvas, const glm::mat3& m, glm::vec4 color, UiFill textured = UiFill::Glyph)
+      : _out(out), _canvas(canvas), _m(m), _textured(textured) {
     _c[0] = Byte(color.r);
     _c[1] = Byte(color.g);
     _c[2] = Byte(color.b);
@@ -167,6 +219,13 @@ class Emitter {
     Tri(p0, p1, p2);
     Tri(p0, p2, p3);
   }
+  // An axis-aligned quad from `mn` to `mx` sampling `uvMin` (at mn) to `uvMax` (at mx).
+  void TexturedRect(glm::vec2 mn, glm::vec2 mx, glm::vec2 uvMin, glm::vec2 uvMax) {
+    if (mx.x <= mn.x || mx.y <= mn.y) return;
+    glm::vec2 p1(mx.x, mn.y), p3(mn.x, mx.y), u1(uvMax.x, uvMin.y), u3(uvMin.x, uvMax.y);
+    Tri(mn, p1, mx, uvMin, u1, uvMax);
+    Tri(mn, mx, p3, uvMin, uvMax, u3);
+  }
 
  private:
   void Vertex(glm::vec2 local, glm::vec2 uv) {
@@ -176,21 +235,90 @@ class Emitter {
     v.y = px.y;
     v.u = uv.x;
     v.v = uv.y;
+    v.fill = uv.x < 0.0f ? UiFill::Solid : _textured;
     std::copy(_c, _c + 4, v.color);
-    _out.vertices.push_back(v);
+    _out.Push(v);
   }
   UiDrawList& _out;
   const Canvas& _canvas;
   glm::mat3 _m;
+  UiFill _textured;
   uint8_t _c[4];
 };
 
-void DrawImage(const Image& img, const Node& n, const Canvas& canvas, UiDrawList& out) {
+// A sprite in the rect, whole (cut by a horizontal fill) or sliced in nine.
+void DrawPicture(const Image& img, const Sprite& sprite, const SpriteSheet& sheet, const Node& n, const Canvas& canvas,
+                 glm::vec4 color, UiDrawList& out) {
+  Emitter e(out, canvas, n.toCanvas, color, UiFill::Picture);
+  glm::vec2 mn = n.min, mx = n.max;
+  // v runs down the picture, y up the canvas: the rect's bottom samples the sprite's bottom row.
+  const glm::vec2 uvBottomLeft(sprite.uv0.x, sprite.uv1.y), uvTopRight(sprite.uv1.x, sprite.uv0.y);
+  if (img.type == ImageType::Sliced) {
+    const glm::vec2 sheetSize(std::max(1, sheet.Pixels().width), std::max(1, sheet.Pixels().height));
+    glm::vec4 b = sprite.border * std::max(0.0f, img.borderScale);  // left, bottom, right, top
+    glm::vec2 size = mx - mn;
+    // Borders wider than the rect shrink together, so the corners meet and never overlap.
+    if (b.x + b.z > size.x && b.x + b.z > 0) {
+      float k = size.x / (b.x + b.z);
+      b.x *= k;
+      b.z *= k;
+    }
+    if (b.y + b.w > size.y && b.y + b.w > 0) {
+      float k = size.y / (b.y + b.w);
+      b.y *= k;
+      b.w *= k;
+    }
+    const float xs[4] = {mn.x, mn.x + b.x, mx.x - b.z, mx.x};
+    const float ys[4] = {mn.y, mn.y + b.y, mx.y - b.w, mx.y};
+    const float us[4] = {uvBottomLeft.x, uvBottomLeft.x + sprite.border.x / sheetSize.x,
+                         uvTopRight.x - sprite.border.z / sheetSize.x, uvTopRight.x};
+    const float vs[4] = {uvBottomLeft.y, uvBottomLeft.y - sprite.border.y / sheetSize.y,
+                         uvTopRight.y + sprite.border.w / sheetSize.y, uvTopRight.y};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        if (row == 1 && col == 1 && !img.fillCenter) continue;
+        e.TexturedRect({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
+      }
+    return;
+  }
+  if (img.preserveAspect && sprite.size.x > 0 && sprite.size.y > 0) {
+    glm::vec2 size = mx - mn, c = (mn + mx) * 0.5f;
+    float k = std::min(size.x / sprite.size.x, size.y / sprite.size.y);
+    glm::vec2 half = sprite.size * k * 0.5f;
+    mn = c - half;
+    mx = c + half;
+  }
+  glm::vec2 uvMin = uvBottomLeft, uvMax = uvTopRight;
+  float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+  if (img.fillMethod == FillMethod::Horizontal && fill < 1.0f) {
+    if (img.fillOrigin == 0) {
+      mx.x = mn.x + (mx.x - mn.x) * fill;
+      uvMax.x = uvMin.x + (uvMax.x - uvMin.x) * fill;
+    } else {
+      mn.x = mx.x - (mx.x - mn.x) * fill;
+      uvMin.x = uvMax.x - (uvMax.x - uvMin.x) * fill;
+    }
+  }
+  e.TexturedRect(mn, mx, uvMin, uvMax);
+}
+
+void DrawImage(const Image& img, const Node& n, Canvas& canvas, UiDrawList& out) {
   glm::vec4 color = img.color;
   color.a *= n.alpha;
-  if (color.a <= 0.0f || n.max.x <= n.min.x || n.max.y <= n.min.y) return;
+  if (color.a <= 0.0f || n.max.x <= n.min.x || n.max.y <= n.min.y || ClippedAway(n)) return;
   float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
   if (img.fillMethod != FillMethod::None && fill <= 0.0f) return;
+  if (img.HasPicture()) {
+    auto sheet = canvas.Picture(img.picture);
+    const Sprite* sprite = sheet ? sheet->Find(img.sprite) : nullptr;
+    if (sprite) {
+      out.Use(sheet, PixelClip(n, canvas));
+      DrawPicture(img, *sprite, *sheet, n, canvas, color, out);
+      return;
+    }
+    if (sheet) canvas.ReportMissingSprite(img.picture, img.sprite, img.gameObject().Name());
+  }
+  out.Use(nullptr, PixelClip(n, canvas));
   Emitter e(out, canvas, n.toCanvas, color);
   glm::vec2 c = (n.min + n.max) * 0.5f, h = (n.max - n.min) * 0.5f;
   const float pi = std::numbers::pi_v<float>;
@@ -260,7 +388,8 @@ std::string Wrap(const std::string& textIn, float width, float size, const Font&
 
 void DrawText(const Text& textIn, const Node& n, const Canvas& canvas, const Font& font, UiDrawList& out,
               std::vector<GlyphQuad>& glyphs) {
-  if (textIn.text.empty() || textIn.fontSize <= 0.0f) return;
+  if (textIn.text.empty() || textIn.fontSize <= 0.0f || ClippedAway(n)) return;
+  out.Use(nullptr, PixelClip(n, canvas));
   Text text;
   text.text = Wrap(textIn.text, n.max.x - n.min.x, textIn.fontSize, font);
   text.fontSize = textIn.fontSize;
@@ -290,6 +419,17 @@ void DrawText(const Text& textIn, const Node& n, const Canvas& canvas, const Fon
     }
   };
   if (text.shadow > 0.0f) pass({0, 0, 0, text.color.a * 0.55f}, {text.shadow, -text.shadow});
+  if (textIn.outlineWidth > 0.0f) {
+    // Eight copies around the glyphs make the outline: a pale wall or a dark road behind the
+    // text, it stays readable. Cheaper than a distance-field font, and it is only the few words
+    // over the 3D picture.
+    glm::vec4 outline = textIn.outlineColor;
+    outline.a *= text.color.a;
+    const float w = textIn.outlineWidth, d = w * 0.70710678f;
+    for (glm::vec2 offset : {glm::vec2(w, 0), glm::vec2(-w, 0), glm::vec2(0, w), glm::vec2(0, -w), glm::vec2(d, d),
+                             glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+      pass(outline, offset);
+  }
   pass(text.color, {0, 0});
 }
 
@@ -437,19 +577,79 @@ void Canvas::Update() {
   Layout();
   if (!_input) return;
   glm::vec2 at = _input->MousePosition();
-  if (_input->GetMouseButtonDown(0)) {
-    _pressed = ButtonAt(at);
-    _pressedHandle = _pressed ? _pressed->GetHandle() : Handle<Component>();
+  if (_input->GetMouseButtonDown(0)) PointerDown(at);
+  else if (_input->GetMouseButton(0)) PointerMove(at);
+  if (_input->GetMouseButtonUp(0)) PointerUp(at);
+}
+
+void Canvas::PointerDown(glm::vec2 pixel) {
+  _pressed = ButtonAt(pixel);
+  _pressedHandle = _pressed ? _pressed->GetHandle() : Handle<Component>();
+  _drag = nullptr;
+  _dragHandle = {};
+  _dragging = false;
+  // The nearest control above the element under the press that takes drags.
+  GameObject* hit = HitTest(pixel);
+  for (Transform* t = hit ? &hit->transform() : nullptr; t && !_drag; t = t->Parent()) {
+    for (auto& c : t->gameObject().Components())
+      if (auto* d = dynamic_cast<Draggable*>(c.get()); d && c->Enabled() && d->TakesDrags()) {
+        _drag = d;
+        _dragHandle = c->GetHandle();
+        break;
+      }
+    if (t->gameObject().GetComponent<Canvas>()) break;
   }
-  if (_input->GetMouseButtonUp(0)) {
-    Button* pressed = _pressedHandle.Valid() ? _pressed : nullptr;
+  _dragFrom = PixelToCanvas(pixel);
+  if (_drag && _drag->DragThreshold() <= 0.0f) {
+    _dragging = true;
+    _drag->BeginDrag(_dragFrom);
+  }
+}
+
+void Canvas::PointerMove(glm::vec2 pixel) {
+  if (!_drag || !_dragHandle.Valid()) return;
+  glm::vec2 p = PixelToCanvas(pixel);
+  if (!_dragging) {
+    if (glm::length(p - _dragFrom) < _drag->DragThreshold()) return;
+    // A swipe, not a tap: the button under the finger lets go.
+    _dragging = true;
     _pressed = nullptr;
     _pressedHandle = {};
-    if (pressed && ButtonAt(at) == pressed) {
-      pressed->Invoke();
-      _overUi.known = false;
-    }
+    _drag->BeginDrag(_dragFrom);
   }
+  _drag->Drag(p);
+}
+
+void Canvas::PointerUp(glm::vec2 pixel) {
+  if (_dragging && _drag && _dragHandle.Valid()) _drag->EndDrag(PixelToCanvas(pixel));
+  const bool dragged = _dragging;
+  _drag = nullptr;
+  _dragHandle = {};
+  _dragging = false;
+  Button* pressed = _pressedHandle.Valid() ? _pressed : nullptr;
+  _pressed = nullptr;
+  _pressedHandle = {};
+  if (!dragged && pressed && ButtonAt(pixel) == pressed) {
+    pressed->Invoke();
+    _overUi.known = false;
+  }
+}
+
+std::shared_ptr<const SpriteSheet> Canvas::Picture(const std::string& path) {
+  auto it = _pictures.find(path);
+  if (it != _pictures.end()) return it->second;
+  // A picture that cannot be read is remembered as such: logged once, not once a frame.
+  auto sheet = SpriteSheet::Load(path);
+  _pictures[path] = sheet;
+  return sheet;
+}
+
+void Canvas::SetPicture(const std::string& path, std::shared_ptr<const SpriteSheet> sheet) { _pictures[path] = std::move(sheet); }
+
+void Canvas::ReportMissingSprite(const std::string& picture, const std::string& sprite, const std::string& element) {
+  if (_reported.insert(picture + "#" + sprite).second)
+    Log::Error("Canvas: \"{}\" shows sprite \"{}\", which {} lacks; it is drawn as its plain shape", element, sprite,
+               picture);
 }
 
 void Canvas::BuildDrawList(const Font& font, UiDrawList& out) {

@@ -18,12 +18,17 @@
 
 #include <glm/glm.hpp>
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
 
 class Button;
+class Draggable;
 class Font;
+class SpriteSheet;
 class GameObject;
 class Input;
 class RectTransform;
@@ -79,6 +84,22 @@ class Canvas : public Component {
   // Fills `out` with this canvas's triangles in pixels, measuring text with `font`.
   void BuildDrawList(const Font& font, UiDrawList& out);
 
+  // The picture at resource path `path` (sprites.h), read on first use and kept while the canvas
+  // lives; null (logged once) when it cannot be read.
+  std::shared_ptr<const SpriteSheet> Picture(const std::string& path);
+  // Puts a picture made in memory under `path` (tests, generated pictures).
+  void SetPicture(const std::string& path, std::shared_ptr<const SpriteSheet> sheet);
+  // Logs, once per picture and sprite, that an image names a sprite its picture lacks.
+  void ReportMissingSprite(const std::string& picture, const std::string& sprite, const std::string& element);
+
+  // The pointer as the canvas hears it (Update feeds these from its Input): a press, the pointer
+  // held and moved, the release. A press and release on one button click it; a press on a control
+  // that takes drags (a slider, a page view) drags it once the pointer has moved far enough, and
+  // then the button under it does not click.
+  void PointerDown(glm::vec2 pixel);
+  void PointerMove(glm::vec2 pixel);
+  void PointerUp(glm::vec2 pixel);
+
  protected:
   void Awake() override;
   void Update() override;
@@ -91,6 +112,13 @@ class Canvas : public Component {
   float _scale = 1.0f;
   Button* _pressed = nullptr;
   Handle<Component> _pressedHandle;
+  // The control a press may drag, where the press began (canvas units) and whether it drags yet.
+  Draggable* _drag = nullptr;
+  Handle<Component> _dragHandle;
+  glm::vec2 _dragFrom{0.0f};
+  bool _dragging = false;
+  std::map<std::string, std::shared_ptr<const SpriteSheet>> _pictures;
+  std::set<std::string> _reported;
   // The last IsOverUi answer and what it was worked out in.
   struct OverUiAnswer {
     bool known = false;

@@ -5,6 +5,8 @@
 #include "engine/scene/templates.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout_groups.h"
 
 #include <stdexcept>
 
@@ -108,20 +110,130 @@ glm::vec2 Vec2(const nlohmann::json& f, const char* key, glm::vec2 fallback) {
   return {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 
-glm::vec4 Color(const nlohmann::json& f, glm::vec4 fallback) {
-  auto it = f.find("color");
+glm::vec4 Color(const nlohmann::json& f, glm::vec4 fallback, const char* key = "color") {
+  auto it = f.find(key);
   if (it == f.end()) return fallback;
   if (it->is_string()) {
     // "#RRGGBB" or "#RRGGBBAA"
     std::string s = it->get<std::string>();
-    if (s.size() != 7 && s.size() != 9) throw std::invalid_argument("\"color\" needs #RRGGBB or #RRGGBBAA");
+    if (s.size() != 7 && s.size() != 9) throw std::invalid_argument(std::string("\"") + key + "\" needs #RRGGBB or #RRGGBBAA");
     auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
     return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
   }
   if (!it->is_array() || (it->size() != 3 && it->size() != 4))
-    throw std::invalid_argument("\"color\" needs [r, g, b] or [r, g, b, a]");
+    throw std::invalid_argument(std::string("\"") + key + "\" needs [r, g, b] or [r, g, b, a]");
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
           it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
+}
+
+ChildAlignment Alignment(const nlohmann::json& f) {
+  static const std::map<std::string, ChildAlignment> names = {
+      {"upperLeft", ChildAlignment::UpperLeft},     {"upperCenter", ChildAlignment::UpperCenter},
+      {"upperRight", ChildAlignment::UpperRight},   {"middleLeft", ChildAlignment::MiddleLeft},
+      {"middleCenter", ChildAlignment::MiddleCenter}, {"middleRight", ChildAlignment::MiddleRight},
+      {"lowerLeft", ChildAlignment::LowerLeft},     {"lowerCenter", ChildAlignment::LowerCenter},
+      {"lowerRight", ChildAlignment::LowerRight}};
+  std::string name = f.value("align", std::string("upperLeft"));
+  auto it = names.find(name);
+  if (it == names.end()) throw std::invalid_argument("\"align\" is upperLeft, upperCenter, ... or lowerRight, not \"" + name + "\"");
+  return it->second;
+}
+
+// [left, right, top, bottom] or one number for all four.
+Padding PaddingOf(const nlohmann::json& f) {
+  Padding p;
+  auto it = f.find("padding");
+  if (it == f.end()) return p;
+  if (it->is_number()) {
+    float v = it->get<float>();
+    return {v, v, v, v};
+  }
+  if (!it->is_array() || it->size() != 4) throw std::invalid_argument("\"padding\" needs a number or [left, right, top, bottom]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+}
+
+// The layout group's settings every kind shares.
+void ReadLayoutGroup(LayoutGroup& g, const nlohmann::json& f) {
+  g.SetPadding(PaddingOf(f));
+  g.SetAlignment(Alignment(f));
+}
+
+void RegisterControlComponents() {
+  ComponentRegistry::Register("ToggleGroup", [](const nlohmann::json& f, TemplateContext&) {
+    auto g = std::make_unique<ToggleGroup>();
+    g->allowSwitchOff = f.value("allowSwitchOff", g->allowSwitchOff);
+    return g;
+  });
+  // The toggle rides on its object's Button (listed before it to set "interactable"; made at wake
+  // otherwise).
+  ComponentRegistry::Register("Toggle", [](const nlohmann::json& f, TemplateContext& ctx) {
+    auto t = std::make_unique<Toggle>();
+    t->SetIsOnWithoutNotify(f.value("isOn", false));
+    Toggle* raw = t.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      raw->SetGraphic(ctx.ResolveOptional(f, "graphic"));
+      if (auto* o = ctx.ResolveOptional(f, "group")) {
+        if (auto* group = o->GetComponent<ToggleGroup>()) raw->SetGroup(group);
+        else ctx.Error("\"group\" names " + o->Name() + ", which has no ToggleGroup");
+      }
+    });
+    return t;
+  });
+  ComponentRegistry::Register("Slider", [](const nlohmann::json& f, TemplateContext& ctx) {
+    auto s = std::make_unique<Slider>();
+    s->minValue = f.value("min", s->minValue);
+    s->maxValue = f.value("max", s->maxValue);
+    s->wholeNumbers = f.value("wholeNumbers", s->wholeNumbers);
+    s->interactable = f.value("interactable", s->interactable);
+    std::string dir = f.value("direction", std::string("leftToRight"));
+    if (dir == "rightToLeft") s->direction = Slider::Direction::RightToLeft;
+    else if (dir == "bottomToTop") s->direction = Slider::Direction::BottomToTop;
+    else if (dir == "topToBottom") s->direction = Slider::Direction::TopToBottom;
+    else if (dir != "leftToRight") throw std::invalid_argument("\"direction\" is leftToRight, rightToLeft, bottomToTop or topToBottom");
+    s->SetValueWithoutNotify(f.value("value", s->minValue));
+    Slider* raw = s.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      raw->SetFill(ctx.ResolveOptional(f, "fill"));
+      raw->SetHandle(ctx.ResolveOptional(f, "handle"));
+    });
+    return s;
+  });
+  ComponentRegistry::Register("PageView", [](const nlohmann::json& f, TemplateContext& ctx) {
+    auto v = std::make_unique<PageView>();
+    v->snapSeconds = f.value("snapSeconds", v->snapSeconds);
+    v->flickSpeed = f.value("flickSpeed", v->flickSpeed);
+    v->dragThreshold = f.value("dragThreshold", v->dragThreshold);
+    v->interactable = f.value("interactable", v->interactable);
+    int start = f.value("startPage", 0);
+    PageView* raw = v.get();
+    ctx.AfterBuild([raw, start, &f, &ctx] {
+      raw->SetContent(ctx.ResolveOptional(f, "content"));
+      raw->SetIndicator(ctx.ResolveOptional(f, "indicator"));
+      raw->GoToPage(start, true);
+    });
+    return v;
+  });
+  ComponentRegistry::Register("RectMask", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<RectMask>(); });
+  auto line = [](bool horizontal) {
+    return [horizontal](const nlohmann::json& f, TemplateContext&) -> std::unique_ptr<Component> {
+      std::unique_ptr<LineLayoutGroup> g;
+      if (horizontal) g = std::make_unique<HorizontalLayoutGroup>();
+      else g = std::make_unique<VerticalLayoutGroup>();
+      ReadLayoutGroup(*g, f);
+      g->SetSpacing(f.value("spacing", 0.0f));
+      return g;
+    };
+  };
+  ComponentRegistry::Register("HorizontalLayoutGroup", line(true));
+  ComponentRegistry::Register("VerticalLayoutGroup", line(false));
+  ComponentRegistry::Register("GridLayoutGroup", [](const nlohmann::json& f, TemplateContext&) {
+    auto g = std::make_unique<GridLayoutGroup>();
+    ReadLayoutGroup(*g, f);
+    g->SetCellSize(Vec2(f, "cellSize", g->CellSize()));
+    g->SetSpacing(Vec2(f, "spacing", g->Spacing()));
+    g->SetColumns(f.value("columns", g->Columns()));
+    return g;
+  });
 }
 
 UiClip Clip(const nlohmann::json& f) {
@@ -176,6 +288,14 @@ void RegisterUiComponents() {
     i->fillAmount = f.value("fillAmount", i->fillAmount);
     i->fillOrigin = f.value("fillOrigin", i->fillOrigin);
     i->fillClockwise = f.value("clockwise", i->fillClockwise);
+    i->picture = f.value("picture", i->picture);
+    i->sprite = f.value("sprite", i->sprite);
+    std::string type = f.value("imageType", std::string("simple"));
+    if (type == "sliced") i->type = ImageType::Sliced;
+    else if (type != "simple") throw std::invalid_argument("\"imageType\" is simple or sliced");
+    i->preserveAspect = f.value("preserveAspect", i->preserveAspect);
+    i->borderScale = f.value("borderScale", i->borderScale);
+    i->fillCenter = f.value("fillCenter", i->fillCenter);
     return i;
   });
   ComponentRegistry::Register("Text", [](const nlohmann::json& f, TemplateContext&) {
@@ -184,6 +304,8 @@ void RegisterUiComponents() {
     t->fontSize = f.value("fontSize", t->fontSize);
     t->color = Color(f, t->color);
     t->shadow = f.value("shadow", t->shadow);
+    t->outlineWidth = f.value("outline", t->outlineWidth);
+    t->outlineColor = Color(f, t->outlineColor, "outlineColor");
     std::string align = f.value("align", std::string("center"));
     if (align == "left") t->alignment = TextAnchor::Left;
     else if (align == "right") t->alignment = TextAnchor::Right;
@@ -216,6 +338,7 @@ void RegisterUiComponents() {
     a->SetEnabled(f.value("enabled", true));
     return a;
   });
+  RegisterControlComponents();
 }
 
 RectTransform* RectOf(GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }

@@ -7,8 +7,9 @@
 //                  Scale, LocalRotate about Z) move UI elements too. Units are those of the
 //                  canvas's reference resolution; y points up.
 //   Image          a filled shape (rectangle, rounded rectangle, ellipse or ring) in one colour,
-//                  optionally cut by a horizontal or radial fill amount.
-//   Text           a line or a few lines of text in the element's rect.
+//                  optionally cut by a horizontal or radial fill amount; or a sprite from a picture
+//                  (sprites.h) tinted by that colour, whole or sliced in nine for panels.
+//   Text           a line or a few lines of text in the element's rect, with an optional outline.
 //   Button         calls its listeners when a press and release both land on it.
 //   CanvasGroup    multiplies the alpha of everything below it and can make it ignore touches.
 //   UiAnimator     the few named animation states and triggers a screen plays (see below).
@@ -79,6 +80,9 @@ class Graphic : public Component {
 
 enum class ImageShape { Rect, RoundedRect, Ellipse, Ring };
 enum class FillMethod { None, Horizontal, Radial360 };
+// How a sprite fills the rect: stretched whole, or sliced in nine (the corners keep their size,
+// the edges stretch one way, the centre both).
+enum class ImageType { Simple, Sliced };
 
 class Image : public Graphic {
  public:
@@ -91,6 +95,20 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   int fillOrigin = 0;
   bool fillClockwise = true;
+
+  // A sprite instead of the shape: `picture` is the resource path of a PNG ("images/ui/hud.png"),
+  // `sprite` the part's name on it ("" the whole picture). The colour tints it. A missing picture
+  // or part is logged once and the image draws as its shape. Horizontal fill cuts a Simple sprite;
+  // radial fill and the ring apply to shapes only.
+  std::string picture;
+  std::string sprite;
+  ImageType type = ImageType::Simple;
+  // Simple: keeps the sprite's width to height inside the rect (centred).
+  bool preserveAspect = false;
+  // Sliced: the borders are the sprite's, in canvas units times this.
+  float borderScale = 1.0f;
+  bool fillCenter = true;
+  bool HasPicture() const { return !picture.empty(); }
 };
 
 enum class TextAnchor { Left, Center, Right };
@@ -103,6 +121,10 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::Center;
   // A darker copy drawn under the text, offset by this many canvas units (0: none).
   float shadow = 0.0f;
+  // An outline this many canvas units wide around every glyph (0: none), for text over the 3D
+  // picture, which a pale wall would otherwise swallow. Its alpha follows the text's.
+  float outlineWidth = 0.0f;
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class Button : public Component {
@@ -166,7 +188,8 @@ class UiAnimator : public Component {
 };
 
 // Registers the widgets above (and Canvas) as template component types: "RectTransform",
-// "Image", "Text", "Button", "CanvasGroup", "UiAnimator", "Canvas".
+// "Image", "Text", "Button", "CanvasGroup", "UiAnimator", "Canvas", and the controls and layouts
+// of controls.h and layout_groups.h.
 void RegisterUiComponents();
 
 // The widget parts of an object, or null for a missing object or part (a screen built from data

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace curbside {
 namespace {
@@ -64,11 +65,22 @@ glm::vec4 FlagColor(int cityIndex) {
   return palette[static_cast<size_t>(std::max(0, cityIndex)) % std::size(palette)];
 }
 
+// The flag's icon is the sprite named after the city's flag file ("images/cities/kyoto_flag.png":
+// "kyoto_flag") on the image's picture; without a picture or a flag the city's colour and initial
+// stand in.
 void ShowFlag(engine::Image* flag, const City& city, int index) {
   if (!flag) return;
+  auto* label = flag->gameObject().GetComponentInChildren<engine::Text>(true);
+  std::string sprite = std::filesystem::path(city.flag).stem().string();
+  if (flag->HasPicture() && !sprite.empty()) {
+    flag->sprite = sprite;
+    flag->color = glm::vec4(1.0f);
+    if (label) label->text.clear();
+    return;
+  }
+  flag->picture.clear();
   flag->color = FlagColor(index);
-  if (auto* label = flag->gameObject().GetComponentInChildren<engine::Text>(true))
-    label->text = city.city.empty() ? "?" : city.city.substr(0, 1);
+  if (label) label->text = city.city.empty() ? "?" : city.city.substr(0, 1);
 }
 
 void Wire(engine::GameObject* o, std::function<void()> fn) {
