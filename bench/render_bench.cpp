@@ -220,7 +220,7 @@ void BM_GameFrame(benchmark::State& state) {
     const auto begin = std::chrono::steady_clock::now();
     frameOnce();
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls() + (uiRenderer.LastTriangles() > 0 ? 1 : 0));
+    worstCalls = std::max(worstCalls, renderer.LastStats().TotalDrawCalls() + uiRenderer.LastDrawCalls());
   }
   // On a shared machine the mean carries whatever else ran; the fastest frames and the median
   // show the frame's own cost, the 90th percentile what a player would feel under that load.

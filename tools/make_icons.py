@@ -29,6 +29,7 @@ BLUE = (0.05, 0.16, 0.48)
 GREEN = (0.0, 0.55, 0.28)
 YELLOW = (1.0, 0.84, 0.0)
 GOLD = (0.78, 0.62, 0.20)
+RIM = (0.1, 0.12, 0.16)  # the badges' thin dark edge
 
 
 def stripes(colors, t):
@@ -120,7 +121,7 @@ def badge(pattern):
         if d > 1.0:
             return None
         if d > 0.94:
-            return (0.1, 0.12, 0.16, 0.9)
+            return RIM + (0.9,)
         if d > 0.84:
             return (1, 1, 1, 1)
         r, g, b = pattern(x / 0.84, y / 0.84)
@@ -147,9 +148,12 @@ def panel(x, y):
     return (1, 1, 1, 1) if qx * qx + qy * qy <= r * r else None
 
 
-def draw(shape, size):
-    """RGBA bytes of `shape` sampled over a size x size box."""
-    out = bytearray(size * size * 4)
+def draw(shape, size, edge):
+    """RGBA bytes of `shape` sampled over a size x size box. Pixels it leaves clear keep the colour
+    `edge` (0..1 RGB) at alpha 0: filtering between a clear pixel and an edge pixel then fades the
+    edge instead of darkening it towards black."""
+    clear = bytes(round(c * 255) for c in edge) + b"\0"
+    out = bytearray(clear * (size * size))
     for py in range(size):
         for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
@@ -180,11 +184,11 @@ def icons():
         pattern = FLAGS.get(city["city"])
         if pattern is None:
             sys.exit("make_icons: no flag drawn for the city %r: add one to FLAGS" % city["city"])
-        shapes.append((name, badge(pattern), None))
-    shapes.append(("settings", gear, None))
+        shapes.append((name, badge(pattern), None, RIM))
+    shapes.append(("settings", gear, None, WHITE))
     inner = CELL - 2 * MARGIN
     border = round(inner * 0.2) + 2  # the corner's radius and a little of the straight edge
-    shapes.append(("panel", panel, [border, border, border, border]))
+    shapes.append(("panel", panel, [border, border, border, border], WHITE))
     return shapes
 
 
@@ -195,9 +199,9 @@ def files():
     pixels = bytearray(width * height * 4)
     sprites = {}
     inner = CELL - 2 * MARGIN
-    for k, (name, shape, border) in enumerate(shapes):
+    for k, (name, shape, border, edge) in enumerate(shapes):
         x0, y0 = (k % COLUMNS) * CELL + MARGIN, (k // COLUMNS) * CELL + MARGIN
-        cell = draw(shape, inner)
+        cell = draw(shape, inner, edge)
         for row in range(inner):
             at = ((y0 + row) * width + x0) * 4
             pixels[at:at + inner * 4] = cell[row * inner * 4:(row + 1) * inner * 4]

@@ -520,18 +520,22 @@ bool Canvas::IsOverUi(glm::vec2 pixel) {
   return over;
 }
 
-bool Canvas::Responds(const Button& button) {
-  if (!button.IsActiveAndEnabled() || !button.interactable) return false;
+bool Canvas::UnderInteractableGroups(const Component& control) {
   float alpha = 1.0f;
-  for (const Transform* t = &button.transform(); t; t = t->Parent()) {
+  for (const Transform* t = &control.transform(); t; t = t->Parent()) {
     if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->Enabled()) {
       if (!g->interactable || !g->blocksRaycasts) return false;
       alpha *= g->alpha;
     }
     if (t->gameObject().GetComponent<Canvas>()) break;
   }
-  // A button faded out of sight cannot be aimed at, so it does not take taps either.
+  // A control faded out of sight cannot be aimed at, so it does not take touches either.
   return alpha > 0.01f;
+}
+
+bool Canvas::Responds(const Button& button) {
+  if (!button.IsActiveAndEnabled() || !button.interactable) return false;
+  return UnderInteractableGroups(button);
 }
 
 Button* Canvas::ButtonAt(glm::vec2 pixel) {
@@ -592,7 +596,7 @@ void Canvas::PointerDown(glm::vec2 pixel) {
   GameObject* hit = HitTest(pixel);
   for (Transform* t = hit ? &hit->transform() : nullptr; t && !_drag; t = t->Parent()) {
     for (auto& c : t->gameObject().Components())
-      if (auto* d = dynamic_cast<Draggable*>(c.get()); d && c->Enabled() && d->TakesDrags()) {
+      if (auto* d = dynamic_cast<Draggable*>(c.get()); d && c->Enabled() && d->TakesDrags() && UnderInteractableGroups(*c)) {
         _drag = d;
         _dragHandle = c->GetHandle();
         break;

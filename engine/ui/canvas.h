@@ -68,6 +68,8 @@ class Canvas : public Component {
   Button* ButtonAt(glm::vec2 pixel);
   // Whether a button responds to a tap at all (see ButtonAt).
   static bool Responds(const Button& button);
+  // Whether the groups above a control let it take touches: interactable, blocking and visible.
+  static bool UnderInteractableGroups(const Component& control);
 
   // A tap on the element at `path` (below the canvas, "Screen/Panel/Next"), the way a player's
   // finger taps it: at the element's centre, through hit testing, so a covered, hidden or

@@ -42,7 +42,10 @@ void CallEach(const std::vector<Fn>& listeners, bool& notifying, V value) {
 void Toggle::Awake() {
   auto* button = gameObject().GetComponent<Button>();
   if (!button) button = &gameObject().AddComponent<Button>();
-  button->AddListener([this] { Flip(); });
+  // The button may outlive this toggle (a toggle taken off its object): the tap then does nothing.
+  button->AddListener([self = HandleAs<Toggle>()] {
+    if (auto* t = self.Get()) t->Flip();
+  });
   ShowGraphic();
 }
 
