@@ -126,7 +126,7 @@ glm::vec4 Color(const nlohmann::json& f, glm::vec4 fallback, const char* key = "
           it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
 }
 
-ChildAlignment Alignment(const nlohmann::json& f) {
+ChildAlignment ChildAlignmentField(const nlohmann::json& f) {
   static const std::map<std::string, ChildAlignment> names = {
       {"upperLeft", ChildAlignment::UpperLeft},     {"upperCenter", ChildAlignment::UpperCenter},
       {"upperRight", ChildAlignment::UpperRight},   {"middleLeft", ChildAlignment::MiddleLeft},
@@ -153,9 +153,9 @@ Padding PaddingOf(const nlohmann::json& f) {
 }
 
 // The layout group's settings every kind shares.
-void ReadLayoutGroup(LayoutGroup& g, const nlohmann::json& f) {
+void ReadLayoutGroupFields(LayoutGroup& g, const nlohmann::json& f) {
   g.SetPadding(PaddingOf(f));
-  g.SetAlignment(Alignment(f));
+  g.SetAlignment(ChildAlignmentField(f));
 }
 
 void RegisterControlComponents() {
@@ -219,7 +219,7 @@ void RegisterControlComponents() {
       std::unique_ptr<LineLayoutGroup> g;
       if (horizontal) g = std::make_unique<HorizontalLayoutGroup>();
       else g = std::make_unique<VerticalLayoutGroup>();
-      ReadLayoutGroup(*g, f);
+      ReadLayoutGroupFields(*g, f);
       g->SetSpacing(f.value("spacing", 0.0f));
       return g;
     };
@@ -228,7 +228,7 @@ void RegisterControlComponents() {
   ComponentRegistry::Register("VerticalLayoutGroup", line(false));
   ComponentRegistry::Register("GridLayoutGroup", [](const nlohmann::json& f, TemplateContext&) {
     auto g = std::make_unique<GridLayoutGroup>();
-    ReadLayoutGroup(*g, f);
+    ReadLayoutGroupFields(*g, f);
     g->SetCellSize(Vec2(f, "cellSize", g->CellSize()));
     g->SetSpacing(Vec2(f, "spacing", g->Spacing()));
     g->SetColumns(f.value("columns", g->Columns()));

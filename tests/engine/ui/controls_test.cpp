@@ -189,7 +189,8 @@ struct PageViewTest : ControlsTest {
   int clicks = 0;
   void SetUp() override {
     ControlsTest::SetUp();
-    auto& o = Element("Pages", nullptr, {720, 600});
+    // Narrower than the screen (x 210..510), so the pages beside it would show but for its mask.
+    auto& o = Element("Pages", nullptr, {300, 600});
     o.AddComponent<Image>().color = {0, 0, 0, 0.2f};
     o.AddComponent<RectMask>();
     view = &o.AddComponent<PageView>();
@@ -219,10 +220,30 @@ struct PageViewTest : ControlsTest {
 TEST_F(PageViewTest, PagesAreAddedRemovedAndGoneToByIndex) {
   EXPECT_EQ(view->PageCount(), 3);
   EXPECT_EQ(view->CurrentPage(), 0);
+  // The dots under the pages follow the current page without calling their own handlers.
+  auto& dots = Element("Dots", nullptr, {100, 20}, {0, -400});
+  auto& dotGroup = dots.AddComponent<ToggleGroup>();
+  int dotCalls = 0;
+  std::vector<Toggle*> dot;
+  for (int i = 0; i < 3; ++i) {
+    auto& t = Element("Dot", &dots.transform(), {20, 20}).AddComponent<Toggle>();
+    t.SetGroup(&dotGroup);
+    t.AddListener([&](bool) { ++dotCalls; });
+    dot.push_back(&t);
+  }
+  view->SetIndicator(&dots);
+  EXPECT_TRUE(dot[0]->IsOn());
+  view->GoToPage(2);
+  EXPECT_TRUE(dot[2]->IsOn());
+  EXPECT_FALSE(dot[0]->IsOn() || dot[1]->IsOn());
+  EXPECT_EQ(dotCalls, 0);
+  view->SetIndicator(nullptr);
+  view->GoToPage(0, true);
+  Settle();
   // Each page fills the view, one view-width after the other.
   canvas->Layout();
-  EXPECT_EQ(view->Page(1)->GetComponent<RectTransform>()->Size(), glm::vec2(720, 600));
-  EXPECT_NEAR(view->Page(1)->GetComponent<RectTransform>()->CanvasCenter().x, 360 + 720, 1e-3);
+  EXPECT_EQ(view->Page(1)->GetComponent<RectTransform>()->Size(), glm::vec2(300, 600));
+  EXPECT_NEAR(view->Page(1)->GetComponent<RectTransform>()->CanvasCenter().x, 360 + 300, 1e-3);
   view->GoToPage(2);
   EXPECT_EQ(view->CurrentPage(), 2);
   Settle();
@@ -267,12 +288,12 @@ TEST_F(PageViewTest, ADragSwipesAndTheReleaseSnapsToTheNearestOrTheFlickedPage) 
   };
   // From page 1. A slow drag a third of the way snaps back; past half it snaps on; a short quick
   // flick goes on to the next page in its direction.
-  for (auto c : {Case{"slow third left", -240, 30, 1}, Case{"slow two thirds left", -480, 30, 2},
-                 Case{"quick flick left", -120, 3, 2}, Case{"quick flick right", 120, 3, 0},
-                 Case{"slow two thirds right", 480, 30, 0}}) {
+  for (auto c : {Case{"slow third left", -100, 30, 1}, Case{"slow two thirds left", -200, 30, 2},
+                 Case{"quick flick left", -50, 3, 2}, Case{"quick flick right", 50, 3, 0},
+                 Case{"slow two thirds right", 200, 30, 0}}) {
     view->GoToPage(1, true);
     clicks = 0;
-    Swipe(kCenter + glm::vec2(100, 0), kCenter + glm::vec2(100 + c.dx, 0), c.frames);
+    Swipe(kCenter + glm::vec2(60, 0), kCenter + glm::vec2(60 + c.dx, 0), c.frames);
     EXPECT_EQ(view->CurrentPage(), c.page) << c.what;
     Settle();
     EXPECT_FLOAT_EQ(view->Position(), static_cast<float>(c.page)) << c.what;
@@ -286,19 +307,28 @@ TEST_F(PageViewTest, ADragSwipesAndTheReleaseSnapsToTheNearestOrTheFlickedPage) 
   Swipe(kCenter, kCenter + glm::vec2(-600, 0), 3);
   Settle();
   EXPECT_EQ(view->CurrentPage(), 2);
-  // The pages off to the sides are neither drawn nor hit: the view's mask cuts them.
+  // The page before it lies beside the view, on screen: the view's mask keeps it from being hit
+  // (its card spans x -40..160, the view begins at 210) or drawn.
+  view->GoToPage(1, true);
   canvas->Layout();
-  EXPECT_EQ(canvas->HitTest(kCenter + glm::vec2(0, -400)), nullptr);  // below the view
+  const glm::vec2 besideTheView(150, 640);
+  EXPECT_EQ(canvas->HitTest(besideTheView), nullptr);
+  EXPECT_EQ(canvas->HitTest(kCenter)->Name(), "Card");
   auto font = Font::BuiltIn();
   UiDrawList list;
   canvas->BuildDrawList(*font, list);
   size_t opaque = 0;  // the cards are opaque, the view's background is not
   for (auto& v : list.vertices) opaque += v.color[3] == 255;
-  EXPECT_EQ(opaque, 12u) << "only the page shown draws its card (four triangles)";
+  EXPECT_EQ(opaque, 12u) << "only the shown page's card is drawn (four triangles)";
   ASSERT_FALSE(list.batches.empty());
   EXPECT_TRUE(list.batches.back().clip.enabled);
-  EXPECT_EQ(list.batches.back().clip.min, glm::vec2(0, 340));
-  EXPECT_EQ(list.batches.back().clip.max, glm::vec2(720, 940));
+  EXPECT_EQ(list.batches.back().clip.min, glm::vec2(210, 340));
+  EXPECT_EQ(list.batches.back().clip.max, glm::vec2(510, 940));
+  // Without the mask the neighbour's card takes the press: the check above is the mask's doing.
+  view->gameObject().GetComponent<RectMask>()->SetEnabled(false);
+  canvas->Layout();
+  EXPECT_NE(canvas->HitTest(besideTheView), nullptr);
+  view->gameObject().GetComponent<RectMask>()->SetEnabled(true);
 }
 
 TEST_F(ControlsTest, ContainersLayOutOnceAChangeAndNotOnEveryWalk) {
