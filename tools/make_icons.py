@@ -5,7 +5,8 @@
     python3 tools/make_icons.py --check    # exits 1 if either would change
 
 The flags are round badges, one a city of assets/levels/cities.json, named after the file stem of
-the city's "flag" ("kyoto_flag"); "settings" is a gear; "panel" a rounded panel for sliced images.
+the city's "flag" ("kyoto_flag"), and a plain one ("blank_flag"); "settings" is a gear; "panel" a
+rounded panel for sliced images.
 Shapes are plain geometry sampled four times a pixel, so edges are smooth at the sizes the HUD
 draws them. The check compares pixels, not compressed bytes.
 """
@@ -185,6 +186,8 @@ def icons():
         if pattern is None:
             sys.exit("make_icons: no flag drawn for the city %r: add one to FLAGS" % city["city"])
         shapes.append((name, badge(pattern), None, RIM))
+    # A badge with no country yet: the next flag after the last city.
+    shapes.append(("blank_flag", badge(lambda x, y: WHITE), None, RIM))
     shapes.append(("settings", gear, None, WHITE))
     inner = CELL - 2 * MARGIN
     border = round(inner * 0.2) + 2  # the corner's radius and a little of the straight edge

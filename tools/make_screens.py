@@ -125,7 +125,7 @@ def checkpoint_text():
 def flag(name, pos, anchor):
     # The game picks the sprite for the level's city; a city without one shows its initial.
     return node(name, anchor=anchor, size=(74, 74), pos=pos,
-                comps=[image(WHITE, "ellipse", picture=HUD_ICONS, sprite="kyoto_flag")],
+                comps=[image(WHITE, "ellipse", picture=HUD_ICONS, sprite="blank_flag")],
                 children=[label("Initial", "", 36, box=(74, 74))])
 
 
