@@ -133,4 +133,13 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
   return std::move(read.value);
 }
 
+std::optional<Bitmap> Resources::LoadImage(const std::string& path) {
+  auto file = Resolve(path);
+  if (!file) {
+    Log::Error("Resources: picture \"{}\" not found under {}", path, Root().string());
+    return std::nullopt;
+  }
+  return ReadImageFile(*file);
+}
+
 }  // namespace engine

@@ -4,6 +4,8 @@
 // folder: the CURBSIDE_ASSETS variable, then assets/ beside the program, then the installed layout
 // (<prefix>/bin/curbside with <prefix>/share/curbside), then the source tree, but only for a
 // program still inside the build folder it was made in.
+#include "engine/image/image.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -27,6 +29,8 @@ class Resources {
   static std::optional<std::string> LoadText(const std::string& path);
   // Parsed JSON; nullopt (logged with the file and the parser's message) when missing or broken.
   static std::optional<nlohmann::json> LoadJson(const std::string& path);
+  // A picture (PNG) as RGBA; nullopt (logged) when missing or not a picture.
+  static std::optional<Bitmap> LoadImage(const std::string& path);
 };
 
 }  // namespace engine

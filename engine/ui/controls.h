@@ -76,6 +76,8 @@ class Toggle : public Component {
   std::vector<std::function<void(bool)>> _onChanged;
 };
 
+// A group that must keep one on does not pick one by itself when none is: the screen turns its
+// first tab on as it opens, as it would have to after SetAllTogglesOff anyway.
 class ToggleGroup : public Component {
  public:
   // True: a tap may turn the last toggle on off, leaving none on.

@@ -35,12 +35,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheet::Make(std::string name, Bitmap pi
 }
 
 std::shared_ptr<const SpriteSheet> SpriteSheet::Load(const std::string& path) {
-  auto file = Resources::Resolve(path);
-  if (!file) {
-    Log::Error("SpriteSheet: picture \"{}\" not found under {}", path, Resources::Root().string());
-    return nullptr;
-  }
-  auto pixels = ReadImageFile(*file);
+  auto pixels = Resources::LoadImage(path);
   if (!pixels) return nullptr;
   std::map<std::string, Part> parts;
   std::string listPath = std::filesystem::path(path).replace_extension(".json").string();
