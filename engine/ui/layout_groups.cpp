@@ -16,25 +16,31 @@ std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
   return out;
 }
 
+LayoutGroup::Seen LayoutGroup::SeenOf(const Transform& child) {
+  const GameObject& o = child.gameObject();
+  auto* rt = o.GetComponent<RectTransform>();
+  return {&child, o.ActiveSelf(), rt ? rt->sizeDelta : glm::vec2(0.0f)};
+}
+
 void LayoutGroup::LayoutIfChanged() {
   glm::vec2 size(0.0f);
   if (auto* own = gameObject().GetComponent<RectTransform>()) size = own->Size();
   const auto& children = transform().Children();
   bool changed = _dirty || size != _seenSize || children.size() != _seenChildren.size();
-  for (size_t i = 0; !changed && i < children.size(); ++i)
-    changed = _seenChildren[i].first != children[i] || _seenChildren[i].second != children[i]->gameObject().ActiveSelf();
+  for (size_t i = 0; !changed && i < children.size(); ++i) changed = !(_seenChildren[i] == SeenOf(*children[i]));
   if (changed) Reposition();
 }
 
 void LayoutGroup::Reposition() {
   glm::vec2 size(0.0f);
   if (auto* own = gameObject().GetComponent<RectTransform>()) size = own->Size();
-  _seenSize = size;
-  _seenChildren.clear();
-  for (auto* child : transform().Children()) _seenChildren.emplace_back(child, child->gameObject().ActiveSelf());
   _dirty = false;
   ++_runs;
   Arrange(size);
+  // Seen after arranging: a grid gives its cells their size, which is then no change.
+  _seenSize = size;
+  _seenChildren.clear();
+  for (auto* child : transform().Children()) _seenChildren.push_back(SeenOf(*child));
 }
 
 void LayoutGroup::Place(RectTransform& child, glm::vec2 offset, glm::vec2 size) {

@@ -3,7 +3,7 @@
 // alignment of the whole block inside the container's rect.
 //
 // A container lays its children out when something it depends on changes: a child added, removed,
-// turned on or off or reordered, its own size, or a setting changed through a setter (or
+// turned on or off, reordered or resized, its own size, or a setting changed through a setter (or
 // MarkDirty() after a field was written in place). The canvas asks it on every walk and it answers
 // from what it saw last; Reposition() lays out at once. Inactive children take no place. Children
 // keep their own sizes in a row or column; a grid gives each the cell size. A child's anchors are
@@ -13,12 +13,12 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace engine {
 
 class GameObject;
+class Transform;
 
 enum class ChildAlignment {
   UpperLeft, UpperCenter, UpperRight,
@@ -59,9 +59,16 @@ class LayoutGroup : public Component {
   virtual void Arrange(glm::vec2 size) = 0;
 
  private:
-  // What the last layout saw: its size and each child with whether it was active.
+  // What the last layout left: its size and each child with whether it was active and its size.
+  struct Seen {
+    const void* child;
+    bool active;
+    glm::vec2 size;
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen SeenOf(const Transform& child);
   glm::vec2 _seenSize{-1.0f};
-  std::vector<std::pair<const void*, bool>> _seenChildren;
+  std::vector<Seen> _seenChildren;
   bool _dirty = true;
   int64_t _runs = 0;
   Padding _padding;

@@ -374,6 +374,8 @@ TEST_F(ControlsTest, ContainersLayOutOnceAChangeAndNotOnEveryWalk) {
       {"the container resized", [&] { box.GetComponent<RectTransform>()->sizeDelta = {500, 1000}; },
        glm::vec2(140, 810)},  // the block overhangs both sides alike
       {"a setting", [&] { grid.SetColumns(2); }, glm::vec2(470, 810)},
+      {"a child resized (the grid sizes it back)", [&] { cells[1]->GetComponent<RectTransform>()->sizeDelta = {5, 5}; },
+       glm::vec2(470, 810)},
   };
   for (auto& c : changes) {
     const int64_t before = grid.LayoutRuns();
@@ -408,6 +410,14 @@ TEST_F(ControlsTest, RowsAndColumnsKeepChildSizesAndAlignTheBlock) {
     EXPECT_EQ(a.GetComponent<RectTransform>()->CanvasCenter(), c.first) << c.what;
     EXPECT_EQ(b.GetComponent<RectTransform>()->CanvasCenter(), c.second) << c.what;
     EXPECT_EQ(b.GetComponent<RectTransform>()->Size(), glm::vec2(60, 80)) << c.what;
+    // A child that grows is placed again, once, in the next walk.
+    a.GetComponent<RectTransform>()->sizeDelta = {120, 70};
+    canvas->Layout();
+    canvas->Layout();
+    EXPECT_EQ(line->LayoutRuns(), 2) << c.what;
+    EXPECT_TRUE(a.GetComponent<RectTransform>()->CanvasCenter() != c.first ||
+                b.GetComponent<RectTransform>()->CanvasCenter() != c.second)
+        << c.what;
     scene.Destroy(box);
     Frame();
   }
