@@ -481,6 +481,42 @@ TEST_F(ControlsTest, SlicedImagesKeepTheirCornersAndStretchTheRest) {
   }
 }
 
+TEST_F(ControlsTest, AWholeSpriteKeepsItsShapeOrIsCutByItsFill) {
+  canvas->SetPicture("test/panel.png", PanelSheet());
+  auto& o = Element("Icon", nullptr, {200, 100});  // x 260..460, y 590..690 on screen
+  auto& img = o.AddComponent<Image>();
+  img.picture = "test/panel.png";
+  img.sprite = "panel";
+  auto font = Font::BuiltIn();
+  struct Case {
+    const char* what;
+    bool preserveAspect;
+    float fill;
+    int origin;
+    glm::vec2 xRange, uRange;
+  };
+  for (auto c : {Case{"stretched", false, 1, 0, {260, 460}, {0, 1}},
+                 Case{"square sprite in a wide rect", true, 1, 0, {310, 410}, {0, 1}},
+                 Case{"filled to a quarter from the left", false, 0.25f, 0, {260, 310}, {0, 0.25f}},
+                 Case{"filled to a quarter from the right", false, 0.25f, 1, {410, 460}, {0.75f, 1}}}) {
+    img.preserveAspect = c.preserveAspect;
+    img.fillMethod = c.fill < 1 ? FillMethod::Horizontal : FillMethod::None;
+    img.fillAmount = c.fill;
+    img.fillOrigin = c.origin;
+    UiDrawList list;
+    canvas->Layout();
+    canvas->BuildDrawList(*font, list);
+    ASSERT_EQ(list.vertices.size(), 6u) << c.what;
+    glm::vec2 xs(1e9f, -1e9f), us(1e9f, -1e9f);
+    for (auto& v : list.vertices) {
+      xs = {std::min(xs.x, v.x), std::max(xs.y, v.x)};
+      us = {std::min(us.x, v.u), std::max(us.y, v.u)};
+    }
+    EXPECT_EQ(xs, c.xRange) << c.what;
+    EXPECT_EQ(us, c.uRange) << c.what;
+  }
+}
+
 TEST_F(ControlsTest, AShippedPictureDrawsItsSpriteInOneBatchWithTheTextBesideIt) {
   auto sheet = canvas->Picture("images/ui/hud_icons.png");
   ASSERT_TRUE(sheet) << "the HUD's icons (tools/make_icons.py) are missing";
