@@ -379,6 +379,26 @@ TEST_F(HazardSceneTest, AReusedWalkerStartsAfreshAndHazardsThatLeaveAreForgotten
   EXPECT_TRUE(lists.rightCars.empty());
 }
 
+// The same rule for the roads that enemy cars drive: three continues leave one loop, one car
+// every MinSpawnTime to MaxSpawnTime seconds (three extra loops would send about four times as many).
+TEST_F(HazardSceneTest, ThreeContinuesInARowDoNotSpeedUpTheEnemyCars) {
+  Build(11);
+  auto* spawner = FirstInLevel<CarSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  for (int i = 0; i < 3; ++i) objects.level->ContinuesSpawn();
+  int sent = 0;
+  engine::Handle<EnemyCarControl> last;
+  for (int f = 0; f < 60 * 60; ++f) {
+    world->StepFrames(1);
+    if (!(spawner->lastSpawnedCar == last) && spawner->lastSpawnedCar.Valid()) {
+      last = spawner->lastSpawnedCar;
+      ++sent;
+    }
+  }
+  EXPECT_GE(sent, static_cast<int>(60 / spawner->MaxSpawnTime) - 1);
+  EXPECT_LE(sent, static_cast<int>(60 / spawner->MinSpawnTime) + 1);
+}
+
 // Every continue restarts the crossings' loops, but a crossing runs one loop at a time.
 TEST_F(HazardSceneTest, ThreeContinuesInARowDoNotSpeedUpTheWalkers) {
   Build(4);
