@@ -20,6 +20,7 @@
 #include "game/level/pick_up_point_activity.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/smooth_camera_follow.h"
 #include "game/vehicle/money_popup.h"
 #include "test_support/game_fixture.h"
 
@@ -121,6 +122,22 @@ TEST_F(DeliverySceneTest, LevelOneBoardsAndDeliversBothGuestsAndEnds) {
     auto* stop = objects.level->listTranStopGuest[static_cast<size_t>(k)].Get();
     EXPECT_LT(glm::distance(g->transform().Position(), stop->transform().Position()), 0.01f) << k;
   }
+}
+
+// At the level's end the car drives off alone: the chase camera stops where the level ended (it
+// follows again on the next route).
+TEST_F(DeliverySceneTest, AtTheLevelsEndTheChaseCameraStaysWhileTheCarDrivesOff) {
+  Build(1);
+  auto* follow = world->Get<SmoothCameraFollow>();
+  ASSERT_NE(follow, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return State() == GameStates::End; }, 180)) << "the level never ended";
+  EXPECT_TRUE(follow->isPause);
+  glm::vec3 camera = follow->transform().Position(), car = objects.car->transform().Position();
+  for (int i = 0; i < 90; ++i) Frame();
+  EXPECT_GT(glm::distance(objects.car->transform().Position(), car), 1.0f) << "the car drives off";
+  EXPECT_LT(glm::distance(follow->transform().Position(), camera), 1e-4f) << "the camera stays";
+  StartLevel(2);
+  EXPECT_FALSE(follow->isPause) << "the next route is followed again";
 }
 
 TEST_F(DeliverySceneTest, AParcelLevelLoadsCarriesAndUnloadsItsParcelsAndEnds) {
