@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 // A write killed before its rename leaves "<file>.tmp-<pid>" behind (the file itself is whole).
 // Removed at start unless that process still runs: a second copy of the game may be mid-write.
-void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
+// A pid can be running and not be a game (pid 1 always runs, and pids are reused): with the
+// folder's lock held (`exclusive`) no other game can be writing here, so every one is stale.
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir, bool exclusive) {
   std::error_code ec;
   for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
@@ -20,7 +22,7 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
     std::string pidText = name.substr(at + 5);
     if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
     auto pid = static_cast<pid_t>(std::stol(pidText));
-    if (pid != ::getpid() && ::kill(pid, 0) == 0) continue;
+    if (!exclusive && pid != ::getpid() && ::kill(pid, 0) == 0) continue;
     std::filesystem::remove(entry.path(), ec);
     if (!ec) Log::Info("DataFolder: removed {} left by an interrupted save", name);
   }
@@ -53,11 +55,11 @@ bool DataFolder::Flush() {
   return prefs && save;
 }
 
-std::unique_ptr<DataFolder> DataFolder::Open(const std::filesystem::path& dir) {
+std::unique_ptr<DataFolder> DataFolder::Open(const std::filesystem::path& dir, bool exclusive) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) Log::Error("DataFolder: cannot create {}: {}", dir.string(), ec.message());
-  RemoveLeftoverTemporaries(dir);
+  RemoveLeftoverTemporaries(dir, exclusive);
   std::unique_ptr<DataFolder> folder(new DataFolder(dir));
   folder->_save.Load();
   folder->_prefs.Load();

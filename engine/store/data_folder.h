@@ -15,7 +15,9 @@ class DataFolder {
 
   // Opens (creating if needed) the folder and loads both files. A World holds the one it saves
   // into (World::OpenData).
-  static std::unique_ptr<DataFolder> Open(const std::filesystem::path& dir);
+  // `exclusive`: the caller holds the folder's FolderLock, so no other game writes here and every
+  // temporary file left in it is stale.
+  static std::unique_ptr<DataFolder> Open(const std::filesystem::path& dir, bool exclusive = false);
   // Writes what is still in flight.
   ~DataFolder();
   DataFolder(const DataFolder&) = delete;

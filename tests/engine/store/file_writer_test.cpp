@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/file_writer.h"
+#include "engine/store/folder_lock.h"
 #include "engine/store/json_file_store.h"
 #include "engine/store/store_faults.h"
 #include "test_support/temp_dir.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <chrono>
@@ -285,4 +287,26 @@ TEST(FileWriter, AFailingStepIsReportedAndOnlyAFolderThatCannotBeFlushedIsTolera
     for (auto& entry : fs::directory_iterator(dir.path()))
       EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
+}
+
+// One holder at a time; the lock goes with its holder (a process that ends, however, drops it:
+// the kernel's advisory lock lives with the open file).
+TEST(FolderLock, OneHolderAtATimeAndReleasedWithTheHolder) {
+  TempDir dir;
+  std::string why;
+  auto first = engine::FolderLock::Acquire(dir / "data", why);
+  ASSERT_NE(first, nullptr) << why;
+  EXPECT_EQ(engine::FolderLock::Acquire(dir / "data", why), nullptr);
+  EXPECT_NE(why.find("another game is using the data folder"), std::string::npos) << why;
+  // Another process finds it held too.
+  pid_t child = fork();
+  if (child == 0) {
+    std::string childWhy;
+    _exit(engine::FolderLock::Acquire(dir / "data", childWhy) ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  first.reset();
+  EXPECT_NE(engine::FolderLock::Acquire(dir / "data", why), nullptr) << why;
 }

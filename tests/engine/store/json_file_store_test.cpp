@@ -223,4 +223,12 @@ TEST(DataFolder, LeftoverTemporariesOfAKilledSaveAreRemovedAtStart) {
   EXPECT_TRUE(fs::exists(dir / ("prefs.json.tmp-" + std::to_string(::getppid()))));
   EXPECT_TRUE(fs::exists(dir / "notes.tmp-x"));
   EXPECT_EQ((*folder->Save().Find("k")), 1);
+  folder.reset();
+  // With the folder's lock held no other game can be writing: a temporary file named after a
+  // running process (pid 1 always runs) is stale too.
+  WriteAll(dir / "save.json.tmp-1", "{\"k\": 3");
+  auto exclusive = engine::DataFolder::Open(dir.path(), /*exclusive=*/true);
+  EXPECT_FALSE(fs::exists(dir / "save.json.tmp-1"));
+  EXPECT_FALSE(fs::exists(dir / ("prefs.json.tmp-" + std::to_string(::getppid()))));
+  EXPECT_TRUE(fs::exists(dir / "notes.tmp-x"));
 }
