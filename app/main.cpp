@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.headless) {
-    // The same loop as the window at 60 steps per simulated second, as fast as the machine goes.
+    // The same loop as the window at 60 steps per simulated second, as fast as the machine goes;
+    // the bot's presses go through the world's router as the window's do.
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-      session.World().GetInput().BeginFrame();
+      session.World().Router().BeginFrame();
       session.Step(1.0 / 60.0);
     }
     if (!session.Quit(error)) {

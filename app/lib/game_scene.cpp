@@ -1,6 +1,7 @@
 #include "app/lib/game_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/input/canvas_press_layer.h"
 #include "engine/pool/instance_pool.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/templates.h"
@@ -32,7 +33,8 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   auto& world = scene.GetWorld();
   auto& uiObject = scene.CreateObject("GameUI");
   auto* canvas = &uiObject.AddComponent<engine::Canvas>();
-  canvas->SetInput(&world.GetInput());
+  // The screens take their presses from the world's router, under the ads and the SDK's screens.
+  uiObject.AddComponent<engine::CanvasPressLayer>();
   auto& ui = uiObject.AddComponent<GameUI>();
   out.ui = &ui;
   auto* hud = ui.Get<UIManager>();
@@ -55,15 +57,22 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
     return value;
   };
   if (!bot) return;
-  bot->pressNext = [canvas] { return canvas->Click(std::string(kNextButtonPath)); };
-  bot->pressContinue = [canvas] { return canvas->Click(std::string(kContinueWheelPath)); };
+  // The bot taps where the buttons are drawn, through the router as a finger would; it looks
+  // first, so a button something covers is a press that fails, not a tap on what covers it.
+  auto* router = &world.Router();
+  bot->pressNext = [router, canvas] { return engine::TapElement(*router, *canvas, std::string(kNextButtonPath), true); };
+  bot->pressContinue = [router, canvas] {
+    return engine::TapElement(*router, *canvas, std::string(kContinueWheelPath), true);
+  };
   // A screen opened over the game screen (the free-car offer, the bonus-level notice): its own
   // button closes it.
-  bot->pressDismiss = [canvas, &ui, hud] {
+  bot->pressDismiss = [router, canvas, &ui, hud] {
     for (auto it = ui.ActiveElements.rbegin(); it != ui.ActiveElements.rend(); ++it) {
       if (*it == hud) continue;
       for (const char* path : {"Holder/Panel/Play", "Holder/Panel/Close", "Holder/Panel/Back"})
-        if (auto* button = (*it)->transform().Find(path); button && canvas->Click(button->gameObject())) return true;
+        if (auto* button = (*it)->transform().Find(path);
+            button && engine::TapElement(*router, *canvas, button->gameObject(), true))
+          return true;
     }
     return false;
   };

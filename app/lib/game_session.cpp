@@ -20,6 +20,8 @@
 #include "sdk/ads/ads_manager_callbacks.h"
 #include "sdk/ads/ads_module.h"
 #include "sdk/core/data_sdk_manager.h"
+#include "sdk/core/game_pause.h"
+#include "sdk/core/sdk_canvas.h"
 #include "sdk/core/tavrix_sdk.h"
 
 #include <fmt/format.h>
@@ -30,6 +32,12 @@ GameSession::GameSession(AppOptions options) : _options(std::move(options)) {}
 
 GameSession::~GameSession() {
   if (!_quit && _world) Quit();
+  // The ads and the SDK's screens leave the router before it goes with the world.
+  if (_world) {
+    if (_mediation) _mediation->BindRouter(nullptr);
+    Tavrix::SdkCanvas::BindRouter(nullptr);
+    Tavrix::GamePause::Release(_world->GetClock(), this);
+  }
   _world.reset();
   _trace.reset();
   if (_device) Tavrix::Device::Set(nullptr);
@@ -87,6 +95,9 @@ bool GameSession::Init(std::string& error) {
   _device->SetApplicationVersion(CURBSIDE_VERSION);
   // Ads come from a local service: a headless run must not depend on this machine's network.
   if (_options.headless) _device->SetNetworkReachable(true);
+  // Headless, the screen is the size the window would open at, so the ads and the SDK's screens
+  // lie where they would in the window and cover what they would cover there.
+  if (_options.headless) _device->SetScreen(_options.width, _options.height, 0);
   Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
   _world->EnablePhysics();
@@ -94,6 +105,9 @@ bool GameSession::Init(std::string& error) {
   // like the game, so a headless run answers the same every time.
   _mediation = Tavrix::AdsModule::MakeLocalService(Tavrix::SdkSettings::LoadFromResources(), dir, _options.seed);
   Tavrix::TavrixSDK::SetAdsModule(Tavrix::AdsModule::Installer(_mediation));
+  // Every press, the window's and the bot's, meets the ads first, then the SDK's screens.
+  _mediation->BindRouter(&_world->Router());
+  Tavrix::SdkCanvas::BindRouter(&_world->Router());
   // The SDK object comes first and outlives scene loads; the game reads remote values through it.
   Tavrix::TavrixSDK::CreateInScene(scene);
   TraceAds();
@@ -121,12 +135,29 @@ bool GameSession::Init(std::string& error) {
 }
 
 void GameSession::Step(double dt) {
+  HoldGameUnderFullScreenAd();
   _world->Step(dt);
   // Preferences changed this frame go to the writer now, so a kill loses at most the frame or two
   // a write takes; a failed write is learnt here and tried again.
   _world->Data().Poll(_world->GetClock().UnscaledTime());
 }
 
+
+// As a phone does, a full-screen ad stops the game under it: its scaled time stands still (the car
+// coasts nowhere, the level's waits wait) and the fingers that held the game are cut off, while the
+// loop goes on drawing the ad and routing presses to it and real time runs on so that it can end.
+// The window loop's own background pause would stop the drawing and the presses too.
+void GameSession::HoldGameUnderFullScreenAd() {
+  const bool showing = _mediation && _mediation->IsShowingFullScreen();
+  auto& clock = _world->GetClock();
+  if (showing == Tavrix::GamePause::IsHeldBy(clock, this)) return;
+  if (showing) {
+    _world->Router().CancelAll();
+    Tavrix::GamePause::Hold(clock, this);
+  } else {
+    Tavrix::GamePause::Release(clock, this);
+  }
+}
 
 void GameSession::Pause(bool paused) {
   if (!_world || _quit || paused == _paused) return;

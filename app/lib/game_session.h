@@ -29,7 +29,8 @@ class GameSession {
   // Opens the world's data folder, seeds its random source and loads the game scene. False with a
   // one-line reason when the run cannot start.
   bool Init(std::string& error);
-  // One frame of `dt` seconds of unscaled time.
+  // One frame of `dt` seconds of unscaled time. While a full-screen ad shows, the game's time
+  // stands still (its scale is held at 0) and real time runs on.
   void Step(double dt);
   // The application is closing: quit hooks run (they save the player record), prefs are written.
   // False with a one-line reason when an output the run was asked for (the trace) failed.
@@ -48,7 +49,8 @@ class GameSession {
   // The device facts the SDK reads: the window's pixels and density (0 when headless).
   void SetScreen(int width, int height, float dpi);
   engine::World& World() { return *_world; }
-  // The local mediation service behind the ads: the window draws its ads and hands it presses.
+  // The local mediation service behind the ads: the window draws its ads; presses reach it through
+  // the world's input router.
   Tavrix::LocalMediationService* Mediation() const { return _mediation.get(); }
   const AppOptions& Options() const { return _options; }
   // Why the level could not be built, for the screen; empty when all is well.
@@ -56,6 +58,7 @@ class GameSession {
 
  private:
   void TraceAds();
+  void HoldGameUnderFullScreenAd();
   AppOptions _options;
   std::unique_ptr<engine::World> _world;
   std::unique_ptr<TraceWriter> _trace;

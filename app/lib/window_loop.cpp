@@ -72,7 +72,6 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   // at the wheel no one would press it, and the run would stand at its first full-screen ad.
   auto* ads = session.Mediation();
   if (ads && !options.autoplay) ads->SetInteractive(true);
-  auto screen = [&window] { return glm::vec2(window->DrawableSize()); };
   engine::Overlay adLayer;
 
   engine::SceneRenderer sceneRenderer(renderer);
@@ -84,14 +83,18 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   auto nextFrame = last;
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (onFrame) onFrame(*window, n);
-    if (window->PumpEvents(session.World().GetInput())) break;
+    {
+      // The SDK and the screens know this frame's drawable size before its presses are routed:
+      // every layer hit-tests what it draws at that size.
+      auto size = window->DrawableSize();
+      session.SetScreen(size.x, size.y, window->Dpi());
+      if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(size);
+    }
+    // The window's events go to the router, which hands each press to the one layer it lands on.
+    if (window->PumpEvents(session.World().Router())) break;
     for (auto signal : window->TakeSignals()) {
       if (signal == engine::AppSignal::LowMemory) session.LowMemory();
       else session.Pause(signal == engine::AppSignal::Pause);
-    }
-    {
-      auto size = window->DrawableSize();
-      session.SetScreen(size.x, size.y, window->Dpi());
     }
     if (session.Paused()) {
       // In the background the game stands still, as a phone would stop it, and the loop only
@@ -104,20 +107,6 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     auto now = clock::now();
     double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
-    {
-      // A touch on an ad or on one of the SDK's screens is theirs alone: neither the game's screens
-      // nor the accelerator hear it, and nothing under a full-screen ad does.
-      auto& input = session.World().GetInput();
-      if (input.GetMouseButtonDown(0)) {
-        glm::vec2 at = input.MousePosition();
-        bool taken = (ads && ads->Press(at.x, at.y)) || Tavrix::SdkCanvas::Press(at, screen()) ||
-                     (ads && ads->BlocksInput(at.x, at.y)) || Tavrix::SdkCanvas::BlocksInput(at, screen());
-        if (taken) input.CancelAll();
-      }
-      if (ads && ads->IsShowingFullScreen()) input.CancelAll();
-    }
-    // The screens lay out for this frame's drawable size before they take its taps.
-    if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(window->DrawableSize());
     session.Step(dt);
 
     sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);

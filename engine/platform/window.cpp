@@ -125,7 +125,7 @@ glm::vec2 Window::ToPixels(int x, int y) const {
   return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
 }
 
-bool Window::PumpEvents(Input& input) {
+bool Window::PumpEvents(InputRouter& input) {
   input.BeginFrame();
   bool quit = false;
   SDL_Event e;
@@ -243,6 +243,7 @@ void Window::SimulateSystemEvent(SystemEventKind kind) {
     case SystemEventKind::EnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
     case SystemEventKind::EnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
     case SystemEventKind::LowMemory: e.type = SDL_APP_LOWMEMORY; break;
+    case SystemEventKind::Quit: e.type = SDL_QUIT; break;
   }
   SDL_PushEvent(&e);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The game's window with its GL context, and the event pump that feeds engine::Input.
+// The game's window with its GL context, and the event pump that feeds the input router.
 // Works without a display through SDL's "offscreen" video driver (SDL_VIDEODRIVER=offscreen,
 // EGL on Mesa), which CI and the headless tests use.
 //
 // Main thread only. One Window owns one GL context, current from Create until destruction.
-#include "engine/input/input.h"
+#include "engine/input/input_router.h"
 
 #include <glm/glm.hpp>
 
@@ -38,7 +38,8 @@ enum class PointerEventKind { Press, Move, Release };
 enum class AppSignal { Pause, Resume, LowMemory };
 
 // The system events a test or automation can queue as the OS would send them.
-enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterBackground, EnterForeground, LowMemory };
+// Quit is the window's close button.
+enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterBackground, EnterForeground, LowMemory, Quit };
 
 class Window {
  public:
@@ -50,11 +51,11 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Starts the input's frame (Input::BeginFrame) and feeds it this frame's OS events: the left
-  // mouse button and the first finger (the OS turns touches into it) as finger 0, in drawable
-  // pixels. Losing focus or going to the background cancels held fingers. Call once a frame
-  // before the game's update. Returns true when the user asked to quit (closed the window).
-  bool PumpEvents(Input& input);
+  // Starts the input's frame (InputRouter::BeginFrame) and hands the router this frame's OS
+  // events: the left mouse button and the first finger (the OS turns touches into it) as finger 0,
+  // in drawable pixels. Losing focus or going to the background cancels held fingers. Call once a
+  // frame before the game's update. Returns true when the user asked to quit (closed the window).
+  bool PumpEvents(InputRouter& input);
   // The application signals the last PumpEvents saw; taking them empties the list.
   std::vector<AppSignal> TakeSignals();
   // True while the window is minimised, hidden, unfocused or the app is in the background.

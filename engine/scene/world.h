@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/events/event_bus.h"
 #include "engine/input/input.h"
+#include "engine/input/input_router.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_load.h"
 
@@ -39,6 +40,9 @@ class World {
   Random& GetRandom() { return _random; }
   // The touch input this world's game reads: the window, the bot and tests fill it.
   Input& GetInput() { return _input; }
+  // Where presses go: every layer that can take one (ads, the SDK's screens, the game's screens,
+  // and `GetInput()` at the bottom). The window, the bot and tests press through it.
+  InputRouter& Router() { return _router; }
 
   // Opens (creating if needed) the folder this world saves into and loads its files; replaces the
   // one opened before. Whoever makes the world opens it: the app's session or a test fixture.
@@ -136,6 +140,7 @@ class World {
   EventBus _bus;
   Random _random;
   Input _input;
+  InputRouter _router{_input};
   std::unique_ptr<DataFolder> _data;
   std::map<int, SceneBuilder> _builders;
   std::vector<std::shared_ptr<SceneLoad>> _loads;  // the first one runs

@@ -16,12 +16,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace curbside {
 namespace {
-// A point in the lower middle of the screen, away from the HUD's buttons.
+// A point in the lower middle of the screen, away from the HUD's buttons, and the one a thumb
+// moves to when something of the SDK or the ads lies over the first (the collapsible banner takes
+// the lower half for a few seconds).
 constexpr glm::vec2 kTouchPoint{360, 900};
+constexpr glm::vec2 kUpperTouchPoint{360, 420};
 // Seconds ahead the careful bot foresees where the hazards will be, and its step.
 constexpr float kForesight = 4.0f;
 constexpr float kForesightStep = 0.1f;
@@ -181,7 +185,7 @@ bool AutoPilot::HazardAhead(const CarController& car) const {
 
 void AutoPilot::Update() {
   auto* car = GetWorld().Get<CarController>();
-  auto& input = GetWorld().GetInput();
+  auto& router = GetWorld().Router();
   if (!car) return;
   // The level is won: press the win screen's next button after a moment, as a player would.
   auto* gm = GetWorld().Get<GameManager>();
@@ -203,7 +207,7 @@ void AutoPilot::Update() {
   // Crashed: take the continue offer (the ad it costs answers through the game's ads).
   if (gm && gm->GetCurrentGameState() == GameStates::Revive) {
     if (_holding) {
-      input.Release();
+      router.Release();
       _holding = false;
     }
     double now = GetWorld().GetClock().Time();
@@ -221,25 +225,30 @@ void AutoPilot::Update() {
     return;
   }
   _reviveSince = -1;
-  // A touch taken away from under the bot (the window hands it to an ad shown over the game) is
-  // no longer held, and the car no longer hears it: press afresh.
-  if (_holding && (input.TouchCount() == 0 || input.GetTouch(0).phase == engine::TouchPhase::Canceled ||
-                   input.GetTouch(0).phase == engine::TouchPhase::Ended))
-    _holding = false;
-  auto press = [&] {
-    input.PressAt(kTouchPoint);
+  // A touch taken away from under the bot (a full-screen ad came up over the game) is no longer
+  // held, and the car no longer hears it: press afresh.
+  if (_holding && router.Holder() != engine::InputRouter::kAccelerator) _holding = false;
+  auto press = [&](glm::vec2 at) {
+    router.PressAt(at);
     _holding = true;
   };
   auto lift = [&] {
-    input.Release();
+    router.Release();
     _holding = false;
   };
-  // A screen over the road (a popup) takes the touch: close it first, as a player would.
-  if (input.IsPointerOverUi(kTouchPoint)) {
+  // Where a press would reach the accelerator: the usual point, or the upper one while an SDK
+  // piece or an ad lies over it. A screen of the game's over the road (a popup) takes the touch:
+  // close it first, as a player would.
+  using engine::InputBand;
+  const InputBand under = router.BandAt(kTouchPoint);
+  if (under == InputBand::GameScreens) {
     if (_holding) lift();
     if (pressDismiss) pressDismiss();
     return;
   }
+  std::optional<glm::vec2> pedal;
+  if (under == InputBand::Accelerator) pedal = kTouchPoint;
+  else if (router.BandAt(kUpperTouchPoint) == InputBand::Accelerator) pedal = kUpperTouchPoint;
   // A press that began before the level could take it (the car was not ready, or the win screen
   // was still fading) never starts it: lift and tap again.
   if (_holding && !car->GetIsStart()) {
@@ -273,7 +282,8 @@ void AutoPilot::Update() {
     }
     break;
   }
-  if (!_holding) press();
+  // Nowhere to press (a full-screen ad, the ad break's countdown): wait for it to go.
+  if (!_holding && pedal) press(*pedal);
 }
 
 }  // namespace curbside

@@ -1,5 +1,6 @@
 #pragma once
-// The bot behind --autoplay: it fills the same touch input a finger does. The careful bot holds to
+// The bot behind --autoplay: it presses through the world's input router as a finger does, so an
+// ad or an SDK screen over its point takes its press as it would a player's. The careful bot holds to
 // drive the way a careful player would: it lifts before sharp turns at speed, lifts while the car
 // is halted at a station (so its next press is a fresh touch), waits for trains, pedestrians and
 // enemy cars that would cross its road, and presses again when the car may go on. The reckless
@@ -31,9 +32,10 @@ class AutoPilot : public engine::Component {
   // Metres between the car and a hazard (on each ground axis) that count as meeting it.
   float hazardClearance = 4.0f;
   bool IsHolding() const { return _holding; }
-  // The screen's buttons the bot presses, as a player taps them: true when the tap landed on a
-  // button that responded. The app wires them to the game screen. Without them the bot calls the
-  // level director's next level itself.
+  // The screen's buttons the bot presses, as a player taps them where they are drawn: true when
+  // the tap landed on the button and it responded (a covered button is a press that fails). The
+  // app wires them to the game screen. Without them the bot calls the level director's next level
+  // itself.
   std::function<bool()> pressNext;
   std::function<bool()> pressContinue;
   // A notice over the start screen (the bonus level's): its play button.

@@ -24,6 +24,7 @@ void BreakDebugLine(const std::string& line) {
 
 void AdBreakObject::Awake() {
   SdkCanvas::Item item;
+  item.name = "AdBreakObject";
   item.order = Iaa::OverlayCanvasOrder();
   auto life = GetHandle();
   item.draw = [this, life](engine::Overlay& overlay, glm::vec2 screen) {

@@ -12,6 +12,7 @@ void BannerBackground::Awake() {
   _order = DataSdkManager::IaaSettings::BannerCoverCanvasOrder();
   _isShowing = false;
   SdkCanvas::Item item;
+  item.name = "BannerBackground";
   item.order = _order;
   item.draw = [this](engine::Overlay& overlay, glm::vec2) {
     if (_isShowing) overlay.AddRect({_rect.x, _rect.y, _rect.z, _rect.w}, {_color.r, _color.g, _color.b, _color.a});

@@ -24,6 +24,7 @@ bool BannerCollapsiable::IsActive() {
 
 void BannerCollapsiable::Awake() {
   SdkCanvas::Item item;
+  item.name = "BannerCollapsiable";
   item.order = Iaa::OverlayCanvasOrder();
   item.draw = [this](engine::Overlay& overlay, glm::vec2 screen) {
     if (!_bgVisible) return;
@@ -37,14 +38,14 @@ void BannerCollapsiable::Awake() {
     overlay.AddText({marker * 0.4f, c.y + c.w * 0.25f}, marker, {_adIcColor.r, _adIcColor.g, _adIcColor.b, _adIcColor.a},
                     "AD");
   };
-  item.blocks = [this](glm::vec2 p, glm::vec2 screen) {
-    if (!_bgVisible) return false;
-    return _topHalf ? p.y <= screen.y / 2 : p.y >= screen.y / 2;
-  };
+  // It takes what it covers, its half of the screen (the close button lies inside it); the other
+  // half stays the game's.
+  item.blocks = [this](glm::vec2 p, glm::vec2 screen) { return TakesPressAt(p, screen); };
   item.press = [this](glm::vec2 p, glm::vec2 screen) {
-    if (!_bgVisible) return false;
+    if (!TakesPressAt(p, screen)) return false;
     glm::vec4 c = CloseButtonRect(screen);
-    if (p.x >= c.x && p.y >= c.y && p.x <= c.x + c.z && p.y <= c.y + c.w) HideAd();
+    if (p.x < c.x || p.y < c.y || p.x > c.x + c.z || p.y > c.y + c.w) return false;
+    HideAd();
     return true;
   };
   _canvasItem = SdkCanvas::Add(std::move(item));
@@ -54,6 +55,12 @@ void BannerCollapsiable::OnDestroy() { SdkCanvas::Remove(_canvasItem); }
 
 glm::vec4 BannerCollapsiable::BackdropRect(glm::vec2 screen) const {
   return {0, _topHalf ? 0 : screen.y / 2, screen.x, screen.y / 2};
+}
+
+bool BannerCollapsiable::TakesPressAt(glm::vec2 p, glm::vec2 screen) const {
+  if (!_bgVisible || screen.x <= 0 || screen.y <= 0) return false;
+  glm::vec4 b = BackdropRect(screen);
+  return p.x >= b.x && p.y >= b.y && p.x <= b.x + b.z && p.y <= b.y + b.w;
 }
 
 glm::vec4 BannerCollapsiable::CloseButtonRect(glm::vec2 screen) const {

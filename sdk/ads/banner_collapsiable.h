@@ -23,6 +23,8 @@ class BannerCollapsiable : public engine::Component {
   // The backdrop's rectangle (x, y, width, height) in pixels from the top-left, for a screen of
   // that size, whether shown or not.
   glm::vec4 BackdropRect(glm::vec2 screen) const;
+  // Whether a press at the point lands on the backdrop's half (or its close button) as drawn now.
+  bool TakesPressAt(glm::vec2 point, glm::vec2 screen) const;
   // The close button's rectangle in pixels from the top-left, for a screen of that size.
   glm::vec4 CloseButtonRect(glm::vec2 screen) const;
   float VisibleTime() const { return _waitHide; }

@@ -291,6 +291,7 @@ void LocalMediationService::ShowFullScreen(MediationFormat format, const std::st
   if (!failure.empty()) {
     ++_stats.displayFailed;
     MediationAdInfo info = Info(id);
+    ++_stats.clicks;
     lock.unlock();
     Deliver(0, [id, failure, info](const MediationCallbacks& c) {
       if (c.onDisplayFailed) c.onDisplayFailed(id, {failure, 0}, info);
@@ -556,6 +557,7 @@ bool LocalMediationService::Press(float x, float y) {
     std::string id = key.second;
     auto format = static_cast<MediationFormat>(key.first);
     MediationAdInfo info = Info(id);
+    ++_stats.clicks;
     lock.unlock();
     Deliver(0, [id, info](const MediationCallbacks& c) {
       if (c.onClicked) c.onClicked(id, info);
@@ -566,13 +568,43 @@ bool LocalMediationService::Press(float x, float y) {
 }
 
 bool LocalMediationService::BlocksInput(float x, float y) const {
+  if (IsShowingFullScreen()) return true;
+  return ViewAt(x, y);
+}
+
+bool LocalMediationService::ViewAt(float x, float y) const {
   const auto& device = Device::Current();
   float W = static_cast<float>(device.ScreenWidth()), H = static_cast<float>(device.ScreenHeight());
   std::lock_guard lock(_mutex);
-  if (_showing) return true;
   for (auto& [key, v] : _views)
     if (auto r = ViewRect(v, W, H); r && r->Contains(x, y)) return true;
   return false;
+}
+
+void LocalMediationService::BindRouter(engine::InputRouter* router) {
+  if (_router) {
+    _router->Remove(_fullScreenLayer);
+    _router->Remove(_viewsLayer);
+  }
+  _router = router;
+  _fullScreenLayer = _viewsLayer = 0;
+  if (!_router) return;
+  auto press = [this](glm::vec2 p, int) { _lastPressActed = Press(p.x, p.y); };
+  auto release = [this](glm::vec2, int, bool) { return std::exchange(_lastPressActed, false); };
+  engine::InputLayer full;
+  full.name = "FullScreenAd";
+  full.band = engine::InputBand::FullScreenAd;
+  full.takes = [this](glm::vec2) { return IsShowingFullScreen(); };
+  full.press = press;
+  full.release = release;
+  _fullScreenLayer = _router->Add(std::move(full));
+  engine::InputLayer views;
+  views.name = "AdViews";
+  views.band = engine::InputBand::AdViews;
+  views.takes = [this](glm::vec2 p) { return ViewAt(p.x, p.y); };
+  views.press = press;
+  views.release = release;
+  _viewsLayer = _router->Add(std::move(views));
 }
 
 }  // namespace Tavrix

@@ -19,8 +19,9 @@
 // made, so a run of N frames answers the same every time. A full-screen ad closes by itself after
 // its length, unless the window made the service interactive: then it stays until the player
 // presses its close button (a rewarded ad pays only when watched to its end). Its views are drawn
-// into the window's overlay by Draw; Press and BlocksInput keep the game from hearing touches on
-// them.
+// into the window's overlay by Draw; bound to a world's input router, the full-screen ad and the
+// views are the router's top layers, so the game never hears a touch on them.
+#include "engine/input/input_router.h"
 #include "engine/view/overlay.h"
 #include "sdk/core/service_thread.h"
 #include "sdk/mediation/mediation_sdk.h"
@@ -106,6 +107,13 @@ class LocalMediationService : public IMediationSdk {
   bool Press(float x, float y);
   // Whether a touch at the point lands on an ad rather than on the game.
   bool BlocksInput(float x, float y) const;
+  // Whether a touch at the point lands on a shown banner or MREC view, as drawn now.
+  bool ViewAt(float x, float y) const;
+  // Makes the ads two layers of `router`: "FullScreenAd" over everything, taking every press
+  // while one shows, and "AdViews", taking presses inside a shown view's drawn rectangle (each
+  // an ad click). Null takes them out of the router bound before; whoever owns the router unbinds
+  // before it goes. Main thread.
+  void BindRouter(engine::InputRouter* router);
   bool IsShowingFullScreen() const;
   // Whether the banner or MREC view of the unit is on screen (created, filled and shown).
   bool IsViewVisible(const std::string& adUnitId) const;
@@ -124,6 +132,7 @@ class LocalMediationService : public IMediationSdk {
   struct Stats {
     int loads = 0, shows = 0, loaded = 0, loadFailed = 0, displayed = 0, displayFailed = 0, hidden = 0,
         rewards = 0, revenue = 0;
+    int clicks = 0;  // presses on a shown banner or MREC view
   };
   Stats GetStats() const;
 
@@ -177,6 +186,9 @@ class LocalMediationService : public IMediationSdk {
   std::function<void(bool)> _appPause;
   bool _interactive = false;
   bool _initStarted = false;
+  engine::InputRouter* _router = nullptr;
+  int _fullScreenLayer = 0, _viewsLayer = 0;
+  bool _lastPressActed = false;  // main thread, between a routed press and its lift
   Stats _stats;
   ServiceThread _worker{"LocalMediationService"};  // last: stops before the fields above go
 };

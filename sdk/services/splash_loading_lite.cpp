@@ -16,6 +16,7 @@ void SplashLoadingLite::Awake() {
   if (match >= 0) _canvasMatch = match;
   _root = &gameObject();
   SdkCanvas::Item item;
+  item.name = "SplashLoadingLite";
   item.order = DataSdkManager::IaaSettings::OverlayCanvasOrder();
   auto life = GetHandle();
   item.draw = [this, life](engine::Overlay& overlay, glm::vec2 screen) {

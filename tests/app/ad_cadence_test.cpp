@@ -48,6 +48,8 @@ TEST(AdCadence, AFreshInstallsInterstitialsKeepOutOfTheFirstMinuteApartAndAwayFr
   GameStates last = GameStates::Start;
   constexpr int kFrames = 8 * 60 * 60;
   for (int frame = 0; frame < kFrames; ++frame) {
+    // Each frame starts as the app's loops start it: the touches of the last one age.
+    session.World().Router().BeginFrame();
     session.Step(1.0 / 60.0);
     auto* gm = session.World().Get<GameManager>();
     auto* ads = Tavrix::AdsManager::Instance();

@@ -215,18 +215,31 @@ TEST(AdWindow, ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity) {
   }
 }
 
-// With the bot at the wheel no one presses an ad's close button: the level-end interstitial
-// closes by itself after its length and the run goes on to the next level.
+// With the bot at the wheel no one presses an ad's close button: an interstitial closes by itself
+// after its length, and the game stands still under it.
 TEST(AdWindow, WithTheBotDrivingAFullScreenAdClosesByItself) {
-  WindowRun run(1800, KeptFrame("autoplay.png"), 180, 320, true);
+  WindowRun run(900, KeptFrame("autoplay.png"), 180, 320, true);
   auto* ads = run.session->Mediation();
   int64_t shownAt = -1, closedAt = -1;
+  bool asked = false;
+  double shownGameTime = 0, gameTimeMoved = 0;
   run.Run([&](engine::Window&, int64_t frame) {
+    auto& clock = run.session->World().GetClock();
+    auto* inter = Tavrix::AdsManager::GetInterstitialByName("inter_main");
+    if (!asked && frame >= 120 && inter && inter->IsReadyToShow()) {
+      asked = true;
+      Tavrix::AdsManager::ShowInterstitialImmediately("ingame_win", "inter_main", [](Tavrix::AdShowStatus) {});
+    }
     bool showing = ads->IsShowingFullScreen();
-    if (showing && shownAt < 0) shownAt = frame;
+    if (showing && shownAt < 0) {
+      shownAt = frame;
+      shownGameTime = clock.Time();
+    }
+    if (showing) gameTimeMoved = std::max(gameTimeMoved, clock.Time() - shownGameTime);
     if (!showing && shownAt >= 0 && closedAt < 0) closedAt = frame;
   });
-  ASSERT_GE(shownAt, 0) << "no interstitial at the end of level 1";
+  ASSERT_GE(shownAt, 0) << "the interstitial never showed";
   ASSERT_GE(closedAt, 0) << "the interstitial stayed up";
   EXPECT_NEAR(static_cast<double>(closedAt - shownAt), 5 * 60, 10);
+  EXPECT_EQ(gameTimeMoved, 0) << "the game's time ran under the full-screen ad";
 }

@@ -217,7 +217,8 @@ TEST(HeadlessRun, ABrokenLevelFileIsReportedAndTheGameRunsOn) {
 TEST(HeadlessRun, AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder) {
   TempDir dir;
   auto trace = (dir / "trace.jsonl").string();
-  auto r = RunGame("--headless --autoplay --frames 9000 --seed 3 --data-dir " + (dir / "data").string() +
+  // The game stands still under each level's interstitial, so the frames include those 5 s.
+  auto r = RunGame("--headless --autoplay --frames 10800 --seed 3 --data-dir " + (dir / "data").string() +
                    " --trace " + trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
@@ -279,7 +280,8 @@ TEST(HeadlessRun, TheAdBreakComesEveryNinetySecondsOfPlayAndTheCollapsibleBanner
   // The break's own rhythm: no show policy keeps its interstitials apart from the level ends' ones.
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "remote_config.json") << kNoInterstitialCadence;
-  auto r = RunGame("--headless --autoplay --frames 12000 --seed 7 --data-dir " + (dir / "data").string() +
+  // 12000 frames of play, and the frames the game stands still under the level-end interstitials.
+  auto r = RunGame("--headless --autoplay --frames 14000 --seed 7 --data-dir " + (dir / "data").string() +
                    " --trace " + trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<double> breaks, collapsible;

@@ -354,21 +354,22 @@ TEST_F(RenderWindowTest, BadMeshesAreRefusedAndUpdatesReplaceContents) {
 
 TEST_F(RenderWindowTest, PointerEventsArriveAsFingerZeroInPixels) {
   engine::Input input;
+  engine::InputRouter router(input);
   const glm::vec2 scale = glm::vec2(window_->DrawableSize()) / glm::vec2(window_->Size());
   window_->SimulatePointer(engine::PointerEventKind::Move, {50, 60});
   window_->SimulatePointer(engine::PointerEventKind::Press, {100, 200});
-  EXPECT_FALSE(window_->PumpEvents(input));
+  EXPECT_FALSE(window_->PumpEvents(router));
   EXPECT_TRUE(input.GetMouseButtonDown(0));
   EXPECT_EQ(input.MousePosition(), glm::vec2(100, 200) * scale);
   window_->SimulatePointer(engine::PointerEventKind::Move, {120, 260});
-  window_->PumpEvents(input);
+  window_->PumpEvents(router);
   EXPECT_TRUE(input.GetMouseButton(0));
   EXPECT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Moved);
   window_->SimulatePointer(engine::PointerEventKind::Release, {130, 270});
-  window_->PumpEvents(input);
+  window_->PumpEvents(router);
   EXPECT_TRUE(input.GetMouseButtonUp(0));
   EXPECT_EQ(input.MousePosition(), glm::vec2(130, 270) * scale);
-  window_->PumpEvents(input);
+  window_->PumpEvents(router);
   EXPECT_EQ(input.TouchCount(), 0);
 
   window_->SetNeverSleep(true);
@@ -383,10 +384,11 @@ TEST_F(RenderWindowTest, SystemEventsBecomeOnePauseAndOneResume) {
   using engine::AppSignal;
   using K = engine::SystemEventKind;
   engine::Input input;
-  window_->PumpEvents(input);
+  engine::InputRouter router(input);
+  window_->PumpEvents(router);
   window_->TakeSignals();
   window_->SimulatePointer(engine::PointerEventKind::Press, {100, 200});
-  window_->PumpEvents(input);
+  window_->PumpEvents(router);
   ASSERT_TRUE(input.GetMouseButton(0));
 
   struct Step {
@@ -403,7 +405,7 @@ TEST_F(RenderWindowTest, SystemEventsBecomeOnePauseAndOneResume) {
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     for (auto e : steps[i].events) window_->SimulateSystemEvent(e);
-    window_->PumpEvents(input);
+    window_->PumpEvents(router);
     EXPECT_EQ(window_->TakeSignals(), steps[i].signals) << "step " << i;
     EXPECT_EQ(window_->Paused(), steps[i].paused) << "step " << i;
     if (i == 0) {

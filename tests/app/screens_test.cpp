@@ -1,6 +1,7 @@
 // The game screen on the shipped game scene: what the win, continue and lose screens pay and save,
 // how they answer each ad outcome, the unlock-car bar, the checkpoint dots, the level events, and
-// a run pressed through by button names the way a player taps them.
+// a run pressed through by button names: each press is a tap at the button's drawn centre through
+// the world's input router, the way a player's finger taps it.
 #include "app/lib/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine_components.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
+#include "test_support/press.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,11 +102,11 @@ TEST_F(ScreensTest, AWinPaysTheLevelTotalIntoTheBalanceSavesAndNotifies) {
   EXPECT_EQ(hud->cashOffer->text, "+150");
   EXPECT_EQ(hud->levelEndText->text, "LEVEL 1");
   // The next button shows up only three and a half seconds after the win.
-  EXPECT_FALSE(canvas->Click(kNextButtonPath));
+  EXPECT_FALSE(PressElement(*world, kNextButtonPath));
   Seconds(2.0);
-  EXPECT_FALSE(canvas->Click(kNextButtonPath));
+  EXPECT_FALSE(PressElement(*world, kNextButtonPath));
   Seconds(1.2);
-  EXPECT_TRUE(canvas->Click(kNextButtonPath));
+  EXPECT_TRUE(PressElement(*world, kNextButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
   EXPECT_EQ(hud->totalReward, 0);
   // The interstitial is asked for, and the win screen's MREC put away for the next level.
@@ -139,10 +141,10 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     ads->holdRewarded = true;
     ads->calls.clear();
     int notices = moneyNotices;
-    EXPECT_TRUE(canvas->Click(kEarn2XPath));
-    EXPECT_FALSE(canvas->Click(kEarn2XPath));  // not while its ad is out
+    EXPECT_TRUE(PressElement(*world, kEarn2XPath));
+    EXPECT_FALSE(PressElement(*world, kEarn2XPath));  // not while its ad is out
     Seconds(3.0);
-    EXPECT_FALSE(canvas->Click(kNextButtonPath)) << "next while the triple-cash ad is out";
+    EXPECT_FALSE(PressElement(*world, kNextButtonPath)) << "next while the triple-cash ad is out";
     EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "ShowRewarded ingame_accept_passenger"), 1);
     ads->Finish();
     Seconds(1.2);
@@ -153,7 +155,7 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     EXPECT_EQ(hud->cashEarn->text, a.pays ? "+150" : "+50");
     EXPECT_EQ(Notice(), a.notice);
     ads->holdRewarded = false;
-    EXPECT_TRUE(canvas->Click(kNextButtonPath));
+    EXPECT_TRUE(PressElement(*world, kNextButtonPath));
     Seconds(0.5);
 
     // The continue offer after a crash.
@@ -163,9 +165,9 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     Seconds(1.0);
     events.clear();
     ads->holdRewarded = true;
-    EXPECT_TRUE(canvas->Click(kContinueWheelPath));
-    EXPECT_FALSE(canvas->Click(kContinueWheelPath));  // busy while its ad is out
-    EXPECT_FALSE(canvas->Click(kCancelContinuePath)); // and the decline waits for it
+    EXPECT_TRUE(PressElement(*world, kContinueWheelPath));
+    EXPECT_FALSE(PressElement(*world, kContinueWheelPath));  // busy while its ad is out
+    EXPECT_FALSE(PressElement(*world, kCancelContinuePath)); // and the decline waits for it
     ads->Finish();
     Seconds(0.5);
     EXPECT_EQ(State(), a.pays ? GameStates::Run : GameStates::Revive);
@@ -174,17 +176,17 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     EXPECT_EQ(Notice(), a.notice);
     if (a.pays) {
       // The fading screen takes no more taps.
-      EXPECT_FALSE(canvas->Click(kCancelContinuePath));
-      EXPECT_FALSE(canvas->Click(kContinueWheelPath));
+      EXPECT_FALSE(PressElement(*world, kCancelContinuePath));
+      EXPECT_FALSE(PressElement(*world, kContinueWheelPath));
       EXPECT_EQ(State(), GameStates::Run);
     } else {
       // The offer stays open and the decline works now.
       Seconds(2.5);
-      EXPECT_TRUE(canvas->Click(kCancelContinuePath));
+      EXPECT_TRUE(PressElement(*world, kCancelContinuePath));
       EXPECT_NE(Last("level_lose"), nullptr);
       EXPECT_EQ(State(), GameStates::Revive);
       Seconds(1);  // the retry button pops in
-      EXPECT_TRUE(canvas->Click(kRetryButtonPath));
+      EXPECT_TRUE(PressElement(*world, kRetryButtonPath));
     }
     ads->holdRewarded = false;
     Seconds(0.5);
@@ -199,10 +201,10 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     hud->GetExtraPassenger();
     Seconds(0.6);
     ads->holdRewarded = true;
-    EXPECT_TRUE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Accept"));
-    EXPECT_FALSE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Accept"));  // not while its ad is out
+    EXPECT_TRUE(PressElement(*world, "UIManager/Holder/ExtraPassenger/Card/Accept"));
+    EXPECT_FALSE(PressElement(*world, "UIManager/Holder/ExtraPassenger/Card/Accept"));  // not while its ad is out
     Seconds(1.5);
-    EXPECT_FALSE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Deny"));
+    EXPECT_FALSE(PressElement(*world, "UIManager/Holder/ExtraPassenger/Card/Deny"));
     EXPECT_FALSE(confirmed);
     ads->Finish();
     EXPECT_EQ(confirmed, a.pays);
@@ -210,7 +212,7 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     EXPECT_EQ(Notice(), a.notice);
     ads->holdRewarded = false;
     if (!a.pays) {
-      EXPECT_TRUE(canvas->Click("UIManager/Holder/ExtraPassenger/Card/Deny"));
+      EXPECT_TRUE(PressElement(*world, "UIManager/Holder/ExtraPassenger/Card/Deny"));
       EXPECT_TRUE(confirmed);
       EXPECT_FALSE(picked);
     }
@@ -324,7 +326,7 @@ TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "ShowMRec level_bonus"), ads->calls.end());
   // The next route starts its own count: a later bonus level pays only its own pick-ups.
   Seconds(1);
-  EXPECT_TRUE(canvas->Click(kNextButtonPath));
+  EXPECT_TRUE(PressElement(*world, kNextButtonPath));
   Seconds(0.5);
   EXPECT_EQ(car->GetTotalRewardBonus(), 0);
   EXPECT_TRUE(car->listCash.empty());  // the bonus pick-ups went back to the pool
@@ -379,7 +381,7 @@ TEST_F(ScreensTest, TheLevelEventsCarryModeLevelAndDuration) {
   objects.gameManager->ChangeStateRevive();
   Seconds(1);
   ads->answer = {AdShowStatus::ShowOk, true};
-  ASSERT_TRUE(canvas->Click(kContinueWheelPath));
+  ASSERT_TRUE(PressElement(*world, kContinueWheelPath));
   Seconds(0.2);
   ASSERT_NE(Last("level_continue"), nullptr);
   EXPECT_EQ(Last("level_continue")->params.at("duration"), "12");
@@ -394,7 +396,7 @@ TEST_F(ScreensTest, TheLevelEventsCarryModeLevelAndDuration) {
   EXPECT_EQ(Last("level_end")->params.at("status"), "win");
   // A loss, still in the driver's seat.
   Seconds(4);
-  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  ASSERT_TRUE(PressElement(*world, kNextButtonPath));
   Seconds(0.5);
   Play();
   EXPECT_EQ(Last("level_start")->params.at("level_id"), "008");
@@ -491,7 +493,7 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
   // A crash and a continue: still playing the same level, no hint.
   objects.gameManager->ChangeStateRevive();
   Seconds(1.5);
-  ASSERT_TRUE(canvas->Click(kContinueWheelPath));
+  ASSERT_TRUE(PressElement(*world, kContinueWheelPath));
   Seconds(1);
   EXPECT_EQ(State(), GameStates::Run);
   EXPECT_EQ(HintAlpha(*hud), 0) << "a continue does not bring the hint back";
@@ -499,7 +501,7 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
   hud->totalReward = 5;
   objects.gameManager->ChangeStateEnd();
   Seconds(4);
-  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  ASSERT_TRUE(PressElement(*world, kNextButtonPath));
   Seconds(1);
   EXPECT_EQ(State(), GameStates::Start);
   EXPECT_GT(HintAlpha(*hud), 0.2f) << "the next level's start screen shows the hint";
@@ -510,9 +512,9 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
   lift();
   objects.gameManager->ChangeStateRevive();
   Seconds(2.5);
-  ASSERT_TRUE(canvas->Click(kCancelContinuePath));
+  ASSERT_TRUE(PressElement(*world, kCancelContinuePath));
   Seconds(1);
-  ASSERT_TRUE(canvas->Click(kRetryButtonPath));
+  ASSERT_TRUE(PressElement(*world, kRetryButtonPath));
   Seconds(0.4);  // the lose screen fades out, taking touches meanwhile
   EXPECT_GT(HintAlpha(*hud), 0);
   press();
@@ -541,7 +543,7 @@ TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   Build();
   Win(20);
   Seconds(3);
-  ASSERT_TRUE(canvas->Click(kNextButtonPath));
+  ASSERT_TRUE(PressElement(*world, kNextButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
   Seconds(0.5);
   EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());
@@ -549,11 +551,11 @@ TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   hud->totalReward = 12;
   objects.gameManager->ChangeStateRevive();
   Seconds(2.5);  // the decline button fades in
-  ASSERT_TRUE(canvas->Click(kCancelContinuePath));
-  EXPECT_FALSE(canvas->Click(kContinueWheelPath));
+  ASSERT_TRUE(PressElement(*world, kCancelContinuePath));
+  EXPECT_FALSE(PressElement(*world, kContinueWheelPath));
   Seconds(1);
   EXPECT_EQ(hud->cashEarn->text, "+0");  // the lose screen after a decline shows what the offer said
-  ASSERT_TRUE(canvas->Click(kRetryButtonPath));
+  ASSERT_TRUE(PressElement(*world, kRetryButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
   EXPECT_EQ(State(), GameStates::Start);
   EXPECT_EQ(hud->totalReward, 12);  // a retry keeps the level total

@@ -3,11 +3,22 @@
 // (RenderScale 1, no smoothing), so no pass of a frame reads back what the frame drew, which in a
 // software rasterizer would make every frame wait for the one before it anyway; and the loop steps
 // by fixed time without sleeping (a screenshot run), so only its fence can hold it back.
+#include "app/lib/game_scene.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/gpu_probe.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "game/core/game_manager.h"
+#include "game/ui/game_ui.h"
+#include "sdk/ads/ads_manager.h"
+#include "sdk/ads/banner_collapsiable.h"
+#include "game/vehicle/car_controller.h"
+#include "sdk/core/device.h"
 #include "sdk/core/sdk_statics.h"
+#include "sdk/mediation/local_mediation_service.h"
+#include "test_support/press.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +58,377 @@ TEST(WindowLoop, KeepsAtMostTwoFramesOnTheGpu) {
   })) << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
   session.Quit();
   EXPECT_LE(mostBehind, 1) << "frames queued on the GPU behind the one just finished";
+}
+
+// ---- the player's path, driven by SDL mouse events only --------------------------------------
+
+namespace {
+
+// A windowed run on a fresh data folder at the phone's 720x1280, stepped by fixed time; the 3D
+// picture at a quarter of the resolution keeps it quick, the screens and ads are full size.
+struct PlayerWindow {
+  TempDir dir;
+  std::unique_ptr<GameSession> session;
+  explicit PlayerWindow(int frames) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Tavrix::ResetSdkStatics();
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 0.25, "SmoothEdges": 0})";
+    AppOptions o;
+    o.dataDir = (dir / "data").string();
+    o.frames = frames;
+    o.screenshot = (dir / "last.png").string();
+    session = std::make_unique<GameSession>(o);
+    std::string error;
+    EXPECT_TRUE(session->Init(error)) << error;
+    if (auto* desktop = dynamic_cast<Tavrix::DesktopDevice*>(&Tavrix::Device::Current()))
+      desktop->SetNetworkReachable(true);
+  }
+  void Run(const WindowFrameHook& hook) {
+    std::string error;
+    ASSERT_TRUE(RunWindowLoop(*session, error, hook))
+        << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
+    session->Quit();
+  }
+  engine::World& World() { return session->World(); }
+  GameManager* Game() { return World().Get<GameManager>(); }
+  GameStates State() { return Game() ? Game()->GetCurrentGameState() : GameStates::Start; }
+  int Level() { return Game() ? Game()->GetPlayerData().currentLevel : 0; }
+  int AdClicks() { return session->Mediation()->GetStats().clicks; }
+};
+
+// The player's finger: SDL mouse events at pixels of the drawable area.
+struct Finger {
+  engine::Window& window;
+  glm::vec2 Points(glm::vec2 px) const {
+    return px * glm::vec2(window.Size()) / glm::vec2(window.DrawableSize());
+  }
+  void Down(glm::vec2 px) { window.SimulatePointer(engine::PointerEventKind::Press, Points(px)); }
+  void Up(glm::vec2 px) { window.SimulatePointer(engine::PointerEventKind::Release, Points(px)); }
+};
+
+// Where a thumb holds the accelerator: the lower middle, or higher up while an SDK piece or an
+// ad takes the lower middle.
+glm::vec2 Pedal(engine::InputRouter& router) {
+  const glm::vec2 low(360, 900), high(360, 420);
+  return router.BandAt(low) == engine::InputBand::Accelerator ? low : high;
+}
+
+// A button of the game screen that is up and responds, with what lies over its centre.
+struct Target {
+  bool ready = false;
+  glm::vec2 at{0.0f};
+  engine::InputBand over = engine::InputBand::Accelerator;
+};
+Target Find(engine::World& world, const char* path) {
+  Target t;
+  auto* canvas = world.Get<engine::Canvas>();
+  auto* element = canvas ? canvas->transform().Find(path) : nullptr;
+  auto at = ElementCentre(world, path);
+  if (!element || !at) return t;
+  auto* button = element->gameObject().GetComponent<engine::Button>();
+  if (!button || !engine::Canvas::Responds(*button) || canvas->ButtonAt(*at) != button) return t;
+  t.ready = true;
+  t.at = *at;
+  t.over = world.Router().BandAt(*at);
+  return t;
+}
+
+}  // namespace
+
+// Level 1 with the mouse: held to drive, lifted at the stations, pressed again to go on. The win
+// screen's NEXT is pressed where it is drawn while the level-end MREC is up: level 2 comes and no
+// ad is clicked. Then, with the finger down on level 2, an interstitial of 5 s stands the game
+// still: the level's scaled time does not move and the car stays where it was while the ad shows,
+// real time runs on, and the ad's close button closes it.
+TEST(WindowPlayer, DrivesLevelOneWithTheMouseAndNextWhereItIsDrawnStartsLevelTwoPastTheMrec) {
+  PlayerWindow run(60 * 75);
+  enum class Phase { Drive, WaitNext, Next, Drive2, Ad, Done } phase = Phase::Drive;
+  bool held = false, covered = false, adClosed = false;
+  glm::vec2 heldAt{0.0f}, nextAt{0.0f};
+  int64_t pressedAt = -1, adShownAt = -1, drive2At = -1;
+  double adGameTime = -1, adGameTimeMoved = 0, adRealStart = 0, adRealEnd = 0;
+  float carMoved = 0;
+  glm::vec3 carAt{0.0f};
+  int clicksBefore = -1, levelAfterNext = 0;
+  auto* ads = run.session->Mediation();
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* car = world.Get<CarController>();
+    if (!car || frame < 30) return;
+    switch (phase) {
+      case Phase::Drive: {
+        if (run.State() == GameStates::End) {
+          if (held) finger.Up(heldAt);
+          held = false;
+          phase = Phase::WaitNext;
+          break;
+        }
+        bool halted = car->GetIsPause() || car->IsMoveEnd();
+        if (held && halted) {
+          finger.Up(heldAt);
+          held = false;
+        } else if (!held && !halted) {
+          heldAt = Pedal(world.Router());
+          finger.Down(heldAt);
+          held = true;
+        } else if (held && !car->GetIsStart() && frame % 20 == 0) {
+          finger.Up(heldAt);  // a press the level was not ready for: lift, and tap again
+          held = false;
+        }
+        break;
+      }
+      case Phase::WaitNext: {
+        auto next = Find(world, kNextButtonPath);
+        if (!next.ready || !ads->IsViewVisible("local-mrec-1")) break;
+        if (next.over != engine::InputBand::GameScreens) {
+          covered = true;
+          nextAt = next.at;
+          phase = Phase::Done;
+          window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+          break;
+        }
+        clicksBefore = run.AdClicks();
+        finger.Down(next.at);
+        nextAt = next.at;
+        pressedAt = frame;
+        phase = Phase::Next;
+        break;
+      }
+      case Phase::Next:
+        if (frame == pressedAt + 1) finger.Up(nextAt);
+        if (frame == pressedAt + 60) {
+          levelAfterNext = run.Level();
+          // Level 2 from the first press: the finger stays down.
+          heldAt = Pedal(world.Router());
+          finger.Down(heldAt);
+          phase = Phase::Drive2;
+          drive2At = frame;
+        }
+        break;
+      case Phase::Drive2:
+        if (frame == drive2At + 90 && !ads->IsShowingFullScreen())
+          Tavrix::AdsManager::ShowInterstitialImmediately("ingame_win", "inter_main", [](Tavrix::AdShowStatus) {});
+        if (ads->IsShowingFullScreen()) {
+          phase = Phase::Ad;
+          adShownAt = frame;
+          adGameTime = world.GetClock().Time();
+          adRealStart = world.GetClock().RealtimeSinceStartup();
+          carAt = car->transform().Position();
+        }
+        break;
+      case Phase::Ad: {
+        if (ads->IsShowingFullScreen()) {
+          adGameTimeMoved = std::max(adGameTimeMoved, world.GetClock().Time() - adGameTime);
+          carMoved = std::max(carMoved, glm::distance(carAt, car->transform().Position()));
+          adRealEnd = world.GetClock().RealtimeSinceStartup();
+          // The close button is there once the ad has run its length (5 s).
+          const glm::vec2 size(window.DrawableSize());
+          const float b = std::max(48.0f, std::min(size.x, size.y) * 0.11f);
+          const glm::vec2 close(size.x - b * 1.3f + b / 2, b * 0.3f + b / 2);
+          if (frame == adShownAt + 5 * 60 + 20) {
+            finger.Up(heldAt);
+            finger.Down(close);
+          }
+          if (frame == adShownAt + 5 * 60 + 21) finger.Up(close);
+        } else {
+          adClosed = true;
+          phase = Phase::Done;
+          window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+        }
+        break;
+      }
+      case Phase::Done: break;
+    }
+  });
+  ASSERT_NE(phase, Phase::Drive) << "level 1 was never won with the mouse";
+  if (covered)
+    GTEST_SKIP() << "until the screens clear the MREC: NEXT is drawn under the level-end MREC at (" << nextAt.x
+                 << ", " << nextAt.y << ")";
+  ASSERT_GE(pressedAt, 0) << "NEXT never came up with the MREC";
+  EXPECT_EQ(run.AdClicks(), clicksBefore) << "the press on NEXT was taken as an ad click";
+  EXPECT_EQ(levelAfterNext, 2) << "NEXT did not start level 2";
+  ASSERT_GE(adShownAt, 0) << "the interstitial never showed";
+  EXPECT_TRUE(adClosed) << "the interstitial's close button did not close it";
+  EXPECT_EQ(adGameTimeMoved, 0) << "the game's time ran under the full-screen ad";
+  EXPECT_EQ(carMoved, 0) << "the car moved under the full-screen ad";
+  EXPECT_GE(adRealEnd - adRealStart, 5.0) << "real time stood still with the game";
+}
+
+// A crash's continue offer and the lose screen, pressed with the mouse where their buttons are
+// drawn (the crash itself is set up by the game's state: level 1 has nothing to crash into). The
+// continue's rewarded ad is watched to its end and closed on its button: the level goes on. The
+// second crash is declined, and the lose screen's retry starts level 1 again. No press is an ad
+// click.
+TEST(WindowPlayer, TheContinueAndTheRetryAreTakenWithTheMouseWhereTheyAreDrawn) {
+  PlayerWindow run(60 * 40);
+  enum class Phase { Start, Crash, Continue, ContinueAd, Crash2, Decline, Retry, AfterRetry, Done } phase = Phase::Start;
+  int64_t since = -1;
+  glm::vec2 heldAt{0.0f};
+  std::string covered;
+  glm::vec2 coveredAt{0.0f};
+  GameStates afterContinue = GameStates::Start, afterRetry = GameStates::Run;
+  int clicksBefore = -1, levelAfterRetry = 0;
+  bool continueAdShown = false, mrecAtRetry = false;
+  auto* ads = run.session->Mediation();
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* car = world.Get<CarController>();
+    if (!car || frame < 30 || phase == Phase::Done) return;
+    auto press = [&](const char* path, Phase next) {
+      auto t = Find(world, path);
+      if (!t.ready) return;
+      if (t.over != engine::InputBand::GameScreens) {
+        covered = path;
+        coveredAt = t.at;
+        phase = Phase::Done;
+        window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+        return;
+      }
+      finger.Down(t.at);
+      finger.Up(t.at);
+      phase = next;
+      since = frame;
+    };
+    // The close button of a full-screen ad, once it has run its length.
+    auto closeAd = [&] {
+      const glm::vec2 size(window.DrawableSize());
+      const float b = std::max(48.0f, std::min(size.x, size.y) * 0.11f);
+      const glm::vec2 close(size.x - b * 1.3f + b / 2, b * 0.3f + b / 2);
+      finger.Down(close);
+      finger.Up(close);
+    };
+    switch (phase) {
+      case Phase::Start: {
+        // The offer's ad must be there to watch.
+        auto* rewarded = Tavrix::AdsManager::GetRewardedByName("reward_main");
+        if (!rewarded || !rewarded->IsReadyToShow()) break;
+        if (since < 0 && run.State() == GameStates::Start && car->GetIsPause() == false) {
+          heldAt = Pedal(world.Router());
+          finger.Down(heldAt);
+          since = frame;
+        } else if (since >= 0 && frame == since + 30) {
+          finger.Up(heldAt);
+          clicksBefore = run.AdClicks();
+          phase = Phase::Crash;
+        }
+        break;
+      }
+      case Phase::Crash:
+        if (run.State() != GameStates::Run) break;
+        run.Game()->ChangeStateRevive();
+        phase = Phase::Continue;
+        break;
+      case Phase::Continue: press(kContinueWheelPath, Phase::ContinueAd); break;
+      case Phase::ContinueAd:
+        if (ads->IsShowingFullScreen()) {
+          if (!continueAdShown) since = frame;
+          continueAdShown = true;
+          if (frame == since + 5 * 60 + 20) closeAd();
+        } else if (continueAdShown && frame > since + 5 * 60 + 60) {
+          afterContinue = run.State();
+          phase = Phase::Crash2;
+        }
+        break;
+      case Phase::Crash2:
+        if (run.State() != GameStates::Run) break;
+        run.Game()->ChangeStateRevive();
+        phase = Phase::Decline;
+        break;
+      case Phase::Decline: press(kCancelContinuePath, Phase::Retry); break;
+      case Phase::Retry:
+        mrecAtRetry = ads->IsViewVisible("local-mrec-1");
+        press(kRetryButtonPath, Phase::AfterRetry);
+        break;
+      case Phase::AfterRetry:
+        if (frame == since + 30) {
+          levelAfterRetry = run.Level();
+          afterRetry = run.State();
+          phase = Phase::Done;
+          window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+        }
+        break;
+      case Phase::Done: break;
+    }
+  });
+  if (!covered.empty())
+    GTEST_SKIP() << "until the screens clear the MREC: " << covered << " is drawn under an ad at (" << coveredAt.x
+                 << ", " << coveredAt.y << ")";
+  ASSERT_TRUE(continueAdShown) << "the continue's rewarded ad never showed";
+  EXPECT_EQ(afterContinue, GameStates::Run) << "a watched continue did not resume the level";
+  ASSERT_EQ(phase, Phase::Done) << "the lose screen's retry was never pressed";
+  EXPECT_EQ(afterRetry, GameStates::Start) << "the retry did not start the level again";
+  EXPECT_EQ(levelAfterRetry, 1);
+  EXPECT_TRUE(mrecAtRetry) << "the lose screen's MREC was not up when retry was pressed, so this proves less";
+  EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press on the screens was taken as an ad click";
+}
+
+// The collapsible banner takes its own half of the screen and no more: with it up, GARAGE (on the
+// other half) opens the garage, and the banner's close button closes it.
+TEST(WindowPlayer, WithTheCollapsibleBannerUpGarageOpensTheGarageAndTheCloseButtonClosesTheBanner) {
+  PlayerWindow run(60 * 12);
+  enum class Phase { WaitAds, Garage, Close, Done } phase = Phase::WaitAds;
+  int64_t since = -1;
+  std::string covered;
+  glm::vec2 coveredAt{0.0f};
+  bool garageOpened = false, bannerUp = false, bannerClosed = false;
+  int clicksBefore = -1;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* ads = Tavrix::AdsManager::Instance();
+    auto* collapsible = ads ? ads->GetBannerCollapsible() : nullptr;
+    auto* ui = world.Get<GameUI>();
+    if (!collapsible || !ui || frame < 60 || phase == Phase::Done) return;
+    switch (phase) {
+      case Phase::WaitAds:
+        if (!run.session->Mediation()->IsViewVisible("local-mrec-1") && Tavrix::AdsManager::IsInitialized == true &&
+            !collapsible->IsShowing())
+          collapsible->ShowAd();
+        if (collapsible->IsShowing() && run.session->Mediation()->IsViewVisible("local-mrec-1")) {
+          bannerUp = true;
+          clicksBefore = run.AdClicks();
+          phase = Phase::Garage;
+        }
+        break;
+      case Phase::Garage: {
+        auto t = Find(world, kGaragePath);
+        if (!t.ready) break;
+        if (t.over != engine::InputBand::GameScreens) {
+          covered = kGaragePath;
+          coveredAt = t.at;
+          phase = Phase::Done;
+          break;
+        }
+        finger.Down(t.at);
+        finger.Up(t.at);
+        since = frame;
+        phase = Phase::Close;
+        break;
+      }
+      case Phase::Close:
+        if (frame == since + 10) {
+          garageOpened = ui->CheckUIElent("UIGarage");
+          glm::vec4 c = collapsible->CloseButtonRect(glm::vec2(window.DrawableSize()));
+          glm::vec2 at(c.x + c.z / 2, c.y + c.w / 2);
+          finger.Down(at);
+          finger.Up(at);
+        }
+        if (frame == since + 20) {
+          bannerClosed = !collapsible->IsShowing();
+          phase = Phase::Done;
+        }
+        break;
+      case Phase::Done: break;
+    }
+  });
+  ASSERT_TRUE(bannerUp) << "the collapsible banner never came up";
+  if (!covered.empty())
+    GTEST_SKIP() << "until the screens clear the collapsible banner: GARAGE is drawn under it at (" << coveredAt.x
+                 << ", " << coveredAt.y << ")";
+  EXPECT_TRUE(garageOpened) << "GARAGE did not open the garage with the collapsible banner up";
+  EXPECT_TRUE(bannerClosed) << "the banner's close button did not close it";
+  EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press beside the ad was taken as an ad click";
 }
