@@ -219,10 +219,12 @@ TEST(GameSessionAds, AFullScreenAdStandsTheGameStillAndClosesByItself) {
   world.Router().Tap({360, 900});
   EXPECT_EQ(world.GetInput().TouchCount(), 0) << "the game heard a press under the ad";
   int shown = 0;
+  double moved = 0;
   while (ads->IsShowingFullScreen() && shown++ < 60 * 8) {
-    EXPECT_EQ(clock.Time(), gameTime) << "the game's time ran under the ad, frame " << shown;
+    moved = std::max(moved, clock.Time() - gameTime);
     run.Frames(1);
   }
+  EXPECT_EQ(moved, 0) << "the game's time ran under the ad";
   EXPECT_FALSE(ads->IsShowingFullScreen()) << "the ad stayed up";
   EXPECT_NEAR(clock.RealtimeSinceStartup() - realTime, 5.0, 0.1);
   run.Frames(30);
@@ -247,6 +249,12 @@ TEST(GameSessionAds, TheCollapsibleBannerTakesItsHalfAndItsCloseButtonAndNothing
   const glm::vec2 itsHalf(60, top ? 300 : 980), otherHalf(360, top ? 980 : 300);
   EXPECT_EQ(router.LayerAt(itsHalf), "BannerCollapsiable");
   EXPECT_NE(router.LayerAt(otherHalf), "BannerCollapsiable");
+  // A button of the game's on the other half still takes its tap.
+  const char* setting = "UIManager/Holder/Hud/Setting";
+  auto at = ElementCentre(run.session.World(), setting);
+  ASSERT_TRUE(at) << "the settings button is not shown";
+  ASSERT_EQ(at->y < 640, !top) << "the settings button is not on the other half";
+  EXPECT_TRUE(PressElement(run.session.World(), setting));
   glm::vec4 c = collapsible->CloseButtonRect({720, 1280});
   EXPECT_TRUE(router.Tap({c.x + c.z / 2, c.y + c.w / 2}).acted);
   EXPECT_FALSE(collapsible->IsShowing());
