@@ -6,6 +6,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 
+#include <utility>
+
 namespace engine {
 
 void CanvasPressLayer::Awake() {

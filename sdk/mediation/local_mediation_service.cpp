@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <utility>
 
 namespace Tavrix {
 namespace {

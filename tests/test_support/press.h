@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 
+#include <optional>
 #include <string>
 
 // True when the element's own button ran. The element is named by its path below the world's
