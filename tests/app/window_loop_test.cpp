@@ -397,13 +397,13 @@ TEST(WindowPlayer, WithTheCollapsibleBannerUpGarageOpensTheGarageAndTheCloseButt
         auto t = Find(world, kGaragePath);
         if (!t.ready) break;
         if (t.over != engine::InputBand::GameScreens) {
+          // Not pressed: the tap would be the banner's. Its close button is still tried.
           covered = kGaragePath;
           coveredAt = t.at;
-          phase = Phase::Done;
-          break;
+        } else {
+          finger.Down(t.at);
+          finger.Up(t.at);
         }
-        finger.Down(t.at);
-        finger.Up(t.at);
         since = frame;
         phase = Phase::Close;
         break;
@@ -425,10 +425,10 @@ TEST(WindowPlayer, WithTheCollapsibleBannerUpGarageOpensTheGarageAndTheCloseButt
     }
   });
   ASSERT_TRUE(bannerUp) << "the collapsible banner never came up";
+  EXPECT_TRUE(bannerClosed) << "the banner's close button did not close it";
+  EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press beside the ad was taken as an ad click";
   if (!covered.empty())
     GTEST_SKIP() << "until the screens clear the collapsible banner: GARAGE is drawn under it at (" << coveredAt.x
                  << ", " << coveredAt.y << ")";
   EXPECT_TRUE(garageOpened) << "GARAGE did not open the garage with the collapsible banner up";
-  EXPECT_TRUE(bannerClosed) << "the banner's close button did not close it";
-  EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press beside the ad was taken as an ad click";
 }
