@@ -35,7 +35,8 @@ GameSession::~GameSession() {
   // The ads and the SDK's screens leave the router before it goes with the world.
   if (_world) {
     if (_mediation) _mediation->BindRouter(nullptr);
-    Tavrix::SdkCanvas::BindRouter(nullptr);
+    // The SDK is one per process: a later session may have bound its pieces to its own router.
+    if (Tavrix::SdkCanvas::BoundRouter() == &_world->Router()) Tavrix::SdkCanvas::BindRouter(nullptr);
     Tavrix::GamePause::Release(_world->GetClock(), this);
   }
   _world.reset();

@@ -89,6 +89,8 @@ void SdkCanvas::BindRouter(engine::InputRouter* router) {
     for (auto& [id, item] : r.items) AddLayer(id);
 }
 
+engine::InputRouter* SdkCanvas::BoundRouter() { return R().router; }
+
 void SdkCanvas::Draw(engine::Overlay& overlay, glm::vec2 screen) {
   for (auto* item : Sorted())
     if (item->draw) item->draw(overlay, screen);

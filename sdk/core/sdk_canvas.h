@@ -39,6 +39,7 @@ class SdkCanvas {
   // (Device::Current()); null takes them all out of the router bound before. The owner of the
   // router unbinds before the router goes.
   static void BindRouter(engine::InputRouter* router);
+  static engine::InputRouter* BoundRouter();
 };
 
 }  // namespace Tavrix
