@@ -3,7 +3,6 @@
 #include "app/lib/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_scene.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "game/core/game_manager.h"
@@ -20,7 +19,6 @@ void BM_DrivingFrame(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   auto dir = std::filesystem::temp_directory_path() / "curbside_frame_bench";
   std::filesystem::remove_all(dir);
-  engine::RegisterEngineComponents();
   engine::World world;
   world.OpenData(dir);
   world.EnablePhysics();

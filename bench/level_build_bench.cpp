@@ -23,7 +23,7 @@ struct Stage {
     auto dir = std::filesystem::temp_directory_path() / "curbside_level_bench";
     std::filesystem::create_directories(dir);
     world.OpenData(dir);
-    curbside::RegisterLevelComponents();
+    curbside::RegisterLevelComponents(world.Components());
     gm = &world.GetScene().CreateObject("GameManager").AddComponent<curbside::GameManager>();
     world.GetScene().CreateObject("Car").AddComponent<curbside::CarController>();
     level = &world.GetScene().CreateObject("LevelController").AddComponent<curbside::LevelController>();

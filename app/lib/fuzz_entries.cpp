@@ -5,7 +5,6 @@
 #include "engine/net/http.h"
 #include "engine/path/path_component.h"
 #include "engine/pool/instance_pool.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "engine/store/json_file_store.h"
@@ -142,19 +141,12 @@ void Catalogues(std::string_view bytes) {
 }
 
 void Template(std::string_view bytes) {
-  static const bool registered = [] {
-    engine::RegisterEngineComponents();
-    engine::RegisterPoolComponents();
-    engine::RegisterPathComponents();
-    RegisterLevelComponents();
-    RegisterDeliveryComponents();
-    return true;
-  }();
-  (void)registered;
   auto j = Parse(bytes);
   if (!j) return;
   engine::World world;
-  if (auto* root = engine::Templates::Instantiate(world.GetScene(), *j, "fuzz")) {
+  RegisterLevelComponents(world.Components());
+  RegisterDeliveryComponents(world.Components());
+  if (auto* root = world.GetTemplates().Instantiate(world.GetScene(), *j, "fuzz")) {
     world.GetScene().Destroy(*root);
     world.GetScene().FlushDestroyed();
   }

@@ -28,9 +28,9 @@ namespace {
 // The screens: the UI canvas (taking the world's touches) with the game screen on it, and what the
 // game screen is handed: the city table, the car's extra-passenger offer, the bonus cash, the bot.
 void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
-  engine::RegisterUiComponents();
-  RegisterScreenComponents();
   auto& world = scene.GetWorld();
+  engine::RegisterUiComponents(world.Components());
+  RegisterScreenComponents(world.Components());
   auto& uiObject = scene.CreateObject("GameUI");
   auto* canvas = &uiObject.AddComponent<engine::Canvas>();
   // The screens take their presses from the world's router, under the ads and the SDK's screens.
@@ -84,8 +84,8 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
   GameSceneObjects out;
   // Tweens tick before the renderer reads the scene.
   engine::TweenManager::Of(scene);
-  RegisterGameSceneComponents();
-  auto* root = engine::Templates::Instantiate(scene, std::string(kGameSceneTemplate));
+  RegisterGameSceneComponents(scene.GetWorld().Components());
+  auto* root = scene.GetWorld().GetTemplates().Instantiate(scene, std::string(kGameSceneTemplate));
   if (!root) {
     engine::Log::Error("Game scene: the template \"{}\" could not be loaded", kGameSceneTemplate);
     return out;

@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/camera_view.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/shape.h"
 #include "engine/store/data_folder.h"
 #include "engine/physics/physics_scene.h"
@@ -79,7 +78,6 @@ bool GameSession::Init(std::string& error) {
     error = "cannot use the data folder " + dir.string() + (ec ? ": " + ec.message() : "");
     return false;
   }
-  engine::RegisterEngineComponents();
 
   _world = std::make_unique<engine::World>();
   _world->OpenData(dir);

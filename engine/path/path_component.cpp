@@ -29,8 +29,8 @@ PathKind ParsePathKind(std::string name) {
 }
 }  // namespace
 
-void RegisterPathComponents() {
-  ComponentRegistry::Register("Path", [](const nlohmann::json& f, TemplateContext&) {
+void RegisterPathComponents(ComponentRegistry& registry) {
+  registry.Register("Path", [](const nlohmann::json& f, TemplateContext&) {
     auto p = std::make_unique<PathComponent>();
     if (f.contains("kind")) p->kind = ParsePathKind(f["kind"].get<std::string>());
     p->closed = f.value("closed", false);

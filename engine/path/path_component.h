@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class PathComponent : public Component {
  public:
   std::vector<glm::vec3> points;  // local space
@@ -39,6 +41,6 @@ class PathComponent : public Component {
 };
 
 // Registers the "Path" template component. Idempotent.
-void RegisterPathComponents();
+void RegisterPathComponents(ComponentRegistry& registry);
 
 }  // namespace engine

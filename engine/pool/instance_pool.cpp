@@ -91,17 +91,19 @@ void InstancePool::OnDestroy() {
 }
 
 bool InstancePool::Register(const std::string& name) {
-  if (!Templates::Find(name)) {
+  if (!GetWorld().GetTemplates().Find(name)) {
     Log::Error("InstancePool {}: no template named \"{}\"", poolName, name);
     return false;
   }
-  Register(name, [name](Scene& scene, Transform* parent) { return Templates::Instantiate(scene, name, parent); });
+  Register(name, [name](Scene& scene, Transform* parent) {
+    return scene.GetWorld().GetTemplates().Instantiate(scene, name, parent);
+  });
   return true;
 }
 
 void InstancePool::Register(const std::string& name, nlohmann::json tree) {
   Register(name, [name, tree = std::move(tree)](Scene& scene, Transform* parent) {
-    return Templates::Instantiate(scene, tree, name, parent);
+    return scene.GetWorld().GetTemplates().Instantiate(scene, tree, name, parent);
   });
 }
 
@@ -111,7 +113,7 @@ void InstancePool::Register(const std::string& name, Factory factory) {
 
 InstancePool::Entry* InstancePool::EntryFor(const std::string& name) {
   if (auto it = _entries.find(name); it != _entries.end()) return &it->second;
-  if (!Templates::Find(name)) return nullptr;
+  if (!GetWorld().GetTemplates().Find(name)) return nullptr;
   Register(name);
   return &_entries[name];
 }
@@ -283,8 +285,8 @@ int InstancePool::CountIdle(const std::string& name) const {
   return n;
 }
 
-void RegisterPoolComponents() {
-  ComponentRegistry::Register("InstancePool", [](const nlohmann::json& f, TemplateContext&) {
+void RegisterPoolComponents(ComponentRegistry& registry) {
+  registry.Register("InstancePool", [](const nlohmann::json& f, TemplateContext&) {
     auto p = std::make_unique<InstancePool>();
     p->poolName = f.value("name", std::string());
     if (auto it = f.find("templates"); it != f.end()) {

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class InstancePool : public Component {
  public:
   // Makes one new instance under `parent`, which is inactive so the instance does not wake
@@ -47,7 +49,7 @@ class InstancePool : public Component {
 
   const std::string& Name() const { return poolName; }
 
-  // A template of the JSON template store (Templates::Find) under its own name.
+  // A template of the JSON template store (its world's Templates::Find) under its own name.
   bool Register(const std::string& name);
   // A template given here, under `name`.
   void Register(const std::string& name, nlohmann::json tree);
@@ -102,6 +104,6 @@ class InstancePool : public Component {
 };
 
 // Registers the "InstancePool" template component. Idempotent.
-void RegisterPoolComponents();
+void RegisterPoolComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -47,10 +47,10 @@ void Joint::OnSpawned() {
   if (_connectedPart && !connectedBody.Valid()) connectedBody = _connectedPart->GetHandle();
 }
 
-void RegisterEngineComponents() {
+void RegisterEngineComponents(ComponentRegistry& registry) {
   // Shapes and colliders are most of a segment's components and refer to nothing: each template's
   // entries are read once and every copy gets the values.
-  ComponentRegistry::RegisterPrepared("MeshShape", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
+  registry.RegisterPrepared("MeshShape", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
     ShapeKind shape = ParseShapeKind(f.value("shape", std::string("box")));
     std::optional<glm::vec3> size, offset;
     if (f.contains("size")) size = JsonVec3(f["size"], glm::vec3(1));
@@ -74,7 +74,7 @@ void RegisterEngineComponents() {
       return m;
     };
   });
-  ComponentRegistry::RegisterPrepared("Collider", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
+  registry.RegisterPrepared("Collider", [](const nlohmann::json& f) -> ComponentRegistry::Maker {
     ColliderShape kind;
     std::string shape = f.value("shape", std::string("box"));
     if (shape == "box") kind = ColliderShape::Box;
@@ -94,7 +94,7 @@ void RegisterEngineComponents() {
       return c;
     };
   });
-  ComponentRegistry::Register("Rigidbody", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("Rigidbody", [](const nlohmann::json& f, TemplateContext&) {
     auto r = std::make_unique<Rigidbody>();
     r->mass = f.value("mass", r->mass);
     r->isKinematic = f.value("isKinematic", r->isKinematic);
@@ -103,7 +103,7 @@ void RegisterEngineComponents() {
     r->angularDrag = f.value("angularDrag", r->angularDrag);
     return r;
   });
-  ComponentRegistry::Register("CameraView", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("CameraView", [](const nlohmann::json& f, TemplateContext&) {
     auto c = std::make_unique<CameraView>();
     c->isMain = f.value("isMain", c->isMain);
     c->orthographic = f.value("orthographic", c->orthographic);
@@ -128,7 +128,7 @@ void RegisterEngineComponents() {
     if (f.contains("enabled")) c->SetEnabled(f["enabled"].get<bool>());
     return c;
   });
-  ComponentRegistry::Register("WorldLabel", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("WorldLabel", [](const nlohmann::json& f, TemplateContext&) {
     auto l = std::make_unique<WorldLabel>();
     l->text = f.value("text", l->text);
     l->size = f.value("size", l->size);
@@ -136,7 +136,7 @@ void RegisterEngineComponents() {
     if (f.contains("offset")) l->offset = JsonVec3(f["offset"]);
     return l;
   });
-  ComponentRegistry::Register("Joint", [](const nlohmann::json& f, TemplateContext& ctx) {
+  registry.Register("Joint", [](const nlohmann::json& f, TemplateContext& ctx) {
     auto j = std::make_unique<Joint>();
     std::string kind = f.value("kind", std::string("ball"));
     if (kind == "ball") j->kind = JointType::Ball;
@@ -156,8 +156,8 @@ void RegisterEngineComponents() {
     });
     return j;
   });
-  RegisterPathComponents();
-  RegisterPoolComponents();
+  RegisterPathComponents(registry);
+  RegisterPoolComponents(registry);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 namespace engine {
+class ComponentRegistry;
 // Registers the engine's own template component types ("MeshShape", "Collider", "Path",
-// "InstancePool"). Idempotent.
-void RegisterEngineComponents();
+// "InstancePool"). Idempotent; every World does it when it is made.
+void RegisterEngineComponents(ComponentRegistry& registry);
 }  // namespace engine

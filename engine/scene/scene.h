@@ -87,8 +87,11 @@ class Scene {
   uint64_t ObjectsFreed() const { return _freedObjects; }
   // Counts what may change what is shown and where: objects made, destroyed, turned on or off,
   // reordered among siblings, components added, enabled or disabled. Unchanged, together with
-  // Transform::ChangeCount(), an answer worked out from the hierarchy still holds.
+  // TransformChanges(), an answer worked out from the hierarchy still holds.
   uint64_t HierarchyChanges() const { return _hierarchyChanges; }
+  // Bumped whenever a transform of this scene moves (its own or an ancestor's position, rotation,
+  // scale or parent).
+  uint64_t TransformChanges() const { return _transformChanges; }
 
  private:
   friend class GameObject;
@@ -148,6 +151,7 @@ class Scene {
   uint64_t _createdObjects = 0;
   uint64_t _freedObjects = 0;
   uint64_t _hierarchyChanges = 0;
+  uint64_t _transformChanges = 0;
   bool _profiling = false;
   FrameProfile _profile;
 };

@@ -9,91 +9,6 @@
 #include <memory>
 
 namespace engine {
-namespace {
-std::map<std::string, ComponentRegistry::Factory>& Factories() {
-  static std::map<std::string, ComponentRegistry::Factory> f;
-  return f;
-}
-std::map<std::string, ComponentRegistry::Preparer>& Preparers() {
-  static std::map<std::string, ComponentRegistry::Preparer> p;
-  return p;
-}
-// A compiled template keeps what it found in the registry: it compiles again after another
-// preparer is registered, and, when it met a type not registered then, after a new type is.
-struct RegistryGenerations {
-  uint64_t preparers = 1;
-  uint64_t types = 1;
-};
-RegistryGenerations& Generations() {
-  static RegistryGenerations g;
-  return g;
-}
-std::map<std::string, nlohmann::json>& Cache() {
-  static std::map<std::string, nlohmann::json> c;
-  return c;
-}
-
-struct Pending {
-  GameObject* object;
-  std::unique_ptr<Component> component;
-};
-
-// The object's own fields; a field of the wrong shape is reported and left at its default.
-void ApplyObjectFields(GameObject& obj, const nlohmann::json& node, TemplateContext& ctx, const std::string& where) {
-  if (auto it = node.find("tag"); it != node.end()) {
-    if (it->is_string()) obj.SetTag(it->get<std::string>());
-    else ctx.Error(where + ": \"tag\" is not a text");
-  }
-  if (auto it = node.find("layer"); it != node.end()) {
-    if (auto layer = JsonInteger<int>(*it); layer && *layer >= 0 && *layer < 32) obj.SetLayer(*layer);
-    else ctx.Error(where + ": \"layer\" is not a layer number from 0 to 31");
-  }
-  auto vec = [&](const char* field, auto set) {
-    auto it = node.find(field);
-    if (it == node.end()) return;
-    if (auto v = JsonFiniteVec3(*it)) set(*v);
-    else ctx.Error(where + ": \"" + field + "\" is not [x, y, z] or {x, y, z} of finite numbers");
-  };
-  vec("position", [&](glm::vec3 v) { obj.transform().SetLocalPosition(v); });
-  vec("rotation", [&](glm::vec3 v) { obj.transform().SetLocalEulerAngles(v); });
-  vec("scale", [&](glm::vec3 v) { obj.transform().SetLocalScale(v); });
-}
-
-GameObject* Build(Scene& scene, const nlohmann::json& node, Transform* parent, TemplateContext* ctx,
-                  const std::string& templateName, std::vector<Pending>& pending,
-                  std::vector<std::pair<GameObject*, bool>>& activeFlags, const std::string& where) {
-  auto nameField = node.find("name");
-  std::string name = nameField != node.end() && nameField->is_string() ? nameField->get<std::string>() : "Object";
-  GameObject& obj = scene.CreateObject(name, parent);
-  TemplateContext& c = *ctx;
-  ApplyObjectFields(obj, node, c, where + name);
-  auto active = node.find("active");
-  activeFlags.emplace_back(&obj, active == node.end() || !active->is_boolean() || active->get<bool>());
-
-  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
-    for (auto& entry : *it) {
-      std::string type = entry.value("type", std::string());
-      try {
-        if (!ComponentRegistry::Has(type)) {
-          c.Error(where + name + ": unknown component type \"" + type + "\"");
-          continue;
-        }
-        pending.push_back({&obj, ComponentRegistry::Create(type, entry, c)});
-      } catch (const std::exception& e) {
-        c.Error(where + name + ": component \"" + type + "\": " + e.what());
-      }
-    }
-  }
-  if (auto it = node.find("children"); it != node.end() && it->is_array())
-    for (auto& child : *it) {
-      if (!child.is_object()) {
-        c.Error(where + name + ": a child that is not an object");
-        continue;
-      }
-      Build(scene, child, &obj.transform(), ctx, templateName, pending, activeFlags, where + name + "/");
-    }
-  return &obj;
-}
 
 // A cached template read once into what instantiating it needs: names, fields and messages worked
 // out, component types looked up (and prepared where the type allows). Instantiating it makes the
@@ -122,22 +37,78 @@ struct CompiledNode {
 };
 
 struct CompiledTemplate {
-  RegistryGenerations seen{0, 0};
+  ComponentRegistry::Generations seen{0, 0};
   bool hasUnknownType = false;
   bool ok = false;
   CompiledNode root;
   size_t nodes = 0, components = 0;  // of the whole tree: an instance reserves its lists once
-  bool Current() const {
-    const auto& now = Generations();
+  bool Current(const ComponentRegistry& registry) const {
+    const auto& now = registry.Generation();
     return seen.preparers == now.preparers && (!hasUnknownType || seen.types == now.types);
   }
 };
 
-// Shared: an instance being made keeps its reading even if a component it wakes registers a type
-// and the template is read again.
-std::map<std::string, std::shared_ptr<const CompiledTemplate>>& Compiled() {
-  static std::map<std::string, std::shared_ptr<const CompiledTemplate>> c;
-  return c;
+namespace {
+struct Pending {
+  GameObject* object;
+  std::unique_ptr<Component> component;
+};
+
+// The object's own fields; a field of the wrong shape is reported and left at its default.
+void ApplyObjectFields(GameObject& obj, const nlohmann::json& node, TemplateContext& ctx, const std::string& where) {
+  if (auto it = node.find("tag"); it != node.end()) {
+    if (it->is_string()) obj.SetTag(it->get<std::string>());
+    else ctx.Error(where + ": \"tag\" is not a text");
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    if (auto layer = JsonInteger<int>(*it); layer && *layer >= 0 && *layer < 32) obj.SetLayer(*layer);
+    else ctx.Error(where + ": \"layer\" is not a layer number from 0 to 31");
+  }
+  auto vec = [&](const char* field, auto set) {
+    auto it = node.find(field);
+    if (it == node.end()) return;
+    if (auto v = JsonFiniteVec3(*it)) set(*v);
+    else ctx.Error(where + ": \"" + field + "\" is not [x, y, z] or {x, y, z} of finite numbers");
+  };
+  vec("position", [&](glm::vec3 v) { obj.transform().SetLocalPosition(v); });
+  vec("rotation", [&](glm::vec3 v) { obj.transform().SetLocalEulerAngles(v); });
+  vec("scale", [&](glm::vec3 v) { obj.transform().SetLocalScale(v); });
+}
+
+GameObject* Build(const ComponentRegistry& registry, Scene& scene, const nlohmann::json& node, Transform* parent,
+                  TemplateContext* ctx, const std::string& templateName, std::vector<Pending>& pending,
+                  std::vector<std::pair<GameObject*, bool>>& activeFlags, const std::string& where) {
+  auto nameField = node.find("name");
+  std::string name = nameField != node.end() && nameField->is_string() ? nameField->get<std::string>() : "Object";
+  GameObject& obj = scene.CreateObject(name, parent);
+  TemplateContext& c = *ctx;
+  ApplyObjectFields(obj, node, c, where + name);
+  auto active = node.find("active");
+  activeFlags.emplace_back(&obj, active == node.end() || !active->is_boolean() || active->get<bool>());
+
+  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+    for (auto& entry : *it) {
+      std::string type = entry.value("type", std::string());
+      try {
+        if (!registry.Has(type)) {
+          c.Error(where + name + ": unknown component type \"" + type + "\"");
+          continue;
+        }
+        pending.push_back({&obj, registry.Create(type, entry, c)});
+      } catch (const std::exception& e) {
+        c.Error(where + name + ": component \"" + type + "\": " + e.what());
+      }
+    }
+  }
+  if (auto it = node.find("children"); it != node.end() && it->is_array())
+    for (auto& child : *it) {
+      if (!child.is_object()) {
+        c.Error(where + name + ": a child that is not an object");
+        continue;
+      }
+      Build(registry, scene, child, &obj.transform(), ctx, templateName, pending, activeFlags, where + name + "/");
+    }
+  return &obj;
 }
 
 // False when the walk would throw on this tree.
@@ -146,7 +117,8 @@ bool IsText(const nlohmann::json& node, const char* key) {
   return it == node.end() || it->is_string();
 }
 
-bool CompileFields(CompiledNode& out, const nlohmann::json& node, bool& hasUnknownType) {
+bool CompileFields(const ComponentRegistry& registry, CompiledNode& out, const nlohmann::json& node,
+                   bool& hasUnknownType) {
   const std::string& where = out.path;
   if (auto it = node.find("tag"); it != node.end()) {
     if (it->is_string()) out.tag = it->get<std::string>();
@@ -174,13 +146,12 @@ bool CompileFields(CompiledNode& out, const nlohmann::json& node, bool& hasUnkno
       CompiledComponent c;
       c.type = entry.value("type", std::string());
       c.entry = &entry;
-      auto& factories = Factories();
-      if (auto f = factories.find(c.type); f != factories.end()) {
+      if (const auto* factory = registry.FindFactory(c.type)) {
         c.known = true;
-        c.factory = &f->second;
-        if (auto p = Preparers().find(c.type); p != Preparers().end()) {
+        c.factory = factory;
+        if (const auto* prepare = registry.FindPreparer(c.type)) {
           try {
-            c.maker = p->second(entry);
+            c.maker = (*prepare)(entry);
           } catch (const std::exception& e) {
             c.prepareError = e.what();
           }
@@ -193,7 +164,8 @@ bool CompileFields(CompiledNode& out, const nlohmann::json& node, bool& hasUnkno
   return true;
 }
 
-bool CompileChildren(CompiledNode& out, const nlohmann::json& node, bool reportNonObjects, bool& hasUnknownType) {
+bool CompileChildren(const ComponentRegistry& registry, CompiledNode& out, const nlohmann::json& node,
+                     bool reportNonObjects, bool& hasUnknownType) {
   auto it = node.find("children");
   if (it == node.end() || !it->is_array()) return true;
   for (auto& child : *it) {
@@ -205,7 +177,9 @@ bool CompileChildren(CompiledNode& out, const nlohmann::json& node, bool reportN
     auto nameField = child.find("name");
     c->name = nameField != child.end() && nameField->is_string() ? nameField->get<std::string>() : "Object";
     c->path = out.path + "/" + c->name;
-    if (!CompileFields(*c, child, hasUnknownType) || !CompileChildren(*c, child, true, hasUnknownType)) return false;
+    if (!CompileFields(registry, *c, child, hasUnknownType) ||
+        !CompileChildren(registry, *c, child, true, hasUnknownType))
+      return false;
     out.children.push_back(std::move(c));
   }
   return true;
@@ -216,27 +190,6 @@ void CountNodes(const CompiledNode& node, size_t& nodes, size_t& components) {
   components += node.components.size();
   for (auto& child : node.children)
     if (child) CountNodes(*child, nodes, components);
-}
-
-std::shared_ptr<const CompiledTemplate> CompiledFor(const std::string& name, const nlohmann::json& tree) {
-  auto& slot = Compiled()[name];
-  if (slot && slot->Current()) return slot;
-  auto made = std::make_shared<CompiledTemplate>();
-  made->seen = Generations();
-  if (tree.is_object() && IsText(tree, "name")) {
-    made->root.name = tree.value("name", name);
-    made->root.path = made->root.name;
-    try {
-      made->ok = CompileFields(made->root, tree, made->hasUnknownType) &&
-                 CompileChildren(made->root, tree, false, made->hasUnknownType);
-    } catch (const std::exception&) {
-      made->ok = false;
-    }
-    if (!made->ok) made->root = CompiledNode{};
-    CountNodes(made->root, made->nodes, made->components);
-  }
-  slot = made;
-  return made;
 }
 
 void ApplyCompiledFields(GameObject& obj, const CompiledNode& node, TemplateContext& ctx) {
@@ -389,28 +342,57 @@ void TemplateContext::RunFixups() {
 // template keeps makes it compile again: a type it did not know, or another preparer. A plain
 // factory it reaches through the registry's own slot, which a new registration overwrites in place.
 void ComponentRegistry::Register(const std::string& type, Factory factory) {
-  auto& factories = Factories();
-  bool known = factories.count(type) > 0;
-  factories[type] = std::move(factory);
-  if (!known) ++Generations().types;
-  if (Preparers().erase(type) > 0) ++Generations().preparers;
+  bool known = _factories.count(type) > 0;
+  _factories[type] = std::move(factory);
+  if (!known) ++_generations.types;
+  if (_preparers.erase(type) > 0) ++_generations.preparers;
 }
 void ComponentRegistry::RegisterPrepared(const std::string& type, Preparer prepare) {
-  auto& preparers = Preparers();
-  auto it = preparers.find(type);
+  auto it = _preparers.find(type);
   // The same preparer registered again (the same code, which reads nothing but its entry) keeps
   // what was prepared with it.
-  bool same = it != preparers.end() && it->second.target_type() == prepare.target_type();
-  auto& factories = Factories();
-  if (factories.count(type) == 0) ++Generations().types;
-  factories[type] = [prepare](const nlohmann::json& fields, TemplateContext&) { return prepare(fields)(); };
-  preparers[type] = std::move(prepare);
-  if (!same) ++Generations().preparers;
+  bool same = it != _preparers.end() && it->second.target_type() == prepare.target_type();
+  if (_factories.count(type) == 0) ++_generations.types;
+  _factories[type] = [prepare](const nlohmann::json& fields, TemplateContext&) { return prepare(fields)(); };
+  _preparers[type] = std::move(prepare);
+  if (!same) ++_generations.preparers;
 }
-bool ComponentRegistry::Has(const std::string& type) { return Factories().count(type) > 0; }
+bool ComponentRegistry::Has(const std::string& type) const { return _factories.count(type) > 0; }
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& type, const nlohmann::json& fields,
-                                                     TemplateContext& ctx) {
-  return Factories().at(type)(fields, ctx);
+                                                     TemplateContext& ctx) const {
+  return _factories.at(type)(fields, ctx);
+}
+const ComponentRegistry::Factory* ComponentRegistry::FindFactory(const std::string& type) const {
+  auto it = _factories.find(type);
+  return it == _factories.end() ? nullptr : &it->second;
+}
+const ComponentRegistry::Preparer* ComponentRegistry::FindPreparer(const std::string& type) const {
+  auto it = _preparers.find(type);
+  return it == _preparers.end() ? nullptr : &it->second;
+}
+
+Templates::Templates(ComponentRegistry& registry) : _registry(registry) {}
+Templates::~Templates() = default;
+
+std::shared_ptr<const CompiledTemplate> Templates::CompiledFor(const std::string& name, const nlohmann::json& tree) {
+  auto& slot = _compiled[name];
+  if (slot && slot->Current(_registry)) return slot;
+  auto made = std::make_shared<CompiledTemplate>();
+  made->seen = _registry.Generation();
+  if (tree.is_object() && IsText(tree, "name")) {
+    made->root.name = tree.value("name", name);
+    made->root.path = made->root.name;
+    try {
+      made->ok = CompileFields(_registry, made->root, tree, made->hasUnknownType) &&
+                 CompileChildren(_registry, made->root, tree, false, made->hasUnknownType);
+    } catch (const std::exception&) {
+      made->ok = false;
+    }
+    if (!made->ok) made->root = CompiledNode{};
+    CountNodes(made->root, made->nodes, made->components);
+  }
+  slot = made;
+  return made;
 }
 
 GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, const std::string& templateName,
@@ -434,11 +416,11 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
       for (auto& entry : *it) {
         std::string type = entry.value("type", std::string());
         try {
-          if (!ComponentRegistry::Has(type)) {
+          if (!_registry.Has(type)) {
             ctx.Error(root.Name() + ": unknown component type \"" + type + "\"");
             continue;
           }
-          pending.push_back({&root, ComponentRegistry::Create(type, entry, ctx)});
+          pending.push_back({&root, _registry.Create(type, entry, ctx)});
         } catch (const std::exception& e) {
           ctx.Error(root.Name() + ": component \"" + type + "\": " + e.what());
         }
@@ -446,7 +428,7 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
     if (auto it = tree.find("children"); it != tree.end() && it->is_array())
       for (auto& child : *it)
         if (child.is_object())
-          Build(scene, child, &root.transform(), &ctx, templateName, pending, flags, root.Name() + "/");
+          Build(_registry, scene, child, &root.transform(), &ctx, templateName, pending, flags, root.Name() + "/");
   } catch (const std::exception& e) {
     ctx.Error(std::string("malformed entry: ") + e.what());
   }
@@ -462,11 +444,10 @@ GameObject* Templates::Instantiate(Scene& scene, const nlohmann::json& tree, con
 }
 
 const nlohmann::json* Templates::Find(const std::string& name) {
-  auto& cache = Cache();
-  if (auto it = cache.find(name); it != cache.end()) return &it->second;
+  if (auto it = _cache.find(name); it != _cache.end()) return &it->second;
   auto json = Resources::LoadJson("templates/" + name + ".json");
   if (!json) return nullptr;
-  return &(cache[name] = std::move(*json));
+  return &(_cache[name] = std::move(*json));
 }
 
 GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transform* parent) {
@@ -481,12 +462,8 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& name, Transf
 }
 
 void Templates::Define(const std::string& name, nlohmann::json tree) {
-  Compiled().erase(name);  // it points into the tree being replaced
-  Cache()[name] = std::move(tree);
-}
-void Templates::ClearCache() {
-  Compiled().clear();
-  Cache().clear();
+  _compiled.erase(name);  // it points into the tree being replaced
+  _cache[name] = std::move(tree);
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 // Every key but "name" may be left off. Angles are degrees. A component field whose value is a
 // string starting with "@" refers to an object of the same instance by its path from the template
 // root ("@" alone is the root); components resolve those through TemplateContext. Component types
-// are registered by name in ComponentRegistry. Errors name the template and the entry.
+// are registered by name in the world's ComponentRegistry. Errors name the template and the entry.
 #include "engine/scene/game_object.h"
 
 #include <nlohmann/json.hpp>
@@ -45,33 +45,71 @@ class TemplateContext {
   mutable int _errors = 0;
 };
 
+// The component types a world's templates can name: one registry per World (World::Components()),
+// filled when the world is built by the Register...Components(registry) functions of each layer.
+// Registering a type again replaces its factory, so a subsystem may register when it wakes.
 class ComponentRegistry {
  public:
   // Builds a component from its JSON entry; may throw (the error is logged with the entry).
   using Factory = std::function<std::unique_ptr<Component>(const nlohmann::json& fields, TemplateContext& ctx)>;
-  static void Register(const std::string& type, Factory factory);
+  void Register(const std::string& type, Factory factory);
   // For types whose entry needs nothing of the instance (no references): the entry is read once
   // per template into a maker that each instance then calls. A Preparer may throw, as a Factory.
   // It must read nothing but its entry: registering the same preparer again keeps what it made.
   using Maker = std::function<std::unique_ptr<Component>()>;
   using Preparer = std::function<Maker(const nlohmann::json& fields)>;
-  static void RegisterPrepared(const std::string& type, Preparer prepare);
-  static bool Has(const std::string& type);
-  static std::unique_ptr<Component> Create(const std::string& type, const nlohmann::json& fields, TemplateContext& ctx);
+  void RegisterPrepared(const std::string& type, Preparer prepare);
+  bool Has(const std::string& type) const;
+  std::unique_ptr<Component> Create(const std::string& type, const nlohmann::json& fields, TemplateContext& ctx) const;
+
+  // A compiled template keeps what it found here: it compiles again after another preparer is
+  // registered, and, when it met a type not registered then, after a new type is.
+  struct Generations {
+    uint64_t preparers = 1;
+    uint64_t types = 1;
+  };
+  const Generations& Generation() const { return _generations; }
+  const Factory* FindFactory(const std::string& type) const;
+  const Preparer* FindPreparer(const std::string& type) const;
+
+ private:
+  std::map<std::string, Factory> _factories;
+  std::map<std::string, Preparer> _preparers;
+  Generations _generations;
 };
 
+struct CompiledTemplate;
+
+// A world's templates: the trees read from the resources (each file read once) and what they were
+// compiled into, instantiated with the components of `registry`. One per World
+// (World::GetTemplates()); two worlds read their own copies. Main thread only.
 class Templates {
  public:
-  // Instantiates a JSON tree under `parent`. Returns nullptr (logged) when the tree is not an
-  // object; an unknown component type or a bad field is logged and that component skipped.
-  static GameObject* Instantiate(Scene& scene, const nlohmann::json& tree, const std::string& templateName,
-                                 Transform* parent = nullptr);
+  explicit Templates(ComponentRegistry& registry);
+  ~Templates();
+  Templates(const Templates&) = delete;
+  Templates& operator=(const Templates&) = delete;
+
+  ComponentRegistry& Components() const { return _registry; }
+  // Instantiates a JSON tree under `parent` in `scene` (any world's). Returns nullptr (logged)
+  // when the tree is not an object; an unknown component type or a bad field is logged and that
+  // component skipped.
+  GameObject* Instantiate(Scene& scene, const nlohmann::json& tree, const std::string& templateName,
+                          Transform* parent = nullptr);
   // Loads "templates/<name>.json" from the resources (cached) and instantiates it.
-  static GameObject* Instantiate(Scene& scene, const std::string& name, Transform* parent = nullptr);
-  static const nlohmann::json* Find(const std::string& name);
+  GameObject* Instantiate(Scene& scene, const std::string& name, Transform* parent = nullptr);
+  // The tree of a template, read on first use; nullptr (logged) when missing or broken.
+  const nlohmann::json* Find(const std::string& name);
   // Registers an in-memory template under a name (tests, generated content).
-  static void Define(const std::string& name, nlohmann::json tree);
-  static void ClearCache();
+  void Define(const std::string& name, nlohmann::json tree);
+
+ private:
+  std::shared_ptr<const CompiledTemplate> CompiledFor(const std::string& name, const nlohmann::json& tree);
+  ComponentRegistry& _registry;
+  std::map<std::string, nlohmann::json> _cache;
+  // Shared: an instance being made keeps its reading even if a component it wakes registers a
+  // type and the template is read again.
+  std::map<std::string, std::shared_ptr<const CompiledTemplate>> _compiled;
 };
 
 // JSON helpers shared by component factories. [x, y, z] or {"x", "y", "z"} (missing letters take

@@ -10,9 +10,6 @@
 #include <string_view>
 
 namespace engine {
-namespace {
-uint64_t g_transformVersion = 0;
-}
 
 glm::quat EulerToQuat(glm::vec3 d) {
   glm::vec3 r = glm::radians(d);
@@ -46,12 +43,11 @@ glm::vec3 QuatToEuler(glm::quat q) {
 void Transform::MarkDirty() {
   _dirty = true;
   _rotationDirty = true;
-  _version = ++g_transformVersion;
+  _version = ++_owner._scene->_transformChanges;
   for (auto* c : _children) c->MarkDirty();
 }
 
 uint64_t Transform::Version() const { return _version; }
-uint64_t Transform::ChangeCount() { return g_transformVersion; }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == _parent) return;

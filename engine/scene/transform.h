@@ -62,10 +62,9 @@ class Transform {
   glm::vec3 TransformDirection(glm::vec3 local) const { return Rotation() * local; }
   glm::vec3 InverseTransformDirection(glm::vec3 world) const { return glm::inverse(Rotation()) * world; }
 
-  // Bumped whenever this transform or an ancestor moves; lets readers cache derived data.
+  // Bumped whenever this transform or an ancestor moves; lets readers cache derived data. Counts
+  // in its scene's Scene::TransformChanges.
   uint64_t Version() const;
-  // Bumped whenever any transform moves.
-  static uint64_t ChangeCount();
 
  private:
   friend class GameObject;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/scene/engine_components.h"
 #include "engine/store/data_folder.h"
 
 #include <chrono>
@@ -9,7 +10,10 @@
 
 namespace engine {
 
-World::World() : _scene(_clock) { _scene._world = this; }
+World::World() : _scene(_clock) {
+  _scene._world = this;
+  RegisterEngineComponents(_components);
+}
 
 World::~World() {
   // The physics scene holds the colliders' bodies: it goes before the scene's objects.

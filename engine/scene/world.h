@@ -1,7 +1,7 @@
 #pragma once
 // A world: the clock, the scene it drives and the services its components reach through it (the
-// event bus, the random source, input, the data folder, physics and the registry behind the
-// game's instance lookups). A test, the headless loop and the window loop each own one; Step() is
+// event bus, the random source, input, the data folder, physics, the registry behind the game's
+// instance lookups, the component types its templates name and the templates it has read). A test, the headless loop and the window loop each own one; Step() is
 // one frame. Nothing here is process-wide: two worlds in one process never see each other's
 // events, draws, input, files or objects. Components reach their world through GetWorld().
 // Main thread only.
@@ -12,6 +12,7 @@
 #include "engine/input/input_router.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_load.h"
+#include "engine/scene/templates.h"
 
 #include <filesystem>
 #include <map>
@@ -51,6 +52,13 @@ class World {
   // The open data folder; throws when none was opened.
   DataFolder& Data();
   bool HasData() const { return _data != nullptr; }
+
+  // The component types this world's templates can name. A new world knows the engine's own
+  // (RegisterEngineComponents); whoever builds it registers the rest, and a subsystem may register
+  // again when it wakes.
+  ComponentRegistry& Components() { return _components; }
+  // The templates this world has read, instantiated with its component types.
+  Templates& GetTemplates() { return _templates; }
 
   // Gives this world a physics scene stepping its colliders (once; later calls return the same).
   PhysicsScene& EnablePhysics();
@@ -137,6 +145,8 @@ class World {
   // events and removes observers.
   std::unordered_map<std::type_index, void*> _registry;
   std::unordered_map<std::type_index, std::shared_ptr<const void>> _owned;
+  ComponentRegistry _components;
+  Templates _templates{_components};
   EventBus _bus;
   Random _random;
   Input _input;

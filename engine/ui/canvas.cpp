@@ -510,7 +510,7 @@ GameObject* Canvas::HitTest(glm::vec2 pixel) {
 
 bool Canvas::IsOverUi(glm::vec2 pixel) {
   const int64_t frame = GetWorld().GetClock().FrameCount();
-  const uint64_t moves = Transform::ChangeCount();
+  const uint64_t moves = gameObject().GetScene().TransformChanges();
   const uint64_t changes = gameObject().GetScene().HierarchyChanges();
   if (_overUi.known && _overUi.pixel == pixel && _overUi.frame == frame && _overUi.moves == moves &&
       _overUi.changes == changes)

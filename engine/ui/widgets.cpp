@@ -158,15 +158,15 @@ void ReadLayoutGroupFields(LayoutGroup& g, const nlohmann::json& f) {
   g.SetAlignment(ChildAlignmentField(f));
 }
 
-void RegisterControlComponents() {
-  ComponentRegistry::Register("ToggleGroup", [](const nlohmann::json& f, TemplateContext&) {
+void RegisterControlComponents(ComponentRegistry& registry) {
+  registry.Register("ToggleGroup", [](const nlohmann::json& f, TemplateContext&) {
     auto g = std::make_unique<ToggleGroup>();
     g->allowSwitchOff = f.value("allowSwitchOff", g->allowSwitchOff);
     return g;
   });
   // The toggle rides on its object's Button (listed before it to set "interactable"; made at wake
   // otherwise).
-  ComponentRegistry::Register("Toggle", [](const nlohmann::json& f, TemplateContext& ctx) {
+  registry.Register("Toggle", [](const nlohmann::json& f, TemplateContext& ctx) {
     auto t = std::make_unique<Toggle>();
     t->SetIsOnWithoutNotify(f.value("isOn", false));
     Toggle* raw = t.get();
@@ -179,7 +179,7 @@ void RegisterControlComponents() {
     });
     return t;
   });
-  ComponentRegistry::Register("Slider", [](const nlohmann::json& f, TemplateContext& ctx) {
+  registry.Register("Slider", [](const nlohmann::json& f, TemplateContext& ctx) {
     auto s = std::make_unique<Slider>();
     s->minValue = f.value("min", s->minValue);
     s->maxValue = f.value("max", s->maxValue);
@@ -198,7 +198,7 @@ void RegisterControlComponents() {
     });
     return s;
   });
-  ComponentRegistry::Register("PageView", [](const nlohmann::json& f, TemplateContext& ctx) {
+  registry.Register("PageView", [](const nlohmann::json& f, TemplateContext& ctx) {
     auto v = std::make_unique<PageView>();
     v->snapSeconds = f.value("snapSeconds", v->snapSeconds);
     v->flickSpeed = f.value("flickSpeed", v->flickSpeed);
@@ -213,7 +213,7 @@ void RegisterControlComponents() {
     });
     return v;
   });
-  ComponentRegistry::Register("RectMask", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<RectMask>(); });
+  registry.Register("RectMask", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<RectMask>(); });
   auto line = [](bool horizontal) {
     return [horizontal](const nlohmann::json& f, TemplateContext&) -> std::unique_ptr<Component> {
       std::unique_ptr<LineLayoutGroup> g;
@@ -224,9 +224,9 @@ void RegisterControlComponents() {
       return g;
     };
   };
-  ComponentRegistry::Register("HorizontalLayoutGroup", line(true));
-  ComponentRegistry::Register("VerticalLayoutGroup", line(false));
-  ComponentRegistry::Register("GridLayoutGroup", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("HorizontalLayoutGroup", line(true));
+  registry.Register("VerticalLayoutGroup", line(false));
+  registry.Register("GridLayoutGroup", [](const nlohmann::json& f, TemplateContext&) {
     auto g = std::make_unique<GridLayoutGroup>();
     ReadLayoutGroupFields(*g, f);
     g->SetCellSize(Vec2(f, "cellSize", g->CellSize()));
@@ -249,14 +249,14 @@ UiClip Clip(const nlohmann::json& f) {
 }
 }  // namespace
 
-void RegisterUiComponents() {
-  ComponentRegistry::Register("Canvas", [](const nlohmann::json& f, TemplateContext&) {
+void RegisterUiComponents(ComponentRegistry& registry) {
+  registry.Register("Canvas", [](const nlohmann::json& f, TemplateContext&) {
     auto c = std::make_unique<Canvas>();
     c->referenceResolution = Vec2(f, "reference", c->referenceResolution);
     c->matchWidthOrHeight = f.value("match", c->matchWidthOrHeight);
     return c;
   });
-  ComponentRegistry::Register("RectTransform", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("RectTransform", [](const nlohmann::json& f, TemplateContext&) {
     auto r = std::make_unique<RectTransform>();
     if (f.value("stretch", false)) {
       r->anchorMin = glm::vec2(0);
@@ -270,7 +270,7 @@ void RegisterUiComponents() {
     r->sizeDelta = Vec2(f, "size", r->sizeDelta);
     return r;
   });
-  ComponentRegistry::Register("Image", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("Image", [](const nlohmann::json& f, TemplateContext&) {
     auto i = std::make_unique<Image>();
     i->color = Color(f, i->color);
     i->raycastTarget = f.value("raycast", i->raycastTarget);
@@ -298,7 +298,7 @@ void RegisterUiComponents() {
     i->fillCenter = f.value("fillCenter", i->fillCenter);
     return i;
   });
-  ComponentRegistry::Register("Text", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("Text", [](const nlohmann::json& f, TemplateContext&) {
     auto t = std::make_unique<Text>();
     t->text = f.value("text", std::string());
     t->fontSize = f.value("fontSize", t->fontSize);
@@ -313,19 +313,19 @@ void RegisterUiComponents() {
     t->raycastTarget = f.value("raycast", t->raycastTarget);
     return t;
   });
-  ComponentRegistry::Register("Button", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("Button", [](const nlohmann::json& f, TemplateContext&) {
     auto b = std::make_unique<Button>();
     b->interactable = f.value("interactable", b->interactable);
     return b;
   });
-  ComponentRegistry::Register("CanvasGroup", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("CanvasGroup", [](const nlohmann::json& f, TemplateContext&) {
     auto g = std::make_unique<CanvasGroup>();
     g->alpha = f.value("alpha", g->alpha);
     g->interactable = f.value("interactable", g->interactable);
     g->blocksRaycasts = f.value("blocksRaycasts", g->blocksRaycasts);
     return g;
   });
-  ComponentRegistry::Register("UiAnimator", [](const nlohmann::json& f, TemplateContext&) {
+  registry.Register("UiAnimator", [](const nlohmann::json& f, TemplateContext&) {
     auto a = std::make_unique<UiAnimator>();
     if (auto it = f.find("idle"); it != f.end()) {
       a->hasIdle = true;
@@ -338,7 +338,7 @@ void RegisterUiComponents() {
     a->SetEnabled(f.value("enabled", true));
     return a;
   });
-  RegisterControlComponents();
+  RegisterControlComponents(registry);
 }
 
 RectTransform* RectOf(GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }

@@ -28,6 +28,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class RectTransform : public Component {
  public:
   glm::vec2 anchorMin{0.5f};
@@ -190,7 +192,7 @@ class UiAnimator : public Component {
 // Registers the widgets above (and Canvas) as template component types: "RectTransform",
 // "Image", "Text", "Button", "CanvasGroup", "UiAnimator", "Canvas", and the controls and layouts
 // of controls.h and layout_groups.h.
-void RegisterUiComponents();
+void RegisterUiComponents(ComponentRegistry& registry);
 
 // The widget parts of an object, or null for a missing object or part (a screen built from data
 // may lack either).

@@ -3,8 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/pool/instance_pool.h"
-#include "engine/scene/engine_components.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "game/data/data_fields.h"
 #include "game/delivery/box_package_item.h"
 #include "game/delivery/guest.h"
@@ -21,7 +20,7 @@ engine::Transform* BoneAt(const json& f, engine::TemplateContext& ctx, const cha
 
 void RegisterTemplate(engine::InstancePool& pool, const std::string& poolName, const std::string& path) {
   if (pool.Has(poolName)) return;
-  const json* tree = engine::Templates::Find(path);
+  const json* tree = pool.GetWorld().GetTemplates().Find(path);
   if (!tree) {
     engine::Log::Error("DeliveryPool: no template {}", path);
     return;
@@ -30,18 +29,17 @@ void RegisterTemplate(engine::InstancePool& pool, const std::string& poolName, c
 }
 }  // namespace
 
-void RegisterDeliveryComponents() {
-  engine::RegisterEngineComponents();
-  engine::ComponentRegistry::Register("CashItem", [](const json&, engine::TemplateContext&) {
+void RegisterDeliveryComponents(engine::ComponentRegistry& registry) {
+  registry.Register("CashItem", [](const json&, engine::TemplateContext&) {
     return std::make_unique<CashItem>();
   });
-  engine::ComponentRegistry::Register("Guest", [](const json& f, engine::TemplateContext&) {
+  registry.Register("Guest", [](const json& f, engine::TemplateContext&) {
     auto g = std::make_unique<Guest>();
     g->moveSpeed = ReadField<float>(f, "moveSpeed", g->moveSpeed);
     g->rotationSpeed = ReadField<float>(f, "rotationSpeed", g->rotationSpeed);
     return g;
   });
-  engine::ComponentRegistry::Register("PersonAnimator", [](const json& f, engine::TemplateContext& ctx) {
+  registry.Register("PersonAnimator", [](const json& f, engine::TemplateContext& ctx) {
     auto a = std::make_unique<PersonAnimator>();
     auto* raw = a.get();
     ctx.AfterBuild([raw, &f, &ctx] {
@@ -53,7 +51,7 @@ void RegisterDeliveryComponents() {
     });
     return a;
   });
-  engine::ComponentRegistry::Register("BoxPackageItem", [](const json& f, engine::TemplateContext&) {
+  registry.Register("BoxPackageItem", [](const json& f, engine::TemplateContext&) {
     auto b = std::make_unique<BoxPackageItem>();
     b->boxPrice = ReadField<int>(f, "boxPrice", b->boxPrice);
     return b;
@@ -61,7 +59,7 @@ void RegisterDeliveryComponents() {
 }
 
 engine::InstancePool& DeliveryPool(engine::Scene& scene) {
-  RegisterDeliveryComponents();
+  RegisterDeliveryComponents(scene.GetWorld().Components());
   auto& pool = engine::InstancePool::Create(scene, kDeliveryPoolName);
   for (const std::string& name : GuestTemplateNames()) RegisterTemplate(pool, name, "guests/" + name);
   RegisterTemplate(pool, kParcelTemplate, "parcels/" + kParcelTemplate);

@@ -4,6 +4,7 @@
 #include <string>
 
 namespace engine {
+class ComponentRegistry;
 class InstancePool;
 class Scene;
 }  // namespace engine
@@ -20,7 +21,7 @@ inline const std::string kCashTemplate = "CashItem";
 inline const std::string kDeliveryPoolName = "Enemy";
 
 // Registers "Guest", "PersonAnimator" and "BoxPackageItem" and the engine's own types. Idempotent.
-void RegisterDeliveryComponents();
+void RegisterDeliveryComponents(engine::ComponentRegistry& registry);
 
 // The scene's pool "Enemy" (made when there is none) with the 24 guest templates and the parcel
 // registered under their pool names. A template that cannot be read is logged and left out.

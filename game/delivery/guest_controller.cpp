@@ -76,7 +76,7 @@ void GuestController::Awake() {
 
 void GuestController::LoadMeshes() {
   for (const std::string& name : GuestTemplateNames()) {
-    const nlohmann::json* tree = engine::Templates::Find("guests/" + name);
+    const nlohmann::json* tree = GetWorld().GetTemplates().Find("guests/" + name);
     if (!tree) {
       engine::Log::Error("GuestController: no guest template guests/{}", name);
       continue;

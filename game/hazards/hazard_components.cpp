@@ -3,8 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/path/path_component.h"
 #include "engine/pool/instance_pool.h"
-#include "engine/scene/engine_components.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "game/data/data_fields.h"
 #include "game/delivery/delivery_components.h"
 #include "game/hazards/car_spawner.h"
@@ -33,7 +32,7 @@ engine::Handle<engine::GameObject> ObjectAt(const json& f, engine::TemplateConte
 
 void Add(engine::InstancePool& pool, const std::string& name) {
   if (pool.Has(name)) return;
-  const json* tree = engine::Templates::Find("hazards/" + name);
+  const json* tree = pool.GetWorld().GetTemplates().Find("hazards/" + name);
   if (!tree) {
     engine::Log::Error("HazardPools: no template hazards/{}", name);
     return;
@@ -42,12 +41,11 @@ void Add(engine::InstancePool& pool, const std::string& name) {
 }
 }  // namespace
 
-void RegisterHazardComponents() {
-  engine::RegisterEngineComponents();
-  RegisterDeliveryComponents();
+void RegisterHazardComponents(engine::ComponentRegistry& registry) {
+  RegisterDeliveryComponents(registry);
   using engine::ComponentRegistry;
   using engine::TemplateContext;
-  ComponentRegistry::Register("TrainSpawner", [](const json& f, TemplateContext& ctx) {
+  registry.Register("TrainSpawner", [](const json& f, TemplateContext& ctx) {
     auto s = std::make_unique<TrainSpawner>();
     auto* raw = s.get();
     ctx.AfterBuild([raw, &f, &ctx] {
@@ -57,13 +55,13 @@ void RegisterHazardComponents() {
     });
     return s;
   });
-  ComponentRegistry::Register("ManSpawner", [](const json& f, TemplateContext& ctx) {
+  registry.Register("ManSpawner", [](const json& f, TemplateContext& ctx) {
     auto s = std::make_unique<ManSpawner>();
     auto* raw = s.get();
     ctx.AfterBuild([raw, &f, &ctx] { raw->pathObject = PathAt(f, ctx); });
     return s;
   });
-  ComponentRegistry::Register("CarSpawner", [](const json& f, TemplateContext& ctx) {
+  registry.Register("CarSpawner", [](const json& f, TemplateContext& ctx) {
     auto s = std::make_unique<CarSpawner>();
     s->MinSpawnTime = ReadField<float>(f, "MinSpawnTime", s->MinSpawnTime);
     s->MaxSpawnTime = ReadField<float>(f, "MaxSpawnTime", s->MaxSpawnTime);
@@ -72,12 +70,12 @@ void RegisterHazardComponents() {
     ctx.AfterBuild([raw, &f, &ctx] { raw->pathObject = PathAt(f, ctx); });
     return s;
   });
-  ComponentRegistry::Register("TrainControl", [](const json&, TemplateContext&) { return std::make_unique<TrainControl>(); });
-  ComponentRegistry::Register("RoadCrossManControl",
+  registry.Register("TrainControl", [](const json&, TemplateContext&) { return std::make_unique<TrainControl>(); });
+  registry.Register("RoadCrossManControl",
                               [](const json&, TemplateContext&) { return std::make_unique<RoadCrossManControl>(); });
-  ComponentRegistry::Register("EnemyCarControl",
+  registry.Register("EnemyCarControl",
                               [](const json&, TemplateContext&) { return std::make_unique<EnemyCarControl>(); });
-  ComponentRegistry::Register("Obstacle", [](const json& f, TemplateContext&) {
+  registry.Register("Obstacle", [](const json& f, TemplateContext&) {
     auto o = std::make_unique<Obstacle>();
     o->isHuman = ReadField<bool>(f, "isHuman", false);
     o->isPassenger = ReadField<bool>(f, "isPassenger", false);
@@ -87,7 +85,7 @@ void RegisterHazardComponents() {
 }
 
 engine::InstancePool& HazardPools(engine::Scene& scene) {
-  RegisterHazardComponents();
+  RegisterHazardComponents(scene.GetWorld().Components());
   auto& people = DeliveryPool(scene);
   for (const std::string* name : {&kManWalk, &kWomanWalk, &kRagdoll}) Add(people, *name);
   auto& cars = engine::InstancePool::Create(scene, kCarEnemyPoolName);

@@ -3,6 +3,7 @@
 #include <string>
 
 namespace engine {
+class ComponentRegistry;
 class InstancePool;
 class Scene;
 }  // namespace engine
@@ -18,7 +19,7 @@ inline const std::string kRagdoll = "Ragdoll";
 // "EnemyCarControl" and "Obstacle" with the engine's own types. Idempotent; the level director
 // calls it when it wakes. The rag doll's own component belongs to the vehicle
 // (RegisterRagdollComponent), which the director registers beside these.
-void RegisterHazardComponents();
+void RegisterHazardComponents(engine::ComponentRegistry& registry);
 
 // The scene's pool "CarEnemy" (made when there is none) with "E_car_01_And" .. "E_car_34_And",
 // and the walkers and rag doll added to the pool "Enemy". Templates that cannot be read are

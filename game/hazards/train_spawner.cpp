@@ -62,7 +62,7 @@ engine::Routine TrainSpawner::SendTrain() {
   const auto& templates = GetWorld().Service<TrainTemplates>().names;
   if (_templateIndex >= static_cast<int>(templates.size())) co_return;
   const std::string name = templates[static_cast<size_t>(_templateIndex)];
-  engine::GameObject* copy = engine::Templates::Instantiate(gameObject().GetScene(), "hazards/" + name);
+  engine::GameObject* copy = GetWorld().GetTemplates().Instantiate(gameObject().GetScene(), "hazards/" + name);
   if (!copy) co_return;  // logged by the template store
   copy->transform().SetPosition(transform().Position());
   copy->transform().SetRotation(transform().Rotation());

@@ -1,6 +1,5 @@
 #include "game/level/game_scene_components.h"
 
-#include "engine/scene/engine_components.h"
 #include "engine/scene/templates.h"
 #include "game/core/game_manager.h"
 #include "game/delivery/delivery_components.h"
@@ -13,27 +12,26 @@
 
 namespace curbside {
 
-void RegisterGameSceneComponents() {
-  engine::RegisterEngineComponents();
-  RegisterLevelComponents();
-  RegisterDeliveryComponents();
-  RegisterVehicleComponents();
-  if (engine::ComponentRegistry::Has("LevelController")) return;
-  engine::ComponentRegistry::Register("GameManager", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+void RegisterGameSceneComponents(engine::ComponentRegistry& registry) {
+  RegisterLevelComponents(registry);
+  RegisterDeliveryComponents(registry);
+  RegisterVehicleComponents(registry);
+  if (registry.Has("LevelController")) return;
+  registry.Register("GameManager", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto gm = std::make_unique<GameManager>();
     auto* raw = gm.get();
     ctx.AfterBuild([raw, &f, &ctx] { raw->miniMapCamera = ctx.ResolveOptional(f, "miniMapCamera"); });
     return gm;
   });
-  engine::ComponentRegistry::Register("PackageBehindManager", [](const nlohmann::json&, engine::TemplateContext&) {
+  registry.Register("PackageBehindManager", [](const nlohmann::json&, engine::TemplateContext&) {
     return std::make_unique<PackageBehindManager>();
   });
-  engine::ComponentRegistry::Register("GuestController", [](const nlohmann::json&, engine::TemplateContext&) {
+  registry.Register("GuestController", [](const nlohmann::json&, engine::TemplateContext&) {
     return std::make_unique<GuestController>();
   });
   // The level director hands the car its routes and answers its delivery steps, so it links
   // itself to the car it names before either wakes.
-  engine::ComponentRegistry::Register("LevelController", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+  registry.Register("LevelController", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto level = std::make_unique<LevelController>();
     auto* raw = level.get();
     ctx.AfterBuild([raw, &f, &ctx] {

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "game/level/main_segment_control.h"
 #include "game/level/polyline.h"
 
@@ -27,7 +27,7 @@ bool LevelBuilder::Build(const LevelInfo& level, const std::string& label, int c
     auto where = [&] { return fmt::format("{} segment {}", label, i); };
     const std::string* templateName = _templates.TemplateFor(seg.segmentType);
     if (!templateName) return fail(fmt::format("{}: unknown template {}", where(), ToString(seg.segmentType)));
-    engine::GameObject* copy = engine::Templates::Instantiate(_scene, *templateName, _parent);
+    engine::GameObject* copy = _scene.GetWorld().GetTemplates().Instantiate(_scene, *templateName, _parent);
     if (!copy) return fail(fmt::format("{}: template {} cannot be loaded", where(), *templateName));
     auto* control = copy->GetComponent<MainSegmentControl>();
     if (!control) {

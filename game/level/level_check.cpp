@@ -40,13 +40,13 @@ std::optional<glm::vec3> PositionOf(const engine::Transform* t) {
   return t->Position();
 }
 
-TemplateShape Describe(engine::Scene& scratch, const std::string& name) {
+TemplateShape Describe(engine::Templates& templates, engine::Scene& scratch, const std::string& name) {
   TemplateShape shape;
-  if (!engine::Templates::Find(name)) {
+  if (!templates.Find(name)) {
     shape.problem = fmt::format("template {} is missing or does not parse", name);
     return shape;
   }
-  auto* copy = engine::Templates::Instantiate(scratch, name);
+  auto* copy = templates.Instantiate(scratch, name);
   auto* control = copy ? copy->GetComponent<MainSegmentControl>() : nullptr;
   if (!control) {
     shape.problem = fmt::format("template {} has no MainSegmentControl", name);
@@ -76,9 +76,9 @@ TemplateShape Describe(engine::Scene& scratch, const std::string& name) {
 std::string Vec(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 }  // namespace
 
-void CheckLevels(LevelData& levels, const SegmentData& segments, const std::string& file,
-                 std::vector<std::string>& errors) {
-  RegisterLevelComponents();
+void CheckLevels(engine::Templates& templates, LevelData& levels, const SegmentData& segments,
+                 const std::string& file, std::vector<std::string>& errors) {
+  RegisterLevelComponents(templates.Components());
   // A world of its own: the copies measured here reach nothing of the game's world.
   engine::World scratchWorld;
   engine::Scene& scratch = scratchWorld.GetScene();
@@ -103,7 +103,7 @@ void CheckLevels(LevelData& levels, const SegmentData& segments, const std::stri
         break;
       }
       auto it = shapes.find(*name);
-      if (it == shapes.end()) it = shapes.emplace(*name, Describe(scratch, *name)).first;
+      if (it == shapes.end()) it = shapes.emplace(*name, Describe(templates, scratch, *name)).first;
       const TemplateShape& shape = it->second;
       if (!shape.problem.empty()) {
         problem(shape.problem);

@@ -5,16 +5,21 @@
 // polyline starts on its entry anchor and ends on the exit anchor the next segment joins, turn
 // indices lie inside their polyline, and every station the segment's role arms exists. Each
 // problem is added to its level's `problems` and to `errors` as
-// "<file>: level <number> segment <index>: <what>".
+// "<file>: level <number> segment <index>: <what>". The templates are read through `templates` (the
+// game world's, so each file is read once) and measured in a scratch world of the check's own.
 #include "game/level/level_data.h"
 #include "game/level/segment_data.h"
 
 #include <string>
 #include <vector>
 
+namespace engine {
+class Templates;
+}
+
 namespace curbside {
 
-void CheckLevels(LevelData& levels, const SegmentData& segments, const std::string& file,
+void CheckLevels(engine::Templates& templates, LevelData& levels, const SegmentData& segments, const std::string& file,
                  std::vector<std::string>& errors);
 
 }  // namespace curbside

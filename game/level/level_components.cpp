@@ -1,7 +1,6 @@
 #include "game/level/level_components.h"
 #include "game/level/pick_up_indicator.h"
 
-#include "engine/scene/engine_components.h"
 #include "engine/scene/templates.h"
 #include "game/data/data_fields.h"
 #include "game/level/main_segment_control.h"
@@ -136,13 +135,12 @@ std::unique_ptr<engine::Component> MakeCheckPointInGameView(const json& f, Templ
 }
 }  // namespace
 
-void RegisterLevelComponents() {
-  engine::RegisterEngineComponents();
-  engine::ComponentRegistry::Register("MainSegmentControl", MakeMainSegmentControl);
-  engine::ComponentRegistry::Register("PickUpPointActivity", MakePickUpPointActivity);
-  engine::ComponentRegistry::Register("PathID", MakePathID);
-  engine::ComponentRegistry::Register("Polyline", MakePolyline);
-  engine::ComponentRegistry::Register("CheckPointInGameView", MakeCheckPointInGameView);
+void RegisterLevelComponents(engine::ComponentRegistry& registry) {
+  registry.Register("MainSegmentControl", MakeMainSegmentControl);
+  registry.Register("PickUpPointActivity", MakePickUpPointActivity);
+  registry.Register("PathID", MakePathID);
+  registry.Register("Polyline", MakePolyline);
+  registry.Register("CheckPointInGameView", MakeCheckPointInGameView);
 }
 
 }  // namespace curbside

@@ -44,9 +44,9 @@ void LevelController::Awake() {
   GetWorld().Register<LevelStateActions>(this);
   GetWorld().Register<LevelLink>(this);
   GetWorld().Register<ShopScriptable>(&shopData);
-  RegisterLevelComponents();
+  RegisterLevelComponents(GetWorld().Components());
   HazardPools(gameObject().GetScene());
-  RegisterRagdollComponent();
+  RegisterRagdollComponent(GetWorld().Components());
   GetWorld().Service<TrainTemplates>().names = enemyTrainControl;
   ListenToHazardsAndCar();
   if (!tranMaps) tranMaps = ChildNamed(gameObject(), "Maps");
@@ -82,7 +82,7 @@ bool LevelController::LoadData() {
   if (!world.Get<InteriorCollections>()) InteriorCollections::Load(world, "data/interior_collections", errors);
   if (segments) segmentData = std::move(*segments);
   if (levels) {
-    if (segments) CheckLevels(*levels, segmentData, ResourceFileLabel(levelsPath), errors);
+    if (segments) CheckLevels(world.GetTemplates(), *levels, segmentData, ResourceFileLabel(levelsPath), errors);
     levelDatas = std::move(*levels);
   }
   LogAll(errors);

@@ -6,7 +6,7 @@
 // interior shop build on these. Main thread only.
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 
 #include <functional>
 #include <map>
@@ -129,7 +129,7 @@ class BaseBox : public engine::Component {
         return view;
       }
     auto* parent = attachment ? &attachment->transform() : &transform();
-    auto* made = engine::Templates::Instantiate(gameObject().GetScene(), itemTemplate, parent);
+    auto* made = GetWorld().GetTemplates().Instantiate(gameObject().GetScene(), itemTemplate, parent);
     TItem* view = made ? made->GetComponent<TItem>() : nullptr;
     if (!view) return nullptr;
     view->Index = index;

@@ -5,7 +5,7 @@
 // panel over everything that swallows every touch while input is blocked. One a world
 // (GameUI::Of). Main thread only.
 #include "engine/core/log.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "game/ui/singleton.h"
 #include "game/ui/ui_element.h"
 
@@ -43,11 +43,12 @@ class GameUI : public Singleton<GameUI> {
     if (auto it = Elements.find(std::type_index(typeid(T))); it != Elements.end())
       return dynamic_cast<T*>(it->second);
     std::string path = FolderPath + T::kClassName;
-    if (!engine::Templates::Find(path)) {
+    auto& templates = GetWorld().GetTemplates();
+    if (!templates.Find(path)) {
       engine::Log::Error("GameUI: there is no screen template \"{}\"", path);
       return nullptr;
     }
-    engine::GameObject* made = engine::Templates::Instantiate(gameObject().GetScene(), path, &transform());
+    engine::GameObject* made = templates.Instantiate(gameObject().GetScene(), path, &transform());
     if (made) SetParent(*made, transform());
     auto it = Elements.find(std::type_index(typeid(T)));
     if (it == Elements.end()) {

@@ -19,8 +19,8 @@ ObjectPool& ObjectPool::Of(engine::World& world) {
 Pool* ObjectPool::GetPool(const std::string& name) {
   if (auto it = _byTemplate.find(name); it != _byTemplate.end()) return &_pools[it->second];
   if (auto it = _pools.find(name); it != _pools.end()) return &it->second;
-  const auto* tree = engine::Templates::Find(name);
-  if (!tree || !_scene) {
+  const auto* tree = _scene ? _scene->GetWorld().GetTemplates().Find(name) : nullptr;
+  if (!tree) {
     engine::Log::Error("ObjectPool: no template \"{}\"", name);
     return nullptr;
   }
@@ -50,7 +50,7 @@ engine::GameObject* ObjectPool::Get(const std::string& templateName, glm::vec3 p
     copy->transform().SetParent(nullptr);
     copy->SetActive(true);
   } else {
-    copy = engine::Templates::Instantiate(*_scene, p->Original);
+    copy = _scene->GetWorld().GetTemplates().Instantiate(*_scene, p->Original);
     if (!copy) return nullptr;
     copy->SetName(_byTemplate[templateName]);
   }

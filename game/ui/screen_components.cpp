@@ -29,8 +29,9 @@ void Object(engine::TemplateContext& ctx, const nlohmann::json& f, const char* f
 }
 
 template <class T>
-void RegisterScreen(const char* type, std::function<void(T&, const nlohmann::json&, engine::TemplateContext&)> wire = {}) {
-  engine::ComponentRegistry::Register(type, [wire](const nlohmann::json& f, engine::TemplateContext& ctx) {
+void RegisterScreen(engine::ComponentRegistry& registry, const char* type,
+                    std::function<void(T&, const nlohmann::json&, engine::TemplateContext&)> wire = {}) {
+  registry.Register(type, [wire](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto screen = std::make_unique<T>();
     T* s = screen.get();
     ctx.AfterBuild([s, f, &ctx, wire] {
@@ -89,34 +90,33 @@ void WireManager(UIManager& m, const nlohmann::json& f, engine::TemplateContext&
 
 }  // namespace
 
-void RegisterScreenComponents() {
-  RegisterScreen<UIManager>("UIManager", WireManager);
-  RegisterScreen<UINotification>("UINotification", [](UINotification& n, const nlohmann::json& f, engine::TemplateContext& ctx) {
+void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+  RegisterScreen<UIManager>(registry, "UIManager", WireManager);
+  RegisterScreen<UINotification>(registry, "UINotification", [](UINotification& n, const nlohmann::json& f, engine::TemplateContext& ctx) {
     Component(n, ctx, f, "message", n.message);
   });
-  RegisterScreen<UIWaiting>("UIWaiting", [](UIWaiting& w, const nlohmann::json& f, engine::TemplateContext& ctx) {
+  RegisterScreen<UIWaiting>(registry, "UIWaiting", [](UIWaiting& w, const nlohmann::json& f, engine::TemplateContext& ctx) {
     engine::GameObject* spin = nullptr;
     Object(ctx, f, "spin", spin);
     w.SetSpin(spin, f.value("spinSpeed", w.SpinSpeed()));
   });
-  RegisterScreen<UIFaderScreens>("UIFaderScreens");
-  RegisterScreen<UIGamePlay>("UIGamePlay");
-  RegisterScreen<UIInGame>("UIInGame");
-  RegisterScreen<UIGarage>("UIGarage");
-  RegisterScreen<UIUnlockCar>("UIUnlockCar");
-  RegisterScreen<UIMap>("UIMap");
-  RegisterScreen<UISetting>("UISetting");
-  RegisterScreen<UIBoxNoticeBonusLevel>(
-      "UIBoxNoticeBonusLevel", [](UIBoxNoticeBonusLevel& n, const nlohmann::json& f, engine::TemplateContext& ctx) {
+  RegisterScreen<UIFaderScreens>(registry, "UIFaderScreens");
+  RegisterScreen<UIGamePlay>(registry, "UIGamePlay");
+  RegisterScreen<UIInGame>(registry, "UIInGame");
+  RegisterScreen<UIGarage>(registry, "UIGarage");
+  RegisterScreen<UIUnlockCar>(registry, "UIUnlockCar");
+  RegisterScreen<UIMap>(registry, "UIMap");
+  RegisterScreen<UISetting>(registry, "UISetting");
+  RegisterScreen<UIBoxNoticeBonusLevel>(registry, "UIBoxNoticeBonusLevel", [](UIBoxNoticeBonusLevel& n, const nlohmann::json& f, engine::TemplateContext& ctx) {
         if (auto* skip = ctx.ResolveOptional(f, "skip"))
           n.bindings.push_back([&n, skip] {
             if (auto* b = skip->GetComponent<engine::Button>()) b->AddListener([&n] { n.Close(); });
           });
       });
-  RegisterScreen<RateUI>("RateUI");
+  RegisterScreen<RateUI>(registry, "RateUI");
   // The screens' content boxes keep clear of the ads.
-  Tavrix::MrecLayoutAdjuster::RegisterComponent();
-  engine::ComponentRegistry::Register("ElementScale", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+  Tavrix::MrecLayoutAdjuster::RegisterComponent(registry);
+  registry.Register("ElementScale", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto e = std::make_unique<ElementScale>();
     e->elementScaleList = ctx.ResolveList(f, "elements");
     e->repeatingWait = f.value("repeatingWait", e->repeatingWait);
@@ -124,7 +124,7 @@ void RegisterScreenComponents() {
     e->zoomOutSize = f.value("zoomOutSize", e->zoomOutSize);
     return e;
   });
-  engine::ComponentRegistry::Register("ElementShake", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+  registry.Register("ElementShake", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
     auto e = std::make_unique<ElementShake>();
     e->elementShakeList = ctx.ResolveList(f, "elements");
     e->repeatingWait = f.value("repeatingWait", e->repeatingWait);

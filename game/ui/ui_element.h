@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace engine {
+class ComponentRegistry;
 class GameObject;
 }
 
@@ -102,6 +103,6 @@ class UIWaiting : public UIElement {
 };
 
 // Registers the screens' component types for the templates (the framework's own and the game's).
-void RegisterScreenComponents();
+void RegisterScreenComponents(engine::ComponentRegistry& registry);
 
 }  // namespace curbside

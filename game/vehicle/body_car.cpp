@@ -63,7 +63,7 @@ void BodyCar::LoadSkin(const CarItem& newModel) {
   }
   engine::Log::Info("CarItem: {}", newModel.ID);
   auto model = newModel.Model();
-  engine::GameObject* skin = model ? engine::Templates::Instantiate(scene, model->templateName) : nullptr;
+  engine::GameObject* skin = model ? scene.GetWorld().GetTemplates().Instantiate(scene, model->templateName) : nullptr;
   if (!skin) {
     engine::Log::Error("BodyCar: car {} has no model to show", newModel.ID);
     return;

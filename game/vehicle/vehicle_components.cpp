@@ -36,8 +36,8 @@ T* ComponentOf(GameObject* o, const TemplateContext& ctx, const char* field) {
 }
 
 template <class T, class F>
-void Register(const char* type, F build) {
-  engine::ComponentRegistry::Register(type, [build](const json& f, TemplateContext& ctx) {
+void Register(engine::ComponentRegistry& registry, const char* type, F build) {
+  registry.Register(type, [build](const json& f, TemplateContext& ctx) {
     auto c = std::make_unique<T>();
     build(*c, f, ctx);
     return c;
@@ -45,15 +45,15 @@ void Register(const char* type, F build) {
 }
 }  // namespace
 
-void RegisterRagdollComponent() {
-  if (engine::ComponentRegistry::Has("DriverRagdollController")) return;
-  Register<DriverRagdollController>("DriverRagdollController", [](DriverRagdollController&, const json&, TemplateContext&) {});
+void RegisterRagdollComponent(engine::ComponentRegistry& registry) {
+  if (registry.Has("DriverRagdollController")) return;
+  Register<DriverRagdollController>(registry, "DriverRagdollController", [](DriverRagdollController&, const json&, TemplateContext&) {});
 }
 
-void RegisterVehicleComponents() {
-  RegisterRagdollComponent();
-  if (engine::ComponentRegistry::Has("CarController")) return;
-  Register<CarController>("CarController", [](CarController& c, const json& f, TemplateContext& ctx) {
+void RegisterVehicleComponents(engine::ComponentRegistry& registry) {
+  RegisterRagdollComponent(registry);
+  if (registry.Has("CarController")) return;
+  Register<CarController>(registry, "CarController", [](CarController& c, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&c, &f, &ctx] {
       c.rb = ComponentOf<engine::Rigidbody>(&c.gameObject(), ctx, "CarController");
       c.tranCar = engine::TransformOf(ctx.ResolveOptional(f, "tranCar"));
@@ -68,26 +68,26 @@ void RegisterVehicleComponents() {
       c.smokeTrailRight = ctx.ResolveOptional(f, "smokeTrailRight");
     });
   });
-  Register<DriverController>("DriverController", [](DriverController& d, const json& f, TemplateContext& ctx) {
+  Register<DriverController>(registry, "DriverController", [](DriverController& d, const json& f, TemplateContext& ctx) {
     d.ragdoll = ReadField<std::string>(f, "ragdoll", d.ragdoll);
     ctx.AfterBuild([&d, &f, &ctx] { d.characterDriver = ctx.ResolveOptional(f, "characterDriver"); });
   });
-  Register<CheckNotification>("CheckNotification", [](CheckNotification& c, const json& f, TemplateContext&) {
+  Register<CheckNotification>(registry, "CheckNotification", [](CheckNotification& c, const json& f, TemplateContext&) {
     c.dir = ReadField<int>(f, "dir", 0);
     if (c.dir < 0 || c.dir > 3) throw DataError("dir must be 0 (right), 1 (left), 2 (top) or 3 (bottom)");
   });
   // The drift's angles come from the car's tuning file, read when the car wakes.
-  Register<CarDrift>("CarDrift", [](CarDrift&, const json&, TemplateContext&) {});
+  Register<CarDrift>(registry, "CarDrift", [](CarDrift&, const json&, TemplateContext&) {});
   // The crash and the stations act on what the car's own entry wires.
-  Register<CarCrash>("CarCrash", [](CarCrash&, const json&, TemplateContext&) {});
-  Register<CarStations>("CarStations", [](CarStations&, const json&, TemplateContext&) {});
-  Register<CarPerspective>("CarPerspective", [](CarPerspective& p, const json& f, TemplateContext& ctx) {
+  Register<CarCrash>(registry, "CarCrash", [](CarCrash&, const json&, TemplateContext&) {});
+  Register<CarStations>(registry, "CarStations", [](CarStations&, const json&, TemplateContext&) {});
+  Register<CarPerspective>(registry, "CarPerspective", [](CarPerspective& p, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&p, &f, &ctx] { p.fpsCamera = engine::TransformOf(ctx.ResolveOptional(f, "fpsCamera")); });
   });
-  Register<BodyCar>("BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
+  Register<BodyCar>(registry, "BodyCar", [](BodyCar& b, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&b, &f, &ctx] { b.tranBody = engine::TransformOf(ctx.ResolveOptional(f, "tranBody")); });
   });
-  Register<SteeringWheelController>("SteeringWheelController",
+  Register<SteeringWheelController>(registry, "SteeringWheelController",
                                     [](SteeringWheelController& w, const json& f, TemplateContext& ctx) {
                                       ctx.AfterBuild([&w, &f, &ctx] {
                                         w.fpsCamera = engine::TransformOf(ctx.ResolveOptional(f, "fpsCamera"));
@@ -97,25 +97,25 @@ void RegisterVehicleComponents() {
                                           if (o) w.steeringWheelTransform.push_back(&o->transform());
                                       });
                                     });
-  Register<SmoothCameraFollow>("SmoothCameraFollow", [](SmoothCameraFollow& s, const json& f, TemplateContext& ctx) {
+  Register<SmoothCameraFollow>(registry, "SmoothCameraFollow", [](SmoothCameraFollow& s, const json& f, TemplateContext& ctx) {
     s.smoothTime = ReadField<float>(f, "smoothTime", s.smoothTime);
     ctx.AfterBuild([&s, &f, &ctx] { s.target = engine::TransformOf(ctx.ResolveOptional(f, "target")); });
   });
-  Register<MiniMapFollow>("MiniMapFollow", [](MiniMapFollow& m, const json& f, TemplateContext& ctx) {
+  Register<MiniMapFollow>(registry, "MiniMapFollow", [](MiniMapFollow& m, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&m, &f, &ctx] { m.SetTarget(engine::TransformOf(ctx.ResolveOptional(f, "player"))); });
   });
-  Register<CameraTransparency>("CameraTransparency", [](CameraTransparency& c, const json& f, TemplateContext&) {
+  Register<CameraTransparency>(registry, "CameraTransparency", [](CameraTransparency& c, const json& f, TemplateContext&) {
     c.transparentAlpha = ReadField<float>(f, "transparentAlpha", c.transparentAlpha);
   });
-  Register<CameraSeeThroughVolume>("CameraSeeThroughVolume",
+  Register<CameraSeeThroughVolume>(registry, "CameraSeeThroughVolume",
                                    [](CameraSeeThroughVolume& v, const json& f, TemplateContext& ctx) {
                                      v.shortOfTarget = ReadField<float>(f, "shortOfTarget", v.shortOfTarget);
                                      v.width = ReadField<float>(f, "width", v.width);
                                      ctx.AfterBuild([&v, &f, &ctx] { v.target = engine::TransformOf(ctx.ResolveOptional(f, "target")); });
                                    });
-  Register<MoneyPopup>("MoneyPopup", [](MoneyPopup&, const json&, TemplateContext&) {});
-  Register<AutoPilot>("AutoPilot", [](AutoPilot&, const json&, TemplateContext&) {});
-  Register<ViewSwitch>("ViewSwitch", [](ViewSwitch& v, const json& f, TemplateContext& ctx) {
+  Register<MoneyPopup>(registry, "MoneyPopup", [](MoneyPopup&, const json&, TemplateContext&) {});
+  Register<AutoPilot>(registry, "AutoPilot", [](AutoPilot&, const json&, TemplateContext&) {});
+  Register<ViewSwitch>(registry, "ViewSwitch", [](ViewSwitch& v, const json& f, TemplateContext& ctx) {
     ctx.AfterBuild([&v, &f, &ctx] {
       v.chase = ComponentOf<engine::CameraView>(ctx.ResolveOptional(f, "chase"), ctx, "chase");
       v.firstPerson = ComponentOf<engine::CameraView>(ctx.ResolveOptional(f, "firstPerson"), ctx, "firstPerson");

@@ -2,7 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/data_sdk_manager.h"
@@ -56,8 +56,9 @@ bool AdBreak::IsActive() {
 void AdBreak::Start() {
   if (!IsActive()) return;
   const std::string path = Iaa::AdBreakTemplate();
-  if (!path.empty() && engine::Templates::Find(path))
-    if (auto* object = engine::Templates::Instantiate(gameObject().GetScene(), path, &transform())) {
+  auto& templates = GetWorld().GetTemplates();
+  if (!path.empty() && templates.Find(path))
+    if (auto* object = templates.Instantiate(gameObject().GetScene(), path, &transform())) {
       _adBreak = object->GetComponent<AdBreakObject>();
       object->SetActive(false);
     }

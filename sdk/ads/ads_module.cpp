@@ -1,7 +1,7 @@
 #include "sdk/ads/ads_module.h"
 
 #include "engine/scene/scene.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/world.h"
 #include "sdk/ads/ad_break.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/ads/banner_background.h"
@@ -16,13 +16,13 @@
 
 namespace Tavrix {
 
-void AdsModule::RegisterComponents() {
-  if (!engine::ComponentRegistry::Has("AdBreakObject"))
-    engine::ComponentRegistry::Register("AdBreakObject", [](const nlohmann::json&, engine::TemplateContext&) {
+void AdsModule::RegisterComponents(engine::ComponentRegistry& registry) {
+  if (!registry.Has("AdBreakObject"))
+    registry.Register("AdBreakObject", [](const nlohmann::json&, engine::TemplateContext&) {
       return std::make_unique<AdBreakObject>();
     });
-  if (!engine::ComponentRegistry::Has("SplashLoadingLite"))
-    engine::ComponentRegistry::Register("SplashLoadingLite", [](const nlohmann::json& f, engine::TemplateContext&) {
+  if (!registry.Has("SplashLoadingLite"))
+    registry.Register("SplashLoadingLite", [](const nlohmann::json& f, engine::TemplateContext&) {
       auto c = std::make_unique<SplashLoadingLite>();
       c->hasProgressBar = f.value("progressBar", true);
       c->hasLoadingText = f.value("loadingText", true);
@@ -35,7 +35,7 @@ void AdsModule::RegisterComponents() {
 
 std::function<void(engine::GameObject&)> AdsModule::Installer(std::shared_ptr<IMediationSdk> mediation) {
   return [mediation](engine::GameObject& object) {
-    RegisterComponents();
+    RegisterComponents(object.GetScene().GetWorld().Components());
     auto* local = dynamic_cast<LocalMediationService*>(mediation.get());
     if (local && DataSdkManager::Settings().LOCAL_AD_PAUSES_APP) {
       // As on a phone: a full-screen ad sends the game to the background while it shows.

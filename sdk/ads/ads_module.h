@@ -15,12 +15,16 @@
 #include <functional>
 #include <memory>
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace Tavrix {
 
 class AdsModule {
  public:
   // The SDK's template components ("AdBreakObject", "SplashLoadingLite"); safe to call again.
-  static void RegisterComponents();
+  static void RegisterComponents(engine::ComponentRegistry& registry);
   static std::function<void(engine::GameObject&)> Installer(std::shared_ptr<IMediationSdk> mediation);
   // The local mediation service scripted by LOCAL_MEDIATION_SCRIPT in `dataFolder`.
   static std::shared_ptr<LocalMediationService> MakeLocalService(const SdkSettings& settings,

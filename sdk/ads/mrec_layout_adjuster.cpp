@@ -105,8 +105,8 @@ void MrecLayoutAdjuster::Adjust() {
   _fitScale = scale;
 }
 
-void MrecLayoutAdjuster::RegisterComponent() {
-  engine::ComponentRegistry::RegisterPrepared("MrecLayoutAdjuster", [](const nlohmann::json& f) {
+void MrecLayoutAdjuster::RegisterComponent(engine::ComponentRegistry& registry) {
+  registry.RegisterPrepared("MrecLayoutAdjuster", [](const nlohmann::json& f) {
     glm::vec2 content(0);
     if (auto it = f.find("contentSize"); it != f.end() && it->is_array() && it->size() == 2 &&
                                          (*it)[0].is_number() && (*it)[1].is_number())

@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class ComponentRegistry;
 class RectTransform;
 }
 
@@ -54,7 +55,7 @@ class MrecLayoutAdjuster : public engine::Component {
   // The template component "MrecLayoutAdjuster": {"contentSize": [w, h], "clear": "mrec" or
   // "collapsible", "margin": units, "keepFree": [left, bottom, right, top], "minAnchorLeftBottom":
   // f, "minAnchorRightTop": f}.
-  static void RegisterComponent();
+  static void RegisterComponent(engine::ComponentRegistry& registry);
 
  protected:
   void Awake() override;

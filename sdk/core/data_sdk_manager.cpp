@@ -106,11 +106,12 @@ void DataSdkManager::PreloadTemplateResources() {
 void DataSdkManager::PreloadTemplateExec() {
   const std::string& path = sdkSettings.SPLASH_LOADING_LITE_TEMPLATE;
   if (path.empty()) return;
-  if (!engine::Templates::Find(path)) {
+  auto& templates = GetWorld().GetTemplates();
+  if (!templates.Find(path)) {
     TavrixLogger::LogError(fmt::format("DataSdkManager: the lite splash template \"{}\" was not found", path));
     return;
   }
-  if (auto* overlay = engine::Templates::Instantiate(gameObject().GetScene(), path, &transform()))
+  if (auto* overlay = templates.Instantiate(gameObject().GetScene(), path, &transform()))
     _splashLoadingLite = overlay->GetHandle();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_scene.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/world_label.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
@@ -38,7 +37,6 @@ struct DeliverySceneTest : GameFixture {
   // The scene with the bot, playing shipped level `level`, with its route handed to the car.
   void Build(int level) {
     world->GetRandom().Seed(11);
-    engine::RegisterEngineComponents();
     world->GetInput() = engine::Input();
     world->EnablePhysics();
     objects = BuildGameScene(scene(), {true, 0});

@@ -3,7 +3,6 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera_view.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/templates.h"
 #include "game/core/game_manager.h"
@@ -20,7 +19,6 @@ namespace {
 struct GameSceneTest : GameFixture {
   GameSceneObjects objects;
   void Build(int level, bool autoplay) {
-    engine::RegisterEngineComponents();
     world->GetInput() = engine::Input();
     world->EnablePhysics();
     objects = BuildGameScene(scene(), {autoplay, level});
@@ -91,14 +89,16 @@ TEST_F(GameSceneTest, TheNextLevelReturnsToTheDriversViewWithTheBodyShrunk) {
 // The scene is data: its tuning (the car's mass, the chase camera's lens) comes from the
 // template, and a template that lacks the car is reported rather than played with half a scene.
 TEST_F(GameSceneTest, TheSceneIsBuiltFromItsTemplateAndABrokenOneIsReported) {
-  const nlohmann::json* shipped = engine::Templates::Find(std::string(kGameSceneTemplate));
-  ASSERT_NE(shipped, nullptr);
-  nlohmann::json tuned = *shipped;
+  auto& templates = world->GetTemplates();
+  const nlohmann::json* found = templates.Find(std::string(kGameSceneTemplate));
+  ASSERT_NE(found, nullptr);
+  const nlohmann::json shipped = *found;
+  nlohmann::json tuned = shipped;
   for (auto& child : tuned["children"])
     if (child["name"] == "Car")
       for (auto& c : child["components"])
         if (c["type"] == "Rigidbody") c["mass"] = 900;
-  engine::Templates::Define(std::string(kGameSceneTemplate), tuned);
+  templates.Define(std::string(kGameSceneTemplate), tuned);
   Build(1, false);
   ASSERT_NE(objects.car, nullptr);
   EXPECT_FLOAT_EQ(objects.car->rb->mass, 900);
@@ -109,14 +109,13 @@ TEST_F(GameSceneTest, TheSceneIsBuiltFromItsTemplateAndABrokenOneIsReported) {
   EXPECT_NE(objects.car->guestController, nullptr);
   EXPECT_NE(objects.car->packageBehindManager, nullptr);
 
-  nlohmann::json broken = *shipped;
+  nlohmann::json broken = shipped;
   auto& children = broken["children"];
   children.erase(std::remove_if(children.begin(), children.end(), [](auto& c) { return c["name"] == "Car"; }),
                  children.end());
-  engine::Templates::Define(std::string(kGameSceneTemplate), broken);
+  templates.Define(std::string(kGameSceneTemplate), broken);
   engine::LogCapture logged;
   auto half = BuildGameScene(scene(), {false, 1});
-  engine::Templates::ClearCache();
   EXPECT_EQ(half.car, nullptr);
   EXPECT_TRUE(logged.Contains(engine::LogLevel::Error, "lacks the game manager, the car"));
 }

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 
 using namespace curbside;
 
@@ -158,30 +159,37 @@ TEST(GameSessionData, AFolderThatRefusesWritesIsReportedOnceAndWrittenOnceItIsBa
   GameSession session(o);
   std::string error;
   ASSERT_TRUE(session.Init(error)) << error;
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      session.World().Data().Prefs().SetInt("RELIABILITY_PROBE", i);
+  // Every frame changes the preferences. The first refusal comes back from the folder's writer
+  // thread, which a loaded machine may run many fast-stepped frames later, and the recovery is
+  // learnt at the next retry after it: so the steps go on until each is known, within a bound.
+  int probe = 0;
+  auto framesUntil = [&](int most, const std::function<bool()>& done) {
+    for (int i = 0; i < most && !done(); ++i) {
+      session.World().Data().Prefs().SetInt("RELIABILITY_PROBE", ++probe);
       session.Step(1.0 / 60.0);
     }
   };
-  frames(5);
+  auto& store = session.World().Data().Prefs().Store();
+  framesUntil(5, [] { return false; });
   // A write still in flight would land after the rename and make the folder again.
   ASSERT_TRUE(session.World().Data().Flush());
   std::filesystem::rename(dir / "data", dir / "away");
   std::ofstream(dir / "data") << "not a folder";
   engine::LogCapture log;
-  frames(600);
+  framesUntil(600, [] { return false; });
+  framesUntil(60 * 60, [&] { return store.WriteFailing(); });
+  framesUntil(600, [] { return false; });  // the retries every 5 s, refused again
   EXPECT_EQ(log.Count("Store(prefs)"), 1);
-  EXPECT_TRUE(session.World().Data().Prefs().Store().WriteFailing());
+  EXPECT_TRUE(store.WriteFailing());
 
   std::filesystem::remove(dir / "data");
   std::filesystem::rename(dir / "away", dir / "data");
-  frames(6 * 60);
+  framesUntil(60 * 60, [&] { return log.Contains(engine::LogLevel::Info, "written again"); });
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "written again"));
-  EXPECT_FALSE(session.World().Data().Prefs().Store().WriteFailing());
+  EXPECT_FALSE(store.WriteFailing());
   session.Quit();
   nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "data" / "prefs.json"));
-  EXPECT_EQ(prefs.value("RELIABILITY_PROBE", -1), 6 * 60 - 1);
+  EXPECT_EQ(prefs.value("RELIABILITY_PROBE", -1), probe);
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include "engine/pool/instance_pool.h"
 #include "engine/pool/pool_member.h"
 #include "engine/scene/collision.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/templates.h"
 #include "game/core/game_events.h"
@@ -53,7 +52,6 @@ struct HazardSceneTest : GameFixture {
 
   void Build(int level) {
     world->GetRandom().Seed(11);
-    engine::RegisterEngineComponents();
     world->EnablePhysics();
     feedback.world = world.get();
     world->Register<GameFeedback>(&feedback);
@@ -95,7 +93,7 @@ struct HazardSceneTest : GameFixture {
     glm::vec3 at = objects.car->transform().Position() + glm::vec3(3, 0, 0);
     if (kind == "car") return engine::InstancePool::Find(*world, kCarEnemyPoolName)->Spawn("E_car_05_And", at);
     if (kind == "train") {
-      auto* t = engine::Templates::Instantiate(scene(), "hazards/Train_01");
+      auto* t = world->GetTemplates().Instantiate(scene(), "hazards/Train_01");
       t->transform().SetPosition(at);
       return t;
     }
@@ -183,7 +181,7 @@ TEST_F(HazardSceneTest, ATrainRunsItsPathAndOnlyItLeavesAtTheEnd) {
   crossingObject.SetActive(false);  // no alert loop of its own
   auto& crossing = crossingObject.AddComponent<TrainSpawner>();
   auto make = [&](float distance) {
-    auto* t = engine::Templates::Instantiate(scene(), "hazards/Train_01");
+    auto* t = world->GetTemplates().Instantiate(scene(), "hazards/Train_01");
     auto* c = t->GetComponent<TrainControl>();
     c->path = path.HandleAs<engine::PathComponent>();
     c->trainSpawner = crossing.HandleAs<TrainSpawner>();
@@ -215,7 +213,7 @@ TEST_F(HazardSceneTest, ATrainRunsItsPathAndOnlyItLeavesAtTheEnd) {
   EXPECT_TRUE(crossing.SpawnedTrains.empty());
   EXPECT_FALSE(other.Valid());
   // No path: the train stands where it is (it does not count as at its end).
-  auto* lone = engine::Templates::Instantiate(scene(), "hazards/Train_02");
+  auto* lone = world->GetTemplates().Instantiate(scene(), "hazards/Train_02");
   lone->transform().SetPosition({0, 0, -300});
   world->StepFrames(10);
   EXPECT_FALSE(lone->IsDestroying());

@@ -1,7 +1,6 @@
 // The level bar's flags on the shipped game screen show the drawn flag of the level's city and of
 // the next one, and the settings button its gear, as pictures in the draw list (no GL needed).
 #include "app/lib/game_scene.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "engine/text/font.h"
 #include "engine/ui/canvas.h"
@@ -20,7 +19,6 @@ namespace {
 struct HudFlagsTest : GameFixture {
   engine::Canvas* canvas = nullptr;
   void Build(int level) {
-    engine::RegisterEngineComponents();
     world->EnablePhysics();
     BuildGameScene(scene(), {false, level});
     canvas = world->Get<engine::Canvas>();

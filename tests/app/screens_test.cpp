@@ -4,7 +4,6 @@
 // the world's input router, the way a player's finger taps it.
 #include "app/lib/game_scene.h"
 #include "engine/core/log.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
@@ -44,7 +43,6 @@ struct ScreensTest : GameFixture {
   int moneyNotices = 0;
 
   void Build(int level = 1) {
-    engine::RegisterEngineComponents();
     world->EnablePhysics();
     objects = BuildGameScene(scene(), {false, level});
     canvas = world->Get<engine::Canvas>();

@@ -1,7 +1,6 @@
 // The game keeps nothing process-wide: two game scenes in one process, stepped in turn, each play
 // exactly as they would alone.
 #include "app/lib/game_scene.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "test_support/temp_dir.h"
@@ -24,7 +23,6 @@ struct GameWorld {
   GameSceneObjects objects;
 
   GameWorld(uint64_t seed, int level) {
-    engine::RegisterEngineComponents();
     world.OpenData(dir.path());
     world.GetRandom().Seed(seed);
     world.EnablePhysics();

@@ -40,6 +40,7 @@ TEST(EventBus, ListenersMayUnsubscribeThemselvesOrOthersDuringARaise) {
   EventBus bus;
   std::vector<std::string> calls;
   std::optional<Subscription> first, second, third;
+  Subscription late;
   first = bus.Subscribe<Ping>([&](const Ping&) {
     calls.push_back("first");
     first->Reset();   // itself
@@ -48,7 +49,6 @@ TEST(EventBus, ListenersMayUnsubscribeThemselvesOrOthersDuringARaise) {
   second = bus.Subscribe<Ping>([&](const Ping&) {
     calls.push_back("second");
     // A listener added during a raise waits for the next raise.
-    static Subscription late;
     if (!late.Active()) late = bus.Subscribe<Ping>([&](const Ping&) { calls.push_back("late"); });
   });
   third = bus.Subscribe<Ping>([&](const Ping&) { calls.push_back("third"); });

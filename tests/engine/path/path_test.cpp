@@ -129,8 +129,7 @@ TEST(PathTest, AdvanceMovesBySpeedTimesFrameTimeAndStopsAtTheEnd) {
 
 TEST(PathTest, ComponentPathIsInWorldSpaceAndFollowsItsObject) {
   World w;
-  RegisterEngineComponents();
-  auto* seg = Templates::Instantiate(w.GetScene(), nlohmann::json::parse(R"({
+  auto* seg = w.GetTemplates().Instantiate(w.GetScene(), nlohmann::json::parse(R"({
     "name": "Crossing", "position": [100, 0, 0], "rotation": [0, 90, 0],
     "children": [ { "name": "Path", "components": [
       { "type": "Path", "kind": "polyline", "points": [[0, 0, 0], [0, 0, 20]] } ] } ] })"),
@@ -149,7 +148,7 @@ TEST(PathTest, ComponentPathIsInWorldSpaceAndFollowsItsObject) {
   EXPECT_NEAR(path->Length(), 30, 1e-4f);
 
   LogCapture log;
-  Templates::Instantiate(w.GetScene(), nlohmann::json::parse(R"({ "name": "Bad",
+  w.GetTemplates().Instantiate(w.GetScene(), nlohmann::json::parse(R"({ "name": "Bad",
     "components": [ { "type": "Path", "kind": "zigzag", "points": [[0,0,0]] } ] })"),
                          "bad");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown path kind \"zigzag\""));

@@ -166,8 +166,7 @@ TEST_F(InstancePoolTest, PoolsAreFoundByNameWhileTheyExist) {
 
 TEST_F(InstancePoolTest, JsonTemplatesByNameAndUnknownNames) {
   LogCapture log;
-  RegisterEngineComponents();
-  Templates::Define("E_car_07_And", nlohmann::json::parse(R"({ "name": "E_car_07_And", "active": false,
+  world.GetTemplates().Define("E_car_07_And", nlohmann::json::parse(R"({ "name": "E_car_07_And", "active": false,
     "components": [ { "type": "MeshShape", "shape": "box" } ] })"));
   auto* car = pool.Spawn("E_car_07_And", {0, 0, 4});
   ASSERT_NE(car, nullptr);
@@ -176,7 +175,7 @@ TEST_F(InstancePoolTest, JsonTemplatesByNameAndUnknownNames) {
   EXPECT_EQ(pool.Spawn("E_car_99_And"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "InstancePool Enemy: no template named \"E_car_99_And\""));
 
-  auto* made = Templates::Instantiate(scene, nlohmann::json::parse(R"({ "name": "Pools",
+  auto* made = world.GetTemplates().Instantiate(scene, nlohmann::json::parse(R"({ "name": "Pools",
     "components": [ { "type": "InstancePool", "name": "CarEnemy", "templates": ["E_car_07_And"],
                       "prewarm": { "E_car_07_And": 3 } } ] })"),
                                       "pools");
@@ -185,7 +184,6 @@ TEST_F(InstancePoolTest, JsonTemplatesByNameAndUnknownNames) {
   ASSERT_NE(cars, nullptr);
   EXPECT_EQ(cars->CountIdle("E_car_07_And"), 3);
   EXPECT_TRUE(cars->Has("E_car_07_And"));
-  Templates::ClearCache();
 }
 
 TEST_F(InstancePoolTest, HooksOfANestedInstanceBelongToItsOwnSpawn) {

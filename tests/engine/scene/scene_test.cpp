@@ -295,3 +295,23 @@ TEST_F(SceneTest, UnloadKeepsPersistentObjects) {
   EXPECT_EQ(scene.ObjectCount(), 1);
   EXPECT_EQ(scene.Find("GameLauncher"), &keep);
 }
+
+// The move counter the UI's over-a-button answer keys on belongs to one scene: another world's
+// moves leave it alone, and a parent's move counts for its children too.
+TEST(SceneTransformChanges, CountOnlyTheirOwnScenesMoves) {
+  World world, other;
+  Scene& scene = world.GetScene();
+  auto& parent = scene.CreateObject("Parent");
+  auto& child = scene.CreateObject("Child", &parent.transform());
+  auto& stranger = other.GetScene().CreateObject("Stranger");
+  const uint64_t before = scene.TransformChanges(), childBefore = child.transform().Version();
+  stranger.transform().SetLocalPosition({5, 0, 0});
+  EXPECT_EQ(scene.TransformChanges(), before);
+  EXPECT_GT(other.GetScene().TransformChanges(), 0u);
+  parent.transform().SetLocalPosition({1, 0, 0});
+  EXPECT_GT(scene.TransformChanges(), before);
+  EXPECT_GT(child.transform().Version(), childBefore);
+  const uint64_t moved = scene.TransformChanges();
+  (void)parent.transform().Position();  // reading moves nothing
+  EXPECT_EQ(scene.TransformChanges(), moved);
+}

@@ -21,8 +21,10 @@ struct Door : Component {
 
 struct TemplatesTest : ::testing::Test {
   World world;
+  Templates& templates = world.GetTemplates();
+  ComponentRegistry& registry = world.Components();
   void SetUp() override {
-    ComponentRegistry::Register("Door", [](const nlohmann::json& f, TemplateContext& ctx) {
+    registry.Register("Door", [](const nlohmann::json& f, TemplateContext& ctx) {
       auto d = std::make_unique<Door>();
       d->width = f.at("width").get<int>();
       auto* raw = d.get();
@@ -44,7 +46,7 @@ TEST_F(TemplatesTest, BuildsTreeWiresReferencesBeforeAwakeAndKeepsInactiveChildr
       { "name": "Frame", "children": [ { "name": "Hinge" } ] },
       { "name": "Side", "active": false }
     ] })");
-  auto* house = Templates::Instantiate(world.GetScene(), tree, "house");
+  auto* house = templates.Instantiate(world.GetScene(), tree, "house");
   ASSERT_NE(house, nullptr);
   auto* door = house->GetComponent<Door>();
   ASSERT_NE(door, nullptr);
@@ -63,13 +65,13 @@ TEST_F(TemplatesTest, BadEntriesAreLoggedWithTheTemplateAndSkipped) {
   auto tree = nlohmann::json::parse(R"({
     "name": "Broken",
     "components": [ { "type": "Nope" }, { "type": "Door" }, { "type": "Door", "width": 1, "hinge": "@Missing" } ] })");
-  auto* obj = Templates::Instantiate(world.GetScene(), tree, "broken.json");
+  auto* obj = templates.Instantiate(world.GetScene(), tree, "broken.json");
   ASSERT_NE(obj, nullptr);
   EXPECT_TRUE(log.Contains("Template broken.json: Broken: unknown component type \"Nope\""));
   EXPECT_TRUE(log.Contains("Template broken.json: Broken: component \"Door\""));
   EXPECT_TRUE(log.Contains("no object at \"@Missing\""));
   EXPECT_EQ(obj->GetComponents<Door>().size(), 1u);
-  EXPECT_EQ(Templates::Instantiate(world.GetScene(), nlohmann::json::array(), "arr"), nullptr);
+  EXPECT_EQ(templates.Instantiate(world.GetScene(), nlohmann::json::array(), "arr"), nullptr);
 }
 
 namespace {
@@ -108,7 +110,6 @@ std::vector<std::string> Messages(const LogCapture& log) {
 // A template taken by name is read once and then made from what was read; each copy must be the
 // one walking its tree makes, messages included, whatever is wrong with the tree.
 TEST_F(TemplatesTest, ATemplateTakenByNameMakesWhatWalkingItsTreeMakes) {
-  RegisterEngineComponents();
   struct Case {
     const char* name;
     const char* tree;
@@ -139,13 +140,13 @@ TEST_F(TemplatesTest, ATemplateTakenByNameMakesWhatWalkingItsTreeMakes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto tree = nlohmann::json::parse(c.tree);
-    Templates::Define("case", tree);
+    templates.Define("case", tree);
     for (int copy = 0; copy < 2; ++copy) {  // the second copy is made from what the first read
       LogCapture walkedLog;
-      auto* walked = Templates::Instantiate(world.GetScene(), tree, "case");
+      auto* walked = templates.Instantiate(world.GetScene(), tree, "case");
       auto walkedMessages = Messages(walkedLog);
       LogCapture namedLog;
-      auto* named = Templates::Instantiate(world.GetScene(), "case");
+      auto* named = templates.Instantiate(world.GetScene(), "case");
       ASSERT_NE(walked, nullptr);
       ASSERT_NE(named, nullptr);
       EXPECT_EQ(Describe(*named), Describe(*walked));
@@ -156,31 +157,30 @@ TEST_F(TemplatesTest, ATemplateTakenByNameMakesWhatWalkingItsTreeMakes) {
 
 TEST_F(TemplatesTest, ATemplateTakenByNameSeesTypesRegisteredAndTreesDefinedAfterItWasRead) {
   LogCapture log;
-  Templates::Define("late", nlohmann::json::parse(R"({ "name": "Late", "components": [ { "type": "LateDoor" } ] })"));
-  auto* before = Templates::Instantiate(world.GetScene(), "late");
+  templates.Define("late", nlohmann::json::parse(R"({ "name": "Late", "components": [ { "type": "LateDoor" } ] })"));
+  auto* before = templates.Instantiate(world.GetScene(), "late");
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->GetComponent<Door>(), nullptr);
   EXPECT_TRUE(log.Contains("unknown component type \"LateDoor\""));
-  ComponentRegistry::Register("LateDoor", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<Door>(); });
-  auto* after = Templates::Instantiate(world.GetScene(), "late");
+  registry.Register("LateDoor", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<Door>(); });
+  auto* after = templates.Instantiate(world.GetScene(), "late");
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after->GetComponent<Door>(), nullptr);
 
-  Templates::Define("late", nlohmann::json::parse(R"({ "name": "Replaced" })"));
-  auto* replaced = Templates::Instantiate(world.GetScene(), "late");
+  templates.Define("late", nlohmann::json::parse(R"({ "name": "Replaced" })"));
+  auto* replaced = templates.Instantiate(world.GetScene(), "late");
   ASSERT_NE(replaced, nullptr);
   EXPECT_EQ(replaced->Name(), "Replaced");
   EXPECT_EQ(replaced->GetComponent<Door>(), nullptr);
 }
 
 TEST_F(TemplatesTest, APreparedTypeRegisteredAnewIsPreparedAgain) {
-  RegisterEngineComponents();
-  Templates::Define("ribbon", nlohmann::json::parse(R"({ "components": [ { "type": "MeshShape", "width": 2 } ] })"));
-  auto width = [&] { return Templates::Instantiate(world.GetScene(), "ribbon")->GetComponent<MeshShape>()->width; };
+  templates.Define("ribbon", nlohmann::json::parse(R"({ "components": [ { "type": "MeshShape", "width": 2 } ] })"));
+  auto width = [&] { return templates.Instantiate(world.GetScene(), "ribbon")->GetComponent<MeshShape>()->width; };
   EXPECT_EQ(width(), 2);
-  RegisterEngineComponents();  // the same registration again, as every subsystem does when it wakes
+  RegisterEngineComponents(registry);  // the same registration again, as every subsystem does when it wakes
   EXPECT_EQ(width(), 2);
-  ComponentRegistry::RegisterPrepared("MeshShape", [](const nlohmann::json&) -> ComponentRegistry::Maker {
+  registry.RegisterPrepared("MeshShape", [](const nlohmann::json&) -> ComponentRegistry::Maker {
     return [] {
       auto m = std::make_unique<MeshShape>();
       m->width = 7;
@@ -188,12 +188,30 @@ TEST_F(TemplatesTest, APreparedTypeRegisteredAnewIsPreparedAgain) {
     };
   });
   EXPECT_EQ(width(), 7);
-  ComponentRegistry::Register("MeshShape", [](const nlohmann::json&, TemplateContext&) {
+  registry.Register("MeshShape", [](const nlohmann::json&, TemplateContext&) {
     auto m = std::make_unique<MeshShape>();
     m->width = 9;
     return m;
   });
   EXPECT_EQ(width(), 9);
-  RegisterEngineComponents();
+  RegisterEngineComponents(registry);
   EXPECT_EQ(width(), 2);
+}
+
+// Types and templates belong to their world: what one world registers or defines, another never
+// sees, and a world made afterwards starts from the engine's own types and the shipped files.
+TEST_F(TemplatesTest, AWorldsTypesAndTemplatesAreItsOwn) {
+  templates.Define("mine", nlohmann::json::parse(R"({ "name": "Mine", "components": [ { "type": "Door", "width": 3 } ] })"));
+  ASSERT_NE(templates.Instantiate(world.GetScene(), "mine")->GetComponent<Door>(), nullptr);
+  World other;
+  EXPECT_TRUE(other.Components().Has("MeshShape"));
+  EXPECT_FALSE(other.Components().Has("Door"));
+  LogCapture log;
+  EXPECT_EQ(other.GetTemplates().Find("mine"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "mine"));
+  other.GetTemplates().Define("mine", nlohmann::json::parse(R"({ "name": "Theirs" })"));
+  EXPECT_EQ(other.GetTemplates().Instantiate(other.GetScene(), "mine")->Name(), "Theirs");
+  auto* again = templates.Instantiate(world.GetScene(), "mine");
+  EXPECT_EQ(again->Name(), "Mine");
+  EXPECT_NE(again->GetComponent<Door>(), nullptr);
 }

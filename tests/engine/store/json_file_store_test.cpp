@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,11 +171,19 @@ TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
     s.Set("v", "before");
     ASSERT_TRUE(s.Flush());
   }
+  // The child says through this pipe that it has reached the point between the write and the
+  // rename; the kill comes only then.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(ready[0]);
+    const int tell = ready[1];
     // The child hangs between the write and the rename until it is killed.
-    engine::SetStoreFaultBeforeRename([] {
+    engine::SetStoreFaultBeforeRename([tell] {
+      const char reached = 1;
+      if (write(tell, &reached, 1) != 1) _exit(3);
       for (;;) pause();
       return true;
     });
@@ -184,10 +193,24 @@ TEST(JsonFileStore, KillDuringWriteLeavesPreviousFileReadable) {
     s.Flush();
     _exit(0);
   }
-  usleep(200 * 1000);
+  close(ready[1]);
+  // A child that dies first closes the pipe, so the wait ends either way; a bound keeps a child
+  // stuck elsewhere from hanging the test.
+  pollfd wait{ready[0], POLLIN, 0};
+  const bool answered = poll(&wait, 1, 60 * 1000) == 1;
+  char reached = 0;
+  const bool atRename = answered && read(ready[0], &reached, 1) == 1;
+  // What the killed write left: its temporary file, holding the new text in full.
+  uintmax_t pendingSize = 0;
+  for (auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().rfind("s.json.tmp-", 0) == 0) pendingSize = entry.file_size();
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
+  close(ready[0]);
+  ASSERT_TRUE(atRename) << "the child never reached the rename, so the kill proves nothing";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_GT(pendingSize, uintmax_t{1} << 20) << "the new text was not on disk under its temporary name";
   JsonFileStore after(file, "test");
   ASSERT_TRUE(after.Load());
   EXPECT_EQ(*after.Find("v"), "before");

@@ -20,7 +20,7 @@ struct CanvasTest : ::testing::Test {
   Canvas* canvas = nullptr;
 
   void SetUp() override {
-    RegisterUiComponents();
+    RegisterUiComponents(world.Components());
     TweenManager::Of(scene);
     canvas = &scene.CreateObject("Canvas").AddComponent<Canvas>();
     canvas->SetInput(&input);
@@ -248,7 +248,7 @@ TEST_F(CanvasTest, UiTweensAnimateWidgetsAndStopWithThem) {
 }
 
 TEST_F(CanvasTest, ScreenLayoutsComeFromTemplateFiles) {
-  Templates::Define("ui_test/Panel", nlohmann::json::parse(R"({
+  world.GetTemplates().Define("ui_test/Panel", nlohmann::json::parse(R"({
     "name": "Panel", "components": [{"type": "RectTransform", "stretch": true}, {"type": "CanvasGroup", "alpha": 0.5}],
     "children": [{"name": "Ok", "position": [0, -100, 0],
                   "components": [{"type": "RectTransform", "size": [200, 80]},
@@ -256,7 +256,7 @@ TEST_F(CanvasTest, ScreenLayoutsComeFromTemplateFiles) {
                                  {"type": "Button"},
                                  {"type": "UiAnimator", "idle": {"from": 1, "to": 1.1, "seconds": 1},
                                   "triggers": {"fade": {"property": "alpha", "from": 1, "to": 0}}}]}]})"));
-  auto* panel = Templates::Instantiate(scene, "ui_test/Panel", &canvas->transform());
+  auto* panel = world.GetTemplates().Instantiate(scene, "ui_test/Panel", &canvas->transform());
   ASSERT_NE(panel, nullptr);
   auto* ok = panel->transform().Find("Ok");
   ASSERT_NE(ok, nullptr);

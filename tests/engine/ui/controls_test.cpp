@@ -28,7 +28,7 @@ struct ControlsTest : ::testing::Test {
   Canvas* canvas = nullptr;
 
   void SetUp() override {
-    RegisterUiComponents();
+    RegisterUiComponents(world.Components());
     canvas = &scene.CreateObject("Canvas").AddComponent<Canvas>();
     canvas->SetInput(&input);
   }
@@ -643,7 +643,7 @@ TEST_F(ControlsTest, TemplatesBuildTheControlsWithTheirFields) {
                                         "imageType": "sliced", "borderScale": 0.5, "fillCenter": false,
                                         "preserveAspect": true}]}]
   })");
-  GameObject* root = Templates::Instantiate(scene, tree, "test/Settings", &canvas->transform());
+  GameObject* root = world.GetTemplates().Instantiate(scene, tree, "test/Settings", &canvas->transform());
   ASSERT_TRUE(root);
   Frame();
   auto* group = root->transform().Find("Tabs")->gameObject().GetComponent<ToggleGroup>();
@@ -688,7 +688,7 @@ TEST_F(ControlsTest, TemplatesBuildTheControlsWithTheirFields) {
   // A bad field names itself and the component is left out.
   auto bad = nlohmann::json::parse(R"({"name": "Bad", "components": [{"type": "Slider", "direction": "sideways"},
                                                                     {"type": "GridLayoutGroup", "align": "top"}]})");
-  GameObject* made = Templates::Instantiate(scene, bad, "test/Bad", &canvas->transform());
+  GameObject* made = world.GetTemplates().Instantiate(scene, bad, "test/Bad", &canvas->transform());
   ASSERT_TRUE(made);
   EXPECT_EQ(made->GetComponent<Slider>(), nullptr);
   EXPECT_EQ(made->GetComponent<GridLayoutGroup>(), nullptr);

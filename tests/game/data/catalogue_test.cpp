@@ -136,7 +136,6 @@ TEST_F(ShippedCatalogues, CarsFillTheGaragePagesAndEachHasAPriceAndAModel) {
   EXPECT_EQ(shop->paints.size(), 10u);
   std::map<CarType, int> perType;
   std::set<std::string> ids;
-  engine::RegisterEngineComponents();
   engine::World world;
   for (const CarItem& car : cars->listCars) {
     SCOPED_TRACE(car.ID);
@@ -152,7 +151,7 @@ TEST_F(ShippedCatalogues, CarsFillTheGaragePagesAndEachHasAPriceAndAModel) {
     EXPECT_EQ(price->price == 0, car.ID == "car_0");
     auto model = car.Model();
     ASSERT_TRUE(model);
-    auto* body = engine::Templates::Instantiate(world.GetScene(), model->templateName);
+    auto* body = world.GetTemplates().Instantiate(world.GetScene(), model->templateName);
     ASSERT_NE(body, nullptr);
     EXPECT_GE(body->GetComponentsInChildren<engine::MeshShape>().size(), 8u);
     ASSERT_NE(body->transform().Find("Body"), nullptr);  // the part a paint recolours
@@ -172,7 +171,7 @@ TEST_F(ShippedCatalogues, InteriorsLoadWithModels) {
   for (auto& item : interiors->listInteriors) {
     auto model = interiors->GetInteriorsModel(item.ID);
     ASSERT_TRUE(model) << item.ID;
-    EXPECT_NE(engine::Templates::Find(model->templateName), nullptr) << item.ID;
+    EXPECT_NE(world.GetTemplates().Find(model->templateName), nullptr) << item.ID;
   }
 }
 

@@ -26,7 +26,7 @@ struct DeliveryFixture : LevelFixture {
 
   void SetUp() override {
     LevelFixture::SetUp();
-    curbside::RegisterDeliveryComponents();
+    curbside::RegisterDeliveryComponents(world->Components());
     auto& carObject = car->gameObject();
     rb = &carObject.AddComponent<engine::Rigidbody>();
     car->rb = rb;
@@ -42,8 +42,8 @@ struct DeliveryFixture : LevelFixture {
 
     test_templates::Segment pickUp;
     pickUp.pickUp = true;
-    test_templates::Define("test/pickup", pickUp);
-    test_templates::Define("test/dropoff", test_templates::Segment{});
+    test_templates::Define(world->GetTemplates(), "test/pickup", pickUp);
+    test_templates::Define(world->GetTemplates(), "test/dropoff", test_templates::Segment{});
   }
   void TearDown() override {
     statusSub.Reset();

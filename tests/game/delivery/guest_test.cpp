@@ -160,7 +160,7 @@ TEST_F(GuestTest, TheSeatedOutfitIsTheGuestsNameWithoutClone) {
     for (auto& c : node.value("components", nlohmann::json::array())) shapes += c.value("type", "") == "MeshShape";
     for (auto& c : node.value("children", nlohmann::json::array())) count(c);
   };
-  count(*engine::Templates::Find("guests/WomanChef"));
+  count(*world->GetTemplates().Find("guests/WomanChef"));
   EXPECT_GT(shapes, 8u);
   EXPECT_EQ(chef->parts.size(), shapes);
 

@@ -24,8 +24,8 @@ struct Classification : LevelFixture, ::testing::WithParamInterface<Case> {
     LevelFixture::SetUp();
     test_templates::Segment p;
     p.pickUp = true;
-    test_templates::Define("test/pickup", p);
-    test_templates::Define("test/dropoff", test_templates::Segment{});
+    test_templates::Define(world->GetTemplates(), "test/pickup", p);
+    test_templates::Define(world->GetTemplates(), "test/dropoff", test_templates::Segment{});
   }
 };
 

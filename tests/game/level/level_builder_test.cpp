@@ -20,7 +20,7 @@ struct LevelBuilderTest : ::testing::Test {
   LevelInfo level;
 
   void SetUp() override {
-    RegisterLevelComponents();
+    RegisterLevelComponents(world.Components());
     parent = &world.GetScene().CreateObject("Maps").transform();
     test_templates::Segment pickUp;
     pickUp.pickUp = true;
@@ -28,8 +28,8 @@ struct LevelBuilderTest : ::testing::Test {
     test_templates::Segment dropOff;
     dropOff.points = 6;
     dropOff.turnsStraight = {1, 2};
-    templates.Set(SegmentType::Start_01_NoLRS, test_templates::Define("test/builder_pickup", pickUp));
-    templates.Set(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/builder_dropoff", dropOff));
+    templates.Set(SegmentType::Start_01_NoLRS, test_templates::Define(world.GetTemplates(), "test/builder_pickup", pickUp));
+    templates.Set(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define(world.GetTemplates(), "test/builder_dropoff", dropOff));
   }
   void Add(SegmentType type) {
     SegmentInfo s;

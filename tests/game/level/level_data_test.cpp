@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/world.h"
 #include "game/level/city_data.h"
 #include "game/level/level_check.h"
 #include "game/level/level_components.h"
@@ -122,19 +123,20 @@ TEST(SegmentTypes, AllFiftyOneNamesInOrder) {
 }
 
 TEST(LevelCheck, FindsWhatWouldStopAJoinBeforeAnythingIsBuilt) {
-  RegisterLevelComponents();
+  engine::World world;
+  RegisterLevelComponents(world.Components());
   test_templates::Segment start;
   start.pickUp = true;
-  test_templates::Define("check/start", start);
+  test_templates::Define(world.GetTemplates(), "check/start", start);
   test_templates::Segment noExit;
   noExit.straightExit = false;
-  test_templates::Define("check/noexit", noExit);
+  test_templates::Define(world.GetTemplates(), "check/noexit", noExit);
   test_templates::Segment badTurns;
   badTurns.turnsStraight = {4, 11};
-  test_templates::Define("check/badturns", badTurns);
+  test_templates::Define(world.GetTemplates(), "check/badturns", badTurns);
   test_templates::Segment noEntry;
   noEntry.entry = false;
-  test_templates::Define("check/noentry", noEntry);
+  test_templates::Define(world.GetTemplates(), "check/noentry", noEntry);
   SegmentData segments;
   segments.Set(SegmentType::Start_01_NoLRS, "check/start");
   segments.Set(SegmentType::MainSegement_21, "check/noexit");
@@ -159,7 +161,7 @@ TEST(LevelCheck, FindsWhatWouldStopAJoinBeforeAnythingIsBuilt) {
   levels.levelInfos[5].segments = {seg(SegmentType::Start_01_NoLRS, Direction::Left),
                                    seg(SegmentType::Start_01_NoLRS)};
   std::vector<std::string> errors;
-  CheckLevels(levels, segments, "levels.json", errors);
+  CheckLevels(world.GetTemplates(), levels, segments, "levels.json", errors);
   EXPECT_TRUE(HasLine(errors, "levels.json: level 1 segment 1: template check/badturns: turn index 11 is outside its "
                               "route of 11 points for exit Straight"));
   EXPECT_TRUE(HasLine(errors, "levels.json: level 2 segment 1: template check/noexit has no exit anchor for Straight "

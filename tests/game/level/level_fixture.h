@@ -20,7 +20,7 @@ struct LevelFixture : GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     world->GetRandom().Seed(7);
-    curbside::RegisterLevelComponents();
+    curbside::RegisterLevelComponents(world->Components());
     gm = &scene().CreateObject("GameManager").AddComponent<curbside::GameManager>();
     car = &scene().CreateObject("Car").AddComponent<curbside::CarController>();
   }

@@ -35,8 +35,8 @@ TEST_F(RouteJoin, TurnIndicesAreOffsetByThePointsBeforeThemAndPointsAreShifted) 
   second.turnsStraight = {3, 5};
   second.normalX = -40;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/first", first)),
-                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/second", second))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/first", first)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define(world->GetTemplates(), "test/second", second))};
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(Build(0));
@@ -59,7 +59,7 @@ TEST_F(RouteJoin, VehicleWaitsATenthOfASecondForItsRoute) {
   test_templates::Segment s;
   s.pickUp = true;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/one", s))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/one", s))};
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(level->GenerateSegment(0));
@@ -76,8 +76,8 @@ TEST_F(RouteJoin, FirstSegmentWithoutItsExitUsesTheStraightExit) {
   start.pickUp = true;  // only a straight exit
   test_templates::Segment next;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/straightonly", start), Direction::Left),
-                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/next", next))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/straightonly", start), Direction::Left),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define(world->GetTemplates(), "test/next", next))};
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(Build(0)) << level->LastError();
@@ -89,8 +89,8 @@ TEST_F(RouteJoin, TurnListsAreReadCrosswiseForLeftAndRight) {
   s.turnsStraight = {1};
   s.turnsLeft = {2};
   s.turnsRight = {3};
-  test_templates::Define("test/lists", s);
-  auto* copy = engine::Templates::Instantiate(scene(), "test/lists");
+  test_templates::Define(world->GetTemplates(), "test/lists", s);
+  auto* copy = world->GetTemplates().Instantiate(scene(), "test/lists");
   auto* m = copy->GetComponent<MainSegmentControl>();
   m->SetEnd(Direction::Left);
   EXPECT_EQ(m->GetTurnCoordinates(), std::vector<int>{3});
@@ -108,8 +108,8 @@ TEST_F(RouteJoin, MissingEntryAnchorStopsTheBuildAndLeavesNothing) {
   test_templates::Segment broken;
   broken.entry = false;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/start", start)),
-                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/noentry", broken))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/start", start)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define(world->GetTemplates(), "test/noentry", broken))};
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   engine::LogCapture log;
@@ -129,8 +129,8 @@ TEST_F(RouteJoin, ResetMapDestroysTheCopiesAndCancelsThePendingRoute) {
   test_templates::Segment s;
   s.pickUp = true;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/a", s)),
-                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define("test/b", test_templates::Segment{}))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/a", s)),
+                   Use(SegmentType::Connecting_01_Straight_NO_LRS, test_templates::Define(world->GetTemplates(), "test/b", test_templates::Segment{}))};
   levels.levelInfos = {info};
   MakeDirector(levels, segments);
   ASSERT_TRUE(level->GenerateSegment(0));
@@ -149,7 +149,7 @@ TEST_F(RouteJoin, ResetMapDestroysTheCopiesAndCancelsThePendingRoute) {
 TEST_F(RouteJoin, LevelFaultsAreReportedWithFileLevelAndSegment) {
   test_templates::Segment s;
   s.pickUp = true;
-  engine::Templates::Define("test/nocontrol", {{"name", "Bare"}});
+  world->GetTemplates().Define("test/nocontrol", {{"name", "Bare"}});
   LevelInfo missing;
   SegmentInfo absent;
   absent.segmentType = SegmentType::MainSegement_21;
@@ -178,7 +178,7 @@ TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel
   test_templates::Segment s;
   s.pickUp = true;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/only", s))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/only", s))};
   LevelInfo broken;
   broken.segments = info.segments;
   broken.problems = {"levels.json: level 2 segment 0: unknown template X"};
@@ -215,7 +215,7 @@ TEST_F(RouteJoin, StartBuildsThePlayersLevelOnItsFirstFrame) {
   test_templates::Segment s;
   s.pickUp = true;
   LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define("test/start2", s))};
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/start2", s))};
   levels.levelInfos = {info, info};
   MakeDirector(levels, segments);
   level->initOnStart = true;

@@ -53,7 +53,7 @@ struct Segment {
 };
 
 // Registers `name` and returns it.
-inline std::string Define(const std::string& name, const Segment& s) {
+inline std::string Define(engine::Templates& templates, const std::string& name, const Segment& s) {
   json pts = json::array();
   for (int i = 0; i < s.points; ++i)
     pts.push_back({s.normalX, 0.0f, s.length * static_cast<float>(i) / static_cast<float>(s.points - 1)});
@@ -92,7 +92,7 @@ inline std::string Define(const std::string& name, const Segment& s) {
                                                                          {{"type", "Polyline"}, {"points", pts}},
                                                                          {{"type", "PathID"}, {"Line", "@Paths/Path_0"}},
                                                                      })}}})}}})}};
-  engine::Templates::Define(name, tree);
+  templates.Define(name, tree);
   return name;
 }
 

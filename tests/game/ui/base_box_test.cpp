@@ -22,10 +22,10 @@ struct BaseBoxTest : GameFixture {
   int a = 1, b = 2, c = 3;
   void SetUp() override {
     GameFixture::SetUp();
-    engine::ComponentRegistry::Register("TestBoxCell", [](const nlohmann::json&, engine::TemplateContext&) {
+    world->Components().Register("TestBoxCell", [](const nlohmann::json&, engine::TemplateContext&) {
       return std::make_unique<Cell>();
     });
-    engine::Templates::Define("test/BoxCell", nlohmann::json::parse(R"({"name": "Cell", "components": [{"type": "TestBoxCell"}]})"));
+    world->GetTemplates().Define("test/BoxCell", nlohmann::json::parse(R"({"name": "Cell", "components": [{"type": "TestBoxCell"}]})"));
     box = &scene().CreateObject("Box").AddComponent<Box>();
     box->itemTemplate = "test/BoxCell";
     box->findExistData = true;

@@ -47,10 +47,10 @@ struct GameUITest : GameFixture {
   GameUI* ui = nullptr;
   void SetUp() override {
     GameFixture::SetUp();
-    engine::RegisterUiComponents();
+    engine::RegisterUiComponents(world->Components());
     engine::TweenManager::Of(scene());
-    auto reg = [](const char* type, auto make) {
-      engine::ComponentRegistry::Register(type, [make](const nlohmann::json& f, engine::TemplateContext& ctx) {
+    auto reg = [this](const char* type, auto make) {
+      world->Components().Register(type, [make](const nlohmann::json& f, engine::TemplateContext& ctx) {
         auto s = make();
         auto* raw = s.get();
         ctx.AfterBuild([raw, f, &ctx] { raw->holder = ctx.ResolveOptional(f, "holder"); });
@@ -62,7 +62,7 @@ struct GameUITest : GameFixture {
     reg("TestPopup3", [] { return std::make_unique<Popup<3>>(); });
     reg("SlowHide", [] { return std::make_unique<SlowHide>(); });
     for (const char* n : {"TestPopup1", "TestPopup2", "TestPopup3", "SlowHide"})
-      engine::Templates::Define(std::string("GameUI/") + n, nlohmann::json::parse(std::string(R"({"name": ")") + n +
+      world->GetTemplates().Define(std::string("GameUI/") + n, nlohmann::json::parse(std::string(R"({"name": ")") + n +
           R"(", "components": [{"type": "RectTransform", "stretch": true}, {"type": ")" + n + R"(", "holder": "@Holder"}],
               "children": [{"name": "Holder", "active": false, "components": [{"type": "RectTransform", "stretch": true},
                                                                                 {"type": "Image"}]}]})"));
@@ -135,7 +135,7 @@ TEST_F(GameUITest, DestroyOnHideScreensComeBackFreshAndHideAllEmptiesTheStack) {
 }
 
 TEST_F(GameUITest, ThePoolReusesCopiesAndAReleaseDisposesOfTheWholePool) {
-  engine::Templates::Define("GameUI/TestCell", nlohmann::json::parse(R"({"name": "TestCell", "components": [{"type": "RectTransform"}]})"));
+  world->GetTemplates().Define("GameUI/TestCell", nlohmann::json::parse(R"({"name": "TestCell", "components": [{"type": "RectTransform"}]})"));
   auto& pool = ObjectPool::Of(*world);
   auto* a = pool.Get("GameUI/TestCell", &ui->transform());
   auto* b = pool.Get("GameUI/TestCell", &ui->transform());

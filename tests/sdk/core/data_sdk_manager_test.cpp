@@ -129,7 +129,7 @@ TEST_F(DataSdkManagerTest, PropertiesWithoutAnInstanceAnswerTheDefaults) {
 }
 
 TEST_F(DataSdkManagerTest, LiteSplashOverlayComesFromTheTemplateNamedInTheSettings) {
-  engine::Templates::Define("test/lite_splash", {{"name", "LiteSplash"}});
+  world->GetTemplates().Define("test/lite_splash", {{"name", "LiteSplash"}});
   auto data = std::make_unique<DataSdkManager>();
   data->sdkSettings.SPLASH_LOADING_LITE_TEMPLATE = "test/lite_splash";
   auto& object = scene().CreateObject("sdk");
@@ -139,5 +139,4 @@ TEST_F(DataSdkManagerTest, LiteSplashOverlayComesFromTheTemplateNamedInTheSettin
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->Name(), "LiteSplash");
   EXPECT_EQ(overlay->transform().Parent(), &object.transform());
-  engine::Templates::ClearCache();
 }
