@@ -1,11 +1,22 @@
 # The tests that play many levels or render many frames. Without timings from an earlier run ctest
 # starts tests in the order they were found, so on two cores a run would end waiting for whichever
-# long test came last: these start first. Under the sanitizers on two cores they take minutes, not
-# seconds, so they get more time than the usual limit. A name that no longer exists is ignored.
+# long test came last: these start first (in this order). Under the sanitizers on two cores they
+# take minutes, not seconds, so they get more time than the usual limit, carry the label "long"
+# (ctest -L long, ctest -LE long) and run once, where every other test runs twice.
+#
+# The list cannot go stale: tests/long_tests_check.cmake, which ctest reads after discovering the
+# tests, stops the run naming every entry here that no test program holds any more. A renamed long
+# test is renamed here too.
 set(curbside_long_tests
-  DeliverySceneTest.TheBotDeliversEveryShippedLevelToItsEnd
-  RecklessBot.CrashesContinuesAndStillWinsALevel
   GoldenScreens.FixedSeedFramesOfBothViewsLookAsStored
+  AdWindow.AFullScreenAdTakesEveryTouchUntilItsCloseButtonCloses
+  AdWindow.ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity
+  AdWindow.WithTheBotDrivingAFullScreenAdClosesByItself
+  DeliverySceneTest.TheBotDeliversEveryShippedLevelToItsEnd
+  RenderSettings.PrefsAndTheGpuChooseTheScaleAndTheSmoothing
+  WindowLoop.KeepsAtMostTwoFramesOnTheGpu
+  RecklessBot.CrashesContinuesAndStillWinsALevel
+  WindowRun.ScreenshotOfTheGameSceneShowsTheStreetTheCarAndStatusText
   GameSceneTest.AutoplayDrivesEveryShippedLevelToItsFirstHalt
   HeadlessRun.SeededAutoplayRunsAreDeterministic
   HeadlessRun.AutoplayWinsTheFirstFiveLevelsWithTheirDeliveriesInOrder
@@ -16,8 +27,3 @@ set(curbside_long_tests
   ScreensTest.EveryRewardedOfferAnswersEveryAdOutcome
   HazardSceneTest.ThreeContinuesInARowDoNotSpeedUpTheWalkers
   HeadlessRun.StartingAtALevelKeepsTheSavedLevelUntilAWin)
-set(curbside_cost 1000)
-foreach(test IN LISTS curbside_long_tests)
-  set_tests_properties(${test} PROPERTIES COST ${curbside_cost} TIMEOUT 400)
-  math(EXPR curbside_cost "${curbside_cost} - 10")
-endforeach()
