@@ -159,6 +159,9 @@ TEST_F(HazardSceneTest, AHitDuringAnAlertFreezesTheLampsAndNoTrainFollows) {
   while (!spawner->TrainPending()) world->StepFrames(1);
   world->StepSeconds(0.3);
   bool l = spawner->TrainSignalLightLeft->ActiveSelf(), r = spawner->TrainSignalLightRight->ActiveSelf();
+  // The lamps take turns while they blink; both dark would mean no alert ran, and their freeze below
+  // would prove nothing (the blinking ends with both dark).
+  ASSERT_NE(l, r) << "the lamps were not blinking when the hit came";
   Deliver(first->gameObject(), HitByCar(first->transform().Position()));
   EXPECT_TRUE(spawner->IsStopped());
   world->StepSeconds(20);

@@ -88,7 +88,11 @@ TEST_F(OutcomeTest, RestartRebuildsTheSameLevelRaisesRestartTwiceAndSavesNothing
   EXPECT_EQ(gm->GetPlayerData().currentLevel, 5);
   EXPECT_EQ(level->BuiltLevel(), 4);
   EXPECT_EQ(gm->GetCurrentGameState(), GameStates::Start);
-  EXPECT_FALSE(std::filesystem::exists(dir / "save.json"));
+  // After the writer's queue has reached the disk: a save handed over would be there.
+  EXPECT_EQ(SavedLevel(), -1) << "the restart saved";
+  // And one is, when it is asked for: the folder looked at is the one the game saves into.
+  ASSERT_TRUE(gm->SaveData());
+  EXPECT_EQ(SavedLevel(), 5);
 }
 
 TEST_F(OutcomeTest, ACheckpointIndicatorCountsOnceSpinsEveryPassAndShrinksAway) {
