@@ -1,9 +1,10 @@
 #pragma once
 // A world: the clock, the scene it drives and the services its components reach through it (the
 // event bus, the random source, input, the data folder, physics, the registry behind the game's
-// instance lookups, the component types its templates name and the templates it has read). A test, the headless loop and the window loop each own one; Step() is
-// one frame. Nothing here is process-wide: two worlds in one process never see each other's
-// events, draws, input, files or objects. Components reach their world through GetWorld().
+// instance lookups, the component types its templates name and the templates it has read). A
+// test, the headless loop and the window loop each own one; Step() is one frame. Nothing here is
+// process-wide: two worlds in one process never see each other's events, draws, input, files,
+// objects, component types or templates. Components reach their world through GetWorld().
 // Main thread only.
 #include "engine/core/clock.h"
 #include "engine/core/random.h"
