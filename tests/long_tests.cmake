@@ -1,4 +1,4 @@
-# The tests that play many levels or render many frames. Without timings from an earlier run ctest
+# The tests that play many levels, render many frames or try many inputs. Without timings from an earlier run ctest
 # starts tests in the order they were found, so on two cores a run would end waiting for whichever
 # long test came last: these start first (in this order). Under the sanitizers on two cores they
 # take minutes, not seconds, so they get more time than the usual limit, carry the label "long"
@@ -13,6 +13,8 @@ set(curbside_long_tests
   AdWindow.ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity
   AdWindow.WithTheBotDrivingAFullScreenAdClosesByItself
   DeliverySceneTest.TheBotDeliversEveryShippedLevelToItsEnd
+  JsonFileStore.NeverWritesAFileItsReaderWouldRefuse
+  ShippedLevels.EveryRouteRunsOnRoadFromStartToEnd
   RenderSettings.PrefsAndTheGpuChooseTheScaleAndTheSmoothing
   WindowLoop.KeepsAtMostTwoFramesOnTheGpu
   RecklessBot.CrashesContinuesAndStillWinsALevel
