@@ -79,8 +79,15 @@ bool GameSession::Init(std::string& error) {
     return false;
   }
 
+  // A second game on the same folder would write over this one's save: it stops here instead.
+  std::string busy;
+  _folderLock = engine::FolderLock::Acquire(dir, busy);
+  if (!_folderLock) {
+    error = busy + "; close the other game or start this one with --data-dir FOLDER";
+    return false;
+  }
   _world = std::make_unique<engine::World>();
-  _world->OpenData(dir);
+  _world->OpenData(dir, /*exclusive=*/true);
   _world->GetRandom().Seed(_options.seed);
   if (!_options.trace.empty()) {
     _trace = std::make_unique<TraceWriter>(_options.trace, *_world);

@@ -5,6 +5,8 @@
 #include "app/lib/trace_writer.h"
 #include "engine/scene/world.h"
 
+#include "engine/store/folder_lock.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +62,8 @@ class GameSession {
   void TraceAds();
   void HoldGameUnderFullScreenAd();
   AppOptions _options;
+  // Held for as long as the world writes into the folder: declared first, let go last.
+  std::unique_ptr<engine::FolderLock> _folderLock;
   std::unique_ptr<engine::World> _world;
   std::unique_ptr<TraceWriter> _trace;
   bool _quit = false;

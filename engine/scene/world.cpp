@@ -20,8 +20,8 @@ World::~World() {
   _physics.reset();
 }
 
-DataFolder& World::OpenData(const std::filesystem::path& dir) {
-  _data = DataFolder::Open(dir);
+DataFolder& World::OpenData(const std::filesystem::path& dir, bool exclusive) {
+  _data = DataFolder::Open(dir, exclusive);
   return *_data;
 }
 

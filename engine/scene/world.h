@@ -48,7 +48,8 @@ class World {
 
   // Opens (creating if needed) the folder this world saves into and loads its files; replaces the
   // one opened before. Whoever makes the world opens it: the app's session or a test fixture.
-  DataFolder& OpenData(const std::filesystem::path& dir);
+  // `exclusive`: the caller holds the folder's FolderLock (see DataFolder::Open).
+  DataFolder& OpenData(const std::filesystem::path& dir, bool exclusive = false);
   void CloseData();
   // The open data folder; throws when none was opened.
   DataFolder& Data();

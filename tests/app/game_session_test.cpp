@@ -151,6 +151,28 @@ TEST(GameSessionPlatform, APauseSavesTheRecordAndTheDeviceCarriesTheBuildsFacts)
 // The data folder taken away mid-run (a file left in its place refuses writes even to root): the
 // per-frame writes of the preferences report it once, not once a frame, and once the folder is
 // back the values kept in memory reach it within a few seconds.
+// Two games on one data folder would overwrite each other's save: the second says so and stops;
+// once the first has gone, a game starts there again.
+TEST(GameSessionData, ASecondGameOnTheSameFolderIsRefused) {
+  TempDir dir;
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = (dir / "data").string();
+  std::string error;
+  {
+    GameSession first(o);
+    ASSERT_TRUE(first.Init(error)) << error;
+    GameSession second(o);
+    EXPECT_FALSE(second.Init(error));
+    EXPECT_NE(error.find("another game is using the data folder"), std::string::npos) << error;
+    EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+    first.Quit();
+  }
+  GameSession again(o);
+  EXPECT_TRUE(again.Init(error)) << error;
+  again.Quit();
+}
+
 TEST(GameSessionData, AFolderThatRefusesWritesIsReportedOnceAndWrittenOnceItIsBack) {
   TempDir dir;
   AppOptions o;
