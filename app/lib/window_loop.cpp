@@ -11,6 +11,7 @@
 #include "sdk/core/sdk_canvas.h"
 #include "sdk/mediation/local_mediation_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -53,8 +54,28 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   engine::Log::Info("Window: {} on the {} video driver", renderer.Description(), window->VideoDriver());
   if (session.World().HasData()) {
     const auto& prefs = session.World().Data().Prefs();
-    if (float scale = prefs.GetFloat("RenderScale", 0.0f); scale > 0.0f) renderer.SetRenderScale(scale);
-    if (int smooth = prefs.GetInt("SmoothEdges", -1); smooth >= 0) renderer.SetSmoothEdges(smooth != 0);
+    // A value out of range is said, with what is used instead: a player who edited the file should
+    // learn why the picture is not what they asked for.
+    if (prefs.HasKey("RenderScale")) {
+      float scale = prefs.GetFloat("RenderScale", 0.0f);
+      if (!(scale > 0.0f)) {
+        engine::Log::Error("Window: \"RenderScale\" {} is not from 0.25 to 1; the GPU's choice is used", scale);
+      } else {
+        float used = std::clamp(scale, 0.25f, 1.0f);
+        if (used != scale)
+          engine::Log::Error("Window: \"RenderScale\" {} is not from 0.25 to 1; using {}", scale, used);
+        renderer.SetRenderScale(used);
+      }
+    }
+    if (prefs.HasKey("SmoothEdges")) {
+      int smooth = prefs.GetInt("SmoothEdges", -1);
+      if (smooth < 0) {
+        engine::Log::Error("Window: \"SmoothEdges\" {} is not 0 or 1; the GPU's choice is used", smooth);
+      } else {
+        if (smooth > 1) engine::Log::Error("Window: \"SmoothEdges\" {} is not 0 or 1; using 1", smooth);
+        renderer.SetSmoothEdges(smooth != 0);
+      }
+    }
   }
   // The GL driver keeps process-lifetime memory in its globals; keeping its libraries mapped to
   // the end lets the leak checker tell that apart from ours.

@@ -552,6 +552,11 @@ TEST(RenderSettings, PrefsAndTheGpuChooseTheScaleAndTheSmoothing) {
       {R"({"RenderScale": 0.5})", 720, 1280, "3D picture at 0.5 of the screen's resolution, edges smoothed"},
       {"{}", 720, 1280, "3D picture at 0.4375 of the screen's resolution, edges smoothed", true},
       {"{}", 180, 320, "3D picture at 1 of the screen's resolution, edges smoothed", true},
+      // Out of range: said, and what is used instead.
+      {R"({"RenderScale": 3, "SmoothEdges": 0})", 720, 1280, "\"RenderScale\" 3 is not from 0.25 to 1; using 1"},
+      {R"({"RenderScale": 0.1, "SmoothEdges": 0})", 720, 1280, "3D picture at 0.25 of the screen's resolution"},
+      {R"({"SmoothEdges": 7, "RenderScale": 0.5})", 720, 1280, "\"SmoothEdges\" 7 is not 0 or 1; using 1"},
+      {R"({"RenderScale": -2})", 720, 1280, "\"RenderScale\" -2 is not from 0.25 to 1; the GPU's choice is used"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefs);
