@@ -292,7 +292,6 @@ void LocalMediationService::ShowFullScreen(MediationFormat format, const std::st
   if (!failure.empty()) {
     ++_stats.displayFailed;
     MediationAdInfo info = Info(id);
-    ++_stats.clicks;
     lock.unlock();
     Deliver(0, [id, failure, info](const MediationCallbacks& c) {
       if (c.onDisplayFailed) c.onDisplayFailed(id, {failure, 0}, info);
@@ -366,14 +365,17 @@ void LocalMediationService::CreateView(MediationFormat format, const std::string
     MediationCallbacks callbacks;
     MediationAdInfo info;
     std::string failure;
+    bool paid = false;
     {
       std::lock_guard inner(_mutex);
       auto it = _views.find({Key(format), id});
       if (it == _views.end() || it->second.generation != generation) return;
       it->second.loaded = fills;
+      // A view pays per impression, as real mediation does: when it is on screen, not when it loads.
+      paid = fills && it->second.shown;
       if (fills) {
         ++_stats.loaded;
-        ++_stats.revenue;
+        if (paid) ++_stats.revenue;
       } else {
         ++_stats.loadFailed;
       }
@@ -384,7 +386,7 @@ void LocalMediationService::CreateView(MediationFormat format, const std::string
     }
     if (fills) {
       if (callbacks.onLoaded) callbacks.onLoaded(id, info);
-      if (callbacks.onRevenuePaid) callbacks.onRevenuePaid(id, info);
+      if (paid && callbacks.onRevenuePaid) callbacks.onRevenuePaid(id, info);
     } else if (callbacks.onLoadFailed) {
       callbacks.onLoadFailed(id, {failure, latency * 1000.0});
     }
@@ -420,9 +422,20 @@ void LocalMediationService::CreateMRec(const std::string& id, float x, float y) 
 }
 
 void LocalMediationService::SetViewShown(MediationFormat format, const std::string& id, bool shown) {
-  std::lock_guard lock(_mutex);
+  std::unique_lock lock(_mutex);
   auto it = _views.find({Key(format), id});
-  if (it != _views.end() && it->second.created) it->second.shown = shown;
+  if (it == _views.end() || !it->second.created) return;
+  // A loaded view coming on screen is an impression, and pays; a view still loading pays when its
+  // load lands while it is shown.
+  bool appears = shown && !it->second.shown && it->second.loaded;
+  it->second.shown = shown;
+  if (!appears) return;
+  ++_stats.revenue;
+  MediationAdInfo info = Info(id);
+  lock.unlock();
+  Deliver(0, [id, info](const MediationCallbacks& c) {
+    if (c.onRevenuePaid) c.onRevenuePaid(id, info);
+  }, format);
 }
 
 void LocalMediationService::DestroyView(MediationFormat format, const std::string& id) {

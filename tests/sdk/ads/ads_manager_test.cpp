@@ -303,6 +303,31 @@ TEST_F(AdsManagerTest, RevenueBelowZeroIsLoggedAndNotSentAndZeroIsSent) {
   EXPECT_EQ(RevenueRecords(*this), 1);
 }
 
+// Banners and MRECs pay per impression, as real mediation does: nothing for a view that loaded
+// and was never shown, once when it appears (even when its load lands after the show), and again
+// each time it comes back on screen.
+TEST_F(AdsManagerTest, ViewsPayWhenTheyAppearNeverForOneThatWasNeverShown) {
+  StartAds();
+  AdsManager::LoadMRec("mrec");
+  world->StepSeconds(2);
+  ASSERT_TRUE(Max().GetMRecByName("mrec")->IsReadyToShow());
+  EXPECT_EQ(mediation->GetStats().revenue, 0) << "a view that never appeared paid";
+  EXPECT_EQ(RevenueRecords(*this), 0);
+  AdsManager::ShowMRec("level_win", "mrec");
+  world->StepFrames(3);
+  EXPECT_EQ(mediation->GetStats().revenue, 1);
+  AdsManager::HideMRec("mrec");
+  world->StepFrames(2);
+  AdsManager::ShowMRec("level_win", "mrec");
+  world->StepFrames(3);
+  EXPECT_EQ(mediation->GetStats().revenue, 2);
+  // Shown before its load lands: it pays when it appears.
+  AdsManager::ShowBanner("ingame", "banner");
+  world->StepSeconds(2);
+  EXPECT_EQ(mediation->GetStats().revenue, 3);
+  EXPECT_EQ(RevenueRecords(*this), 3);
+}
+
 TEST_F(AdsManagerTest, WithTrackingOffNoAdEventsAreSent) {
   auto s = AdsSettings();
   s.AD_TRACKING_DEFAULT = false;
