@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,42 @@ TEST(WindowLoop, KeepsAtMostTwoFramesOnTheGpu) {
   })) << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
   session.Quit();
   EXPECT_LE(mostBehind, 1) << "frames queued on the GPU behind the one just finished";
+}
+
+// The real-time loop (no screenshot: paced by the clock, not stepped by fixed time). One frame that
+// stalls (a long disk write, the machine busy) must not be followed by a burst of frames to catch
+// up: the frames after it keep the target spacing, and the game steps one long frame, not many.
+TEST(WindowLoop, AStalledFrameIsNotFollowedByARushToCatchUp) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Tavrix::ResetSdkStatics();
+  TempDir dir;
+  AppOptions o;
+  o.dataDir = (dir / "data").string();
+  o.frames = 100;
+  o.width = 180;
+  o.height = 320;
+  GameSession session(o);
+  std::string error;
+  ASSERT_TRUE(session.Init(error)) << error;
+  using clock = std::chrono::steady_clock;
+  std::vector<clock::time_point> starts;
+  ASSERT_TRUE(RunWindowLoop(session, error, [&](engine::Window&, int64_t n) {
+    starts.push_back(clock::now());
+    if (n == 50) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  })) << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
+  session.Quit();
+  ASSERT_EQ(starts.size(), 100u);
+  // Frame 51 starts after the stall. A loop that caught up would run the 18 frames the stall
+  // "owed" back to back; a slow frame under load may be followed by one quick one, never a run.
+  int run = 0, longest = 0;
+  for (size_t i = 52; i < starts.size(); ++i) {
+    bool quick = std::chrono::duration<double>(starts[i] - starts[i - 1]).count() < 0.005;
+    run = quick ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 5) << "frames rushed after the stall";
+  // A control that the stall happened where it was put.
+  EXPECT_GE(std::chrono::duration<double>(starts[51] - starts[50]).count(), 0.3);
 }
 
 // ---- the player's path, driven by SDL mouse events only --------------------------------------
