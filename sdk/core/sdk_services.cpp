@@ -33,8 +33,9 @@ SdkServices SdkServices::Local(const SdkSettings& settings, const std::filesyste
                                                            settings.LOCAL_REMOTE_CONFIG_FAIL);
   SdkServices services;
   services.consent = std::make_shared<LocalConsentService>(settings.LOCAL_CONSENT_DELAY);
-  services.analytics = std::make_shared<LocalAnalyticsService>(log, remote, settings.LOCAL_ANALYTICS_READY_DELAY,
-                                                               settings.LOCAL_ANALYTICS_FAIL);
+  services.analytics = std::make_shared<LocalAnalyticsService>(
+      log, remote, settings.LOCAL_ANALYTICS_READY_DELAY, settings.LOCAL_ANALYTICS_FAIL,
+      AnalyticsLimits::LoadFromResources(), dataFolder / LocalAnalyticsService::kNamesFile);
   services.attribution = std::make_shared<LocalAttributionService>(log, settings.LOCAL_ATTRIBUTION_START_DELAY,
                                                                    settings.LOCAL_ATTRIBUTION_FAIL);
   return services;

@@ -18,7 +18,9 @@ struct SdkServices {
   std::shared_ptr<IAttributionService> attribution;
 
   // Local back-ends configured by the LOCAL_* settings: events and records go to
-  // `dataFolder`/LOCAL_EVENT_LOG_FILE, remote values come from LOCAL_REMOTE_CONFIG_SOURCE.
+  // `dataFolder`/LOCAL_EVENT_LOG_FILE, remote values come from LOCAL_REMOTE_CONFIG_SOURCE; the analytics
+  // back-end holds events to assets/sdk/analytics_limits.json and keeps the installation's names in
+  // `dataFolder`/analytics_names.json.
   static SdkServices Local(const SdkSettings& settings, const std::filesystem::path& dataFolder);
 };
 
