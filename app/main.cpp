@@ -1,6 +1,7 @@
 // build/curbside: the game in a window, or headless with --headless.
 #include "app/lib/app_options.h"
 #include "app/lib/bench_run.h"
+#include "app/lib/check_levels.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
 #include "engine/resources/resources.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const auto& options = *parsed.options;
+  if (options.checkLevels) return curbside::RunCheckLevels(options.checkLevelsDir);
   if (const auto& problem = engine::Resources::Problem(); !problem.empty()) {
     std::fprintf(stderr, "curbside: %s\n", problem.c_str());
     return 1;

@@ -33,6 +33,10 @@ ParseResult ParseAppOptions(int argc, char** argv) {
       ->expected(0, 1)
       ->check(CLI::IsMember({"", "careful", "reckless"}));
   app.add_flag("--bench", o.bench, "Measure level builds and simulated frames, print the results and exit");
+  app.add_option("--check-levels", o.checkLevelsDir,
+                 "Check the levels, segments, cities, catalogues, templates and SDK settings of an assets folder "
+                 "(no value: the game's own), print every problem and exit (1 on any)")
+      ->expected(0, 1);
   app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
   ParseResult r;
@@ -40,6 +44,7 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     app.parse(argc, argv);
     o.autoplay = app.count("--autoplay") > 0;
     o.reckless = autoplay == "reckless";
+    o.checkLevels = app.count("--check-levels") > 0;
   } catch (const CLI::CallForHelp&) {
     r.exitCode = 0;
     r.message = app.help();

@@ -17,6 +17,8 @@ struct AppOptions {
   bool autoplay = false;
   bool reckless = false;  // --autoplay reckless: the bot that never waits for hazards
   bool bench = false;
+  bool checkLevels = false;  // --check-levels [DIR]: check the data and exit
+  std::string checkLevelsDir;  // empty: the game's own assets
   int width = 720, height = 1280;
 };
 

@@ -152,4 +152,22 @@ void CheckLevels(engine::Templates& templates, LevelData& levels, const SegmentD
   }
 }
 
+void CheckCities(const DataMap& cities, const LevelData& levels, const std::string& citiesFile,
+                 const std::string& levelsFile, std::vector<std::string>& errors) {
+  const int count = levels.Count();
+  for (size_t i = 0; i < cities.dataCities.size(); ++i) {
+    const City& c = cities.dataCities[i];
+    if (c.startLevel < 0 || c.endLevel < c.startLevel)
+      errors.push_back(fmt::format("{}: city {}: level indices {}-{} are an empty or negative range", citiesFile, i,
+                                   c.startLevel, c.endLevel));
+    else if (c.endLevel >= count)
+      errors.push_back(fmt::format("{}: city {}: level indices {}-{} run past the {} levels of {} (indices 0-{})",
+                                   citiesFile, i, c.startLevel, c.endLevel, count, levelsFile, count - 1));
+  }
+  // A level outside every city has no map page and no base reward.
+  for (int number = 1; number <= count; ++number)
+    if (cities.CityIndexForLevel(number) < 0)
+      errors.push_back(fmt::format("{}: level {}: no city covers it", citiesFile, number));
+}
+
 }  // namespace curbside

@@ -7,6 +7,7 @@
 // problem is added to its level's `problems` and to `errors` as
 // "<file>: level <number> segment <index>: <what>". The templates are read through `templates` (the
 // game world's, so each file is read once) and measured in a scratch world of the check's own.
+#include "game/level/city_data.h"
 #include "game/level/level_data.h"
 #include "game/level/segment_data.h"
 
@@ -21,5 +22,11 @@ namespace curbside {
 
 void CheckLevels(engine::Templates& templates, LevelData& levels, const SegmentData& segments, const std::string& file,
                  std::vector<std::string>& errors);
+
+// Checks the cities against the levels: every city's range lies inside the levels file (first <=
+// last, both 0-based indices below the level count) and every level has a city to be shown in.
+// Adds "<citiesFile>: city <index>: <what>" and "<citiesFile>: level <number>: <what>" to `errors`.
+void CheckCities(const DataMap& cities, const LevelData& levels, const std::string& citiesFile,
+                 const std::string& levelsFile, std::vector<std::string>& errors);
 
 }  // namespace curbside
