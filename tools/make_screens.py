@@ -100,6 +100,15 @@ CASH_HOLDER_TOP, CASH_HOLDER_HEIGHT = 150, 72
 POPUP_CONTENT = (720, 760)
 
 
+# The start screen's box: the money counter and the settings button stay above it, the in-game
+# banner's room below it; its content (level panel, level bar, a row of side buttons) needs this
+# height and is scaled down where the collapsible banner leaves less. The garage and map buttons
+# slide up by 2.8 times their height (ui_manager.cpp), from out of view to their row.
+START_KEEP_TOP, START_KEEP_BOTTOM = CASH_HOLDER_TOP + CASH_HOLDER_HEIGHT + 12, 128
+START_CONTENT_HEIGHT = 350
+SIDE_SLIDE_UP = round(2.8 * 110)
+
+
 MAX_CHECKPOINTS = 8
 
 
@@ -162,26 +171,41 @@ def ui_manager():
              comps=[image(GREEN, "ellipse", raycast=False)], children=[label("Sign", "$", 40, box=(56, 56))]),
         node("CheckpointDest", anchor=(0.5, 0.68), size=(10, 10), pos=(900, 0)),
     ])
-    start = node("Start", stretch=True, children=[
+    # The settings button shows only on the start screen: with the collapsible banner up at the top
+    # it moves down just out of its half.
+    setting = next(c for c in hud["children"] if c["name"] == "Setting")
+    setting["components"].append({"type": "MrecLayoutAdjuster", "contentSize": [0, 0], "clear": "collapsible_shown"})
+    # The tap-to-play shade and instruction cover the whole screen; the start screen's level panel,
+    # level bar and side buttons sit in a box that stays below the money counter and the settings
+    # button and above the in-game banner's room along the bottom edge, and keeps to the other half
+    # while the collapsible banner pops up over the start screen (its buttons stay in reach).
+    tap = node("TapToPlay", stretch=True, children=[
         node("BackGroundTapToPlay", stretch=True, active=False, comps=[image([0, 0, 0, 0.18], raycast=False)]),
-        node("LevelPanel", anchor=(0.5, 0.71), size=(380, 76), active=False,
+        node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
+             comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),
+    ])
+    start_box = {"type": "MrecLayoutAdjuster", "contentSize": [0, START_CONTENT_HEIGHT], "clear": "collapsible_shown",
+                 "whileActive": "LevelPanel", "keepFree": [0, START_KEEP_BOTTOM, 0, START_KEEP_TOP]}
+    # The three side buttons rest in one row along the box's lower edge, out of view below it
+    # (garage, map) or beside it (perspective) until they slide in.
+    row_y = 70
+    start = node("Start", stretch=True, comps=[start_box], children=[
+        node("LevelPanel", anchor=(0.5, 1), size=(380, 76), pos=(0, -50), active=False,
              comps=[image(DARK, "rounded", radius=38), group(0)],
              children=[label("CountryName", "", 40, box=(380, 76))]),
-        node("LevelProgress", anchor=(0.5, 0.63), size=(640, 90), active=False, comps=[group(0)], children=[
+        node("LevelProgress", anchor=(0.5, 1), size=(640, 90), pos=(0, -160), active=False, comps=[group(0)], children=[
             flag("CurrentFlag", (40, 0), (0, 0.5)),
             node("LevelBarHolder", size=(460, 70)),
             flag("NextFlag", (-40, 0), (1, 0.5)),
         ]),
-        node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
-             comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),
-        # The garage and map buttons rest above the in-game banner along the bottom edge.
-        node("SkinMenuRoot", anchor=(0, 0), size=(10, 10), pos=(100, -110)),
-        node("MapRoot", anchor=(1, 0), size=(10, 10), pos=(-100, -110)),
-        node("PerspectiveRoot", anchor=(1, 0.5), size=(10, 10), pos=(20, -20)),
-        button("SkinMenu", "GARAGE", [0.55, 0.35, 0.85, 1], size=(150, 110), anchor=(0, 0), pos=(100, -110),
+        node("SkinMenuRoot", anchor=(0, 0), size=(10, 10), pos=(100, row_y - SIDE_SLIDE_UP)),
+        node("MapRoot", anchor=(0.5, 0), size=(10, 10), pos=(0, row_y - SIDE_SLIDE_UP)),
+        node("PerspectiveRoot", anchor=(1, 0), size=(10, 10), pos=(20, row_y)),
+        button("SkinMenu", "GARAGE", [0.55, 0.35, 0.85, 1], size=(150, 110), anchor=(0, 0),
+               pos=(100, row_y - SIDE_SLIDE_UP), caption_size=30),
+        button("Map", "MAP", [0.2, 0.65, 0.6, 1], size=(110, 110), anchor=(0.5, 0), pos=(0, row_y - SIDE_SLIDE_UP),
                caption_size=30),
-        button("Map", "MAP", [0.2, 0.65, 0.6, 1], size=(110, 110), anchor=(1, 0), pos=(-100, -110), caption_size=30),
-        button("Perspective", "VIEW", [0.2, 0.45, 0.85, 1], size=(150, 90), anchor=(1, 0.5), pos=(20, -20),
+        button("Perspective", "VIEW", [0.2, 0.45, 0.85, 1], size=(150, 90), anchor=(1, 0), pos=(20, row_y),
                caption_size=30, extra=[], children=[]),
     ])
     # The perspective button's pivot is at its left edge so its hidden place is just off the right.
@@ -247,8 +271,8 @@ def ui_manager():
     ])
     refs = {
         "holder": "@Holder",
-        "backGroundTapToPlay": "@Holder/Start/BackGroundTapToPlay",
-        "instructionText": "@Holder/Start/InstructionText",
+        "backGroundTapToPlay": "@Holder/TapToPlay/BackGroundTapToPlay",
+        "instructionText": "@Holder/TapToPlay/InstructionText",
         "skinMenu": "@Holder/Start/SkinMenu", "map": "@Holder/Start/Map", "perspective": "@Holder/Start/Perspective",
         "skinMenuRoot": "@Holder/Start/SkinMenuRoot", "mapRoot": "@Holder/Start/MapRoot",
         "perspectiveRoot": "@Holder/Start/PerspectiveRoot",
@@ -282,7 +306,7 @@ def ui_manager():
         "itemCash": "@Holder/Hud/CashIcon",
     }
     root = node("UIManager", stretch=True, comps=[dict({"type": "UIManager"}, **refs)],
-                children=[node("Holder", stretch=True, active=False, children=[hud, start, extra, over])])
+                children=[node("Holder", stretch=True, active=False, children=[hud, tap, start, extra, over])])
     return root
 
 

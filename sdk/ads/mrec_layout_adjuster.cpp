@@ -19,6 +19,13 @@ namespace Tavrix {
 
 void MrecLayoutAdjuster::Awake() {
   if (!_rectBoxContent) _rectBoxContent = gameObject().GetComponent<engine::RectTransform>();
+  if (!_clearWhileActivePath.empty()) {
+    auto* part = transform().Find(_clearWhileActivePath);
+    if (part) _clearWhileActive = &part->gameObject();
+    else
+      TavrixLogger::LogError("MrecLayoutAdjuster: no part \"" + _clearWhileActivePath + "\" below " +
+                             gameObject().Name() + "; the box keeps clear whenever the collapsible banner shows");
+  }
   if (!_rectBoxContent) return;
   _anchorMinOrg = _anchorMinBase = _rectBoxContent->anchorMin;
   _anchorMaxOrg = _anchorMaxBase = _rectBoxContent->anchorMax;
@@ -67,7 +74,16 @@ void MrecLayoutAdjuster::Adjust() {
   }
   keep = glm::max(keep, _keepFree * canvas->ScaleFactor());
   const float marginPx = _margin * canvas->ScaleFactor();
-  if (!DataSdkManager::IsRemoveBanner()) {
+  const bool adsOn = !DataSdkManager::IsRemoveBanner();
+  if (adsOn && _clear == Clear::CollapsibleShown) {
+    auto* ads = AdsManager::Instance();
+    const BannerCollapsiable* banner = ads ? ads->GetBannerCollapsible() : nullptr;
+    if (banner && banner->IsShowing() && (!_clearWhileActive || _clearWhileActive->ActiveInHierarchy())) {
+      // Its backdrop is the half screen on its side; its MREC and close button lie inside it.
+      float& side = banner->BackdropOnTop() ? keep.w : keep.y;
+      side = std::max(side, screen.y / 2 + marginPx);
+    }
+  } else if (adsOn) {
     const bool collapsible = _clear == Clear::Collapsible && BannerCollapsiable::IsActive();
     const std::string name = collapsible ? DataSdkManager::IaaSettings::BannerCollAdName() : std::string();
     AbstractBanner* unit = AdsManager::GetMRecByName(name);
@@ -83,10 +99,27 @@ void MrecLayoutAdjuster::Adjust() {
       side = std::max(side, reserve);
     }
   }
-  anchorMin.x = std::max(anchorMin.x, keep.x / screen.x);
-  anchorMin.y = std::max(anchorMin.y, keep.y / screen.y);
-  anchorMax.x = std::max(anchorMin.x, std::min(anchorMax.x, 1 - keep.z / screen.x));
-  anchorMax.y = std::max(anchorMin.y, std::min(anchorMax.y, 1 - keep.w / screen.y));
+  const glm::vec2 lo(keep.x / screen.x, keep.y / screen.y);
+  const glm::vec2 hi = glm::max(lo, glm::vec2(1 - keep.z / screen.x, 1 - keep.w / screen.y));
+  const glm::vec2 canvasSize = canvas->CanvasSize();
+  for (int axis = 0; axis < 2; ++axis) {
+    if (anchorMin[axis] != anchorMax[axis]) {
+      anchorMin[axis] = std::max(anchorMin[axis], lo[axis]);
+      anchorMax[axis] = std::max(anchorMin[axis], std::min(anchorMax[axis], hi[axis]));
+      continue;
+    }
+    // An element pinned to a point moves its point just as far as it must to lie in the room: a
+    // button pinned below the top edge goes down under an ad at the top, and stays where it is
+    // when the ad and the safe area leave it room.
+    const float extent = canvasSize[axis];
+    if (extent <= 0) continue;
+    const float size = box->sizeDelta[axis], at = anchorMin[axis] * extent + box->AnchoredPosition()[axis];
+    const float low = at - box->pivot[axis] * size, high = low + size;
+    float shift = 0;
+    if (high > hi[axis] * extent) shift = hi[axis] * extent - high;
+    if (low + shift < lo[axis] * extent) shift = lo[axis] * extent - low;
+    anchorMin[axis] = anchorMax[axis] = anchorMin[axis] + shift / extent;
+  }
   box->anchorMin = anchorMin;
   box->anchorMax = anchorMax;
 
@@ -112,19 +145,25 @@ void MrecLayoutAdjuster::RegisterComponent(engine::ComponentRegistry& registry) 
                                          (*it)[0].is_number() && (*it)[1].is_number())
       content = {(*it)[0].get<float>(), (*it)[1].get<float>()};
     std::string clear = f.value("clear", std::string("mrec"));
-    if (clear != "mrec" && clear != "collapsible")
-      TavrixLogger::LogError("MrecLayoutAdjuster: \"clear\" is \"" + clear + "\"; \"mrec\" or \"collapsible\" expected, using \"mrec\"");
+    if (clear != "mrec" && clear != "collapsible" && clear != "collapsible_shown")
+      TavrixLogger::LogError("MrecLayoutAdjuster: \"clear\" is \"" + clear +
+                             "\"; \"mrec\", \"collapsible\" or \"collapsible_shown\" expected, using \"mrec\"");
+    std::string whileActive;
+    if (auto it = f.find("whileActive"); it != f.end() && it->is_string()) whileActive = it->get<std::string>();
     const float margin = f.value("margin", 16.0f);
     glm::vec4 keepFree(0);
     if (auto it = f.find("keepFree"); it != f.end() && it->is_array() && it->size() == 4)
       for (int i = 0; i < 4; ++i)
         if ((*it)[static_cast<size_t>(i)].is_number()) keepFree[i] = (*it)[static_cast<size_t>(i)].get<float>();
     const float leftBottom = f.value("minAnchorLeftBottom", -1.0f), rightTop = f.value("minAnchorRightTop", 0.9f);
-    const Clear what = clear == "collapsible" ? Clear::Collapsible : Clear::Mrec;
-    return engine::ComponentRegistry::Maker([content, what, margin, keepFree, leftBottom, rightTop] {
+    const Clear what = clear == "collapsible"         ? Clear::Collapsible
+                       : clear == "collapsible_shown" ? Clear::CollapsibleShown
+                                                      : Clear::Mrec;
+    return engine::ComponentRegistry::Maker([content, what, whileActive, margin, keepFree, leftBottom, rightTop] {
       auto c = std::make_unique<MrecLayoutAdjuster>();
       c->SetContentSize(content);
       c->SetClear(what);
+      c->SetClearWhileActive(whileActive);
       c->SetMargin(margin);
       c->SetKeepFree(keepFree);
       c->SetMinAnchors(leftBottom, rightTop);

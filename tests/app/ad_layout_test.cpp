@@ -4,8 +4,11 @@
 // popups over them with their MREC), on phones of 9:16 and 9:19.5 and tablets of 3:4 at several
 // densities, with and without a notch. Each button a tap would press must lie inside the safe area
 // and meet no ad where the local mediation service and the collapsible banner draw them; the
-// continue offer's parts must not overlap one another.
+// continue offer's parts must not overlap one another, nor the start screen's buttons one another
+// or its level bar and panel. The start screen with the collapsible banner up is walked with the
+// banner's unit at the bottom (as shipped) and at the top.
 #include "app/lib/game_session.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -20,10 +23,14 @@
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -59,6 +66,14 @@ const Screen kScreens[] = {
 };
 
 enum class Ad { None, Banner, Mrec, Collapsible };
+
+// What the start screen shows that a button there must not cover, nor the other buttons.
+const std::vector<std::string> kStartScreenParts = {
+    "UIManager/Holder/Start/SkinMenu",     "UIManager/Holder/Start/Map",       "UIManager/Holder/Start/Perspective",
+    "UIManager/Holder/Hud/Setting",        "UIManager/Holder/Start/LevelPanel", "UIManager/Holder/Start/LevelProgress",
+    "UIManager/Holder/Hud/CashHolder",     "UIManager/Holder/Hud/TopMenu",
+};
+const std::vector<std::string> kStartScreenButtons = {"SkinMenu", "Map", "Perspective", "Setting"};
 
 struct AdLayoutWalk : ::testing::Test {
   TempDir dir;
@@ -164,7 +179,8 @@ struct AdLayoutWalk : ::testing::Test {
 
   // Checks the state on every screen, at three moments a third of a second apart (the buttons
   // pulse). `expected` buttons must be among those found; `ad` must be on screen.
-  void Check(const std::string& state, Ad ad, std::vector<std::string> expected, bool continueOffer = false) {
+  void Check(const std::string& state, Ad ad, std::vector<std::string> expected, bool continueOffer = false,
+             const std::vector<std::string>& apart = {}) {
     SCOPED_TRACE(state);
     for (int moment = 0; moment < 3; ++moment) {
       for (const auto& s : kScreens) {
@@ -197,6 +213,7 @@ struct AdLayoutWalk : ::testing::Test {
                                            << adBox.Text();
         }
         if (continueOffer) CheckContinuePartsApart();
+        if (!apart.empty()) CheckPartsApart(apart);
       }
       UseScreen(kScreens[0]);
       Seconds(0.33);
@@ -220,6 +237,74 @@ struct AdLayoutWalk : ::testing::Test {
         EXPECT_FALSE(parts[i].second.Meets(parts[j].second))
             << parts[i].first << " at " << parts[i].second.Text() << " overlaps " << parts[j].first << " at "
             << parts[j].second.Text();
+  }
+  // The parts at `paths` that are up and drawn overlap none of the others.
+  void CheckPartsApart(const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, Box>> parts;
+    for (auto& path : paths) {
+      auto* t = canvas->transform().Find(path);
+      ASSERT_NE(t, nullptr) << path;
+      auto* rt = t->gameObject().GetComponent<engine::RectTransform>();
+      if (!rt || !t->gameObject().ActiveInHierarchy()) continue;
+      Box box = PixelBox(*rt);
+      if (box.x1 - box.x0 >= 1 && box.y1 - box.y0 >= 1) parts.push_back({path, box});
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(parts[i].second.Meets(parts[j].second))
+            << parts[i].first << " at " << parts[i].second.Text() << " overlaps " << parts[j].first << " at "
+            << parts[j].second.Text();
+  }
+  // Where the start screen's buttons are drawn now on the first screen, by path.
+  std::map<std::string, Box> StartButtonsNow() {
+    UseScreen(kScreens[0]);
+    session->Step(1.0 / 60.0);
+    canvas->Layout();
+    std::map<std::string, Box> out;
+    for (auto& [path, box] : Buttons(kScreens[0])) out[path] = box;
+    return out;
+  }
+  // The start screen with the collapsible banner popping up over it: its buttons move into the
+  // half the banner leaves, apart from one another and from the level bar and panel, and go back
+  // to their places when it goes (closed on its button). Also for a level's start screen that
+  // opens while the banner is up: the side buttons slide in where it leaves room.
+  void WalkStartScreenWithTheCollapsibleBanner() {
+    hud->IsCanShowBanner = true;
+    hud->Init();
+    ASSERT_TRUE(WaitFor([&] { return ViewShown(false); }, 5)) << "no banner came";
+    Seconds(2);  // the side buttons slide in
+    Check("start screen with the banner", Ad::Banner, kStartScreenButtons, false, kStartScreenParts);
+    const auto before = StartButtonsNow();
+    ASSERT_EQ(before.size(), kStartScreenButtons.size());
+
+    Tavrix::AdsManager::BannerCollapsibleActive(0);
+    auto* collapsible = Tavrix::AdsManager::Instance()->GetBannerCollapsible();
+    ASSERT_TRUE(WaitFor([&] { return collapsible->IsShowing() && ViewShown(true); }, 2)) << "no collapsible banner came";
+    Check("start screen with the collapsible banner up", Ad::Collapsible, kStartScreenButtons, false, kStartScreenParts);
+
+    collapsible->HideAd();  // its close button
+    ASSERT_TRUE(WaitFor([&] { return ViewShown(false); }, 3)) << "no banner came back";
+    const auto after = StartButtonsNow();
+    for (auto& [path, box] : before) {
+      auto it = after.find(path);
+      ASSERT_NE(it, after.end()) << path << " is gone after the collapsible banner";
+      EXPECT_TRUE(it->second.Inside(box) && box.Inside(it->second))
+          << path << " was at " << box.Text() << " and is at " << it->second.Text();
+    }
+
+    // The next level's start screen comes up under the collapsible banner.
+    gm->ChangeStateRun();
+    Seconds(1.5);
+    gm->ChangeStateLose();
+    Seconds(1.0);
+    Tavrix::AdsManager::BannerCollapsibleActive(0);
+    ASSERT_TRUE(WaitFor([&] { return collapsible->IsShowing(); }, 2)) << "no collapsible banner came";
+    Press("UIManager/Holder/GameOver/Retry");
+    Seconds(1.6);  // the side buttons slide in (the perspective button in 1.5 s)
+    ASSERT_TRUE(collapsible->IsShowing());
+    Check("a level's start screen opening under the collapsible banner", Ad::Collapsible, kStartScreenButtons, false,
+          kStartScreenParts);
+    Tavrix::AdsManager::BannerCollapsibleDeactive();
   }
   template <class Popup>
   void CheckPopup(const std::string& state, Ad ad, std::vector<std::string> expected) {
@@ -252,7 +337,7 @@ TEST_F(AdLayoutWalk, NoButtonMeetsAnAdOrLeavesTheSafeAreaInAnyScreenStateAndTheC
   hud->Init();
   ASSERT_TRUE(WaitFor([&] { return ViewShown(false); }, 5)) << "no banner came";
   Seconds(2);  // the side buttons slide in
-  Check("start screen with the banner", Ad::Banner, {"SkinMenu", "Map", "Perspective", "Setting"});
+  Check("start screen with the banner", Ad::Banner, kStartScreenButtons, false, kStartScreenParts);
   CheckPopup<UIGarage>("garage over the banner", Ad::Banner, {"Back"});
   CheckPopup<UIMap>("map over the banner", Ad::Banner, {"Close"});
   CheckPopup<UISetting>("settings over the banner", Ad::Banner, {"Close"});
@@ -312,4 +397,47 @@ TEST_F(AdLayoutWalk, NoButtonMeetsAnAdOrLeavesTheSafeAreaInAnyScreenStateAndTheC
   gm->ChangeStateEnd();
   Seconds(4.5);
   Check("bonus win screen", Ad::Mrec, {"Next", "Earn2X"});
+}
+
+TEST_F(AdLayoutWalk, TheStartScreensButtonsKeepToTheHalfTheCollapsibleBannerLeavesAndComeBackWhenItGoes) {
+  WalkStartScreenWithTheCollapsibleBanner();
+}
+
+namespace {
+// The same game with the collapsible banner's unit (the first MREC) configured at the top.
+struct AdLayoutWalkCollapsibleOnTop : AdLayoutWalk {
+  TempDir assets;
+  std::filesystem::path shippedAssets;
+  void SetUp() override {
+    shippedAssets = engine::Resources::Root();
+    std::filesystem::copy(shippedAssets, assets.path(), std::filesystem::copy_options::recursive);
+    const auto settingsPath = assets / "sdk" / "settings.json";
+    std::ifstream in(settingsPath);
+    auto settings = nlohmann::json::parse(in);
+    in.close();
+    const std::string name = settings.at("BANNER_COLL_AD_NAME");
+    bool moved = false;
+    for (auto& unit : settings.at("APPLOVIN_AD_UNIT"))
+      if (unit.at("Name") == name) {
+        unit["Position"] = "Top";
+        moved = true;
+      }
+    ASSERT_TRUE(moved) << "no unit " << name;
+    std::ofstream(settingsPath, std::ios::trunc) << settings.dump(2);
+    engine::Resources::SetRoot(assets.path());
+    AdLayoutWalk::SetUp();
+  }
+  void TearDown() override {
+    AdLayoutWalk::TearDown();
+    engine::Resources::SetRoot(shippedAssets);
+  }
+};
+}  // namespace
+
+TEST_F(AdLayoutWalkCollapsibleOnTop, TheStartScreensButtonsKeepToTheHalfTheCollapsibleBannerLeavesAndComeBackWhenItGoes) {
+  Seconds(0.5);  // the SDK's components start
+  auto* collapsible = Tavrix::AdsManager::Instance()->GetBannerCollapsible();
+  ASSERT_NE(collapsible, nullptr);
+  ASSERT_TRUE(collapsible->BackdropOnTop()) << "the unit's position did not reach the collapsible banner";
+  WalkStartScreenWithTheCollapsibleBanner();
 }

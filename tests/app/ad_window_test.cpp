@@ -4,10 +4,13 @@
 // told the window's real size and density. The frames are kept in build/ad-window/ to look at.
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "engine/image/image.h"
 #include "engine/platform/window.h"
 #include "game/vehicle/car_controller.h"
 #include "sdk/ads/ads_manager.h"
+#include "sdk/ads/banner_collapsiable.h"
 #include "sdk/core/device.h"
 #include "sdk/core/screen_utils.h"
 #include "sdk/core/sdk_statics.h"
@@ -212,6 +215,54 @@ TEST(AdWindow, ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity) {
     auto px = shot->Pixel(p.x, p.y);
     EXPECT_EQ(Near(px, p.rgb), p.is) << p.what << " at (" << p.x << ", " << p.y << ") is " << Show(px)
                                      << "; density " << d << ", frame in " << png.string();
+  }
+}
+
+// The collapsible banner pops up over the start screen: the garage, map and perspective buttons
+// are drawn in the half it leaves, over the game and not under its backdrop.
+TEST(AdWindow, WithTheCollapsibleBannerUpTheStartScreensButtonsAreSeenInTheOtherHalf) {
+  const auto png = KeptFrame("start_screen_collapsible.png");
+  WindowRun run(330, png);
+  auto* collapsible = Tavrix::AdsManager::Instance()->GetBannerCollapsible();
+  ASSERT_NE(collapsible, nullptr);
+  struct Part {
+    const char* path;
+    glm::vec3 rgb;
+    glm::vec4 box{0};  // pixels: x0, y0, x1, y1
+  };
+  Part parts[] = {{"UIManager/Holder/Start/SkinMenu", {0.55f, 0.35f, 0.85f}},
+                  {"UIManager/Holder/Start/Map", {0.2f, 0.65f, 0.6f}},
+                  {"UIManager/Holder/Start/Perspective", {0.2f, 0.45f, 0.85f}}};
+  bool shown = false;
+  run.Run([&](engine::Window&, int64_t frame) {
+    // The side buttons have slid in by then.
+    if (frame == 200) Tavrix::AdsManager::BannerCollapsibleActive(0);
+    shown = collapsible->IsShowing();
+    auto* canvas = run.session->World().Get<engine::Canvas>();
+    if (!canvas || !shown) return;
+    for (auto& part : parts) {
+      auto* t = canvas->transform().Find(part.path);
+      auto* rt = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+      if (!rt) continue;
+      glm::vec2 a = canvas->CanvasToPixel(glm::vec2(rt->ToCanvas() * glm::vec3(rt->LocalMin(), 1)));
+      glm::vec2 b = canvas->CanvasToPixel(glm::vec2(rt->ToCanvas() * glm::vec3(rt->LocalMax(), 1)));
+      part.box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+  });
+  ASSERT_TRUE(shown) << "the collapsible banner is not up in the last frame";
+  auto shot = engine::ReadImageFile(png);
+  ASSERT_TRUE(shot);
+  const glm::vec4 backdrop = collapsible->BackdropRect({static_cast<float>(shot->width), static_cast<float>(shot->height)});
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.path);
+    ASSERT_GT(part.box.z - part.box.x, 20) << "not laid out";
+    EXPECT_TRUE(part.box.w <= backdrop.y || part.box.y >= backdrop.y + backdrop.w)
+        << "drawn at y " << part.box.y << " to " << part.box.w << ", the backdrop from " << backdrop.y;
+    // Inside its rounded edge, below its caption.
+    const int x = static_cast<int>(part.box.x + 14), y = static_cast<int>(part.box.w - 12);
+    auto px = shot->Pixel(x, y);
+    EXPECT_TRUE(Near(px, part.rgb, 10)) << "at (" << x << ", " << y << ") the frame is " << Show(px) << "; frame in "
+                                        << png.string();
   }
 }
 

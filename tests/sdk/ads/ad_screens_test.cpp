@@ -358,3 +358,70 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
     EXPECT_GE(box.Size().y + 0.01f, c.content.y);
   }
 }
+
+// A screen that stays up while the collapsible banner comes and goes (at 1080 x 1920, 1.5 px a
+// unit): its box keeps to the other half and 16 units only while the banner shows and the box's
+// own part is up, and returns when the banner goes; a button pinned 280 units below the top edge
+// stays put under a banner at the bottom and, under one at the top, moves down just out of it.
+TEST_F(AdScreensTest, ABoxKeepsToTheOtherHalfOnlyWhileTheCollapsibleBannerShowsAndAPinnedButtonMovesJustOutOfIt) {
+  constexpr float kMargin = 24.0f / 1920;
+  for (const char* position : {"Bottom", "TopRight"}) {
+    SCOPED_TRACE(position);
+    if (std::string(position) != "Bottom") Relaunch();
+    const bool top = std::string(position) != "Bottom";
+    auto settings = ScreenSettings();
+    settings.BANNER_COLL_ENABLE = true;
+    settings.BANNER_COLL_AD_NAME = "mrec";
+    for (auto& unit : settings.APPLOVIN_AD_UNIT)
+      if (unit["Name"] == "mrec") unit["Position"] = position;
+    StartAds(settings);
+    auto& canvasObject = scene().CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.SetScreenSize({1080, 1920});
+    auto& screen = scene().CreateObject("Screen", &canvasObject.transform());
+    screen.AddComponent<engine::RectTransform>().Stretch();
+    screen.SetActive(false);
+    auto& boxObject = scene().CreateObject("Box", &screen.transform());
+    auto& box = boxObject.AddComponent<engine::RectTransform>();
+    box.Stretch();
+    auto& part = scene().CreateObject("Part", &boxObject.transform());
+    part.AddComponent<engine::RectTransform>();
+    auto boxAdjuster = std::make_unique<MrecLayoutAdjuster>();
+    boxAdjuster->SetClear(MrecLayoutAdjuster::Clear::CollapsibleShown);
+    boxAdjuster->SetClearWhileActive("Part");
+    boxObject.AddComponent(std::move(boxAdjuster));
+    auto& buttonObject = scene().CreateObject("Button", &screen.transform());
+    auto& button = buttonObject.AddComponent<engine::RectTransform>();
+    button.anchorMin = button.anchorMax = {0, 1};
+    button.sizeDelta = {84, 84};
+    button.SetAnchoredPosition({66, -280});
+    auto buttonAdjuster = std::make_unique<MrecLayoutAdjuster>();
+    buttonAdjuster->SetClear(MrecLayoutAdjuster::Clear::CollapsibleShown);
+    buttonObject.AddComponent(std::move(buttonAdjuster));
+    screen.SetActive(true);
+    auto expect = [&](glm::vec2 boxMin, glm::vec2 boxMax, float buttonY, const char* when) {
+      SCOPED_TRACE(when);
+      world->StepFrames(1);
+      EXPECT_NEAR(box.anchorMin.y, boxMin.y, 1e-4f);
+      EXPECT_NEAR(box.anchorMax.y, boxMax.y, 1e-4f);
+      EXPECT_NEAR(box.anchorMin.x, boxMin.x, 1e-4f);
+      EXPECT_NEAR(box.anchorMax.x, boxMax.x, 1e-4f);
+      EXPECT_NEAR(button.anchorMin.y, buttonY, 1e-4f);
+      EXPECT_NEAR(button.anchorMax.y, buttonY, 1e-4f);
+      EXPECT_EQ(button.anchorMin.x, 0);
+    };
+    expect({0, 0}, {1, 1}, 1, "before the banner");
+    AdsManager::BannerCollapsibleActive(0);
+    auto& coll = *AdsManager::Instance()->GetBannerCollapsible();
+    ASSERT_TRUE(coll.IsShowing());
+    // Under a banner at the top, the button's upper edge (1280 - 280 + 42 units) goes to the room's.
+    const float pinnedUnder = 1 - (1280 - 280 + 42 - (0.5f - kMargin) * 1280) / 1280;
+    if (top) expect({0, 0}, {1, 0.5f - kMargin}, pinnedUnder, "banner up");
+    else expect({0, 0.5f + kMargin}, {1, 1}, 1, "banner up");
+    part.SetActive(false);
+    expect({0, 0}, {1, 1}, top ? pinnedUnder : 1, "banner up, the box's part down");
+    part.SetActive(true);
+    coll.HideAd();
+    expect({0, 0}, {1, 1}, 1, "banner closed");
+  }
+}
