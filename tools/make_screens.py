@@ -102,10 +102,12 @@ POPUP_CONTENT = (720, 760)
 
 # The start screen's box: the money counter and the settings button stay above it, the in-game
 # banner's room below it; its content (level panel, level bar, a row of side buttons) needs this
-# height and is scaled down where the collapsible banner leaves less. The garage and map buttons
+# height and is scaled down where the collapsible banner leaves less. The panel is narrow enough
+# and the bar low enough to stay clear of the mini-map (top right, 0.18 to 0.33 of the screen's
+# height from the top, from 0.765 of its width) at 9:16, 9:19.5 and 3:4, with the banner up too. The garage and map buttons
 # slide up by 2.8 times their height (ui_manager.cpp), from out of view to their row.
 START_KEEP_TOP, START_KEEP_BOTTOM = CASH_HOLDER_TOP + CASH_HOLDER_HEIGHT + 12, 128
-START_CONTENT_HEIGHT = 350
+START_CONTENT_HEIGHT = 465
 SIDE_SLIDE_UP = round(2.8 * 110)
 
 
@@ -190,10 +192,10 @@ def ui_manager():
     # (garage, map) or beside it (perspective) until they slide in.
     row_y = 70
     start = node("Start", stretch=True, comps=[start_box], children=[
-        node("LevelPanel", anchor=(0.5, 1), size=(380, 76), pos=(0, -50), active=False,
+        node("LevelPanel", anchor=(0.5, 1), size=(340, 76), pos=(0, -195), active=False,
              comps=[image(DARK, "rounded", radius=38), group(0)],
-             children=[label("CountryName", "", 40, box=(380, 76))]),
-        node("LevelProgress", anchor=(0.5, 1), size=(640, 90), pos=(0, -160), active=False, comps=[group(0)], children=[
+             children=[label("CountryName", "", 36, box=(340, 76))]),
+        node("LevelProgress", anchor=(0.5, 1), size=(640, 90), pos=(0, -283), active=False, comps=[group(0)], children=[
             flag("CurrentFlag", (40, 0), (0, 0.5)),
             node("LevelBarHolder", size=(460, 70)),
             flag("NextFlag", (-40, 0), (1, 0.5)),

@@ -9,6 +9,7 @@
 // banner's unit at the bottom (as shipped) and at the top.
 #include "app/lib/game_session.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/camera_view.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -238,9 +239,17 @@ struct AdLayoutWalk : ::testing::Test {
             << parts[i].first << " at " << parts[i].second.Text() << " overlaps " << parts[j].first << " at "
             << parts[j].second.Text();
   }
-  // The parts at `paths` that are up and drawn overlap none of the others.
+  // The parts at `paths` that are up and drawn, and the mini-map when it is up, overlap none of the
+  // others.
   void CheckPartsApart(const std::vector<std::string>& paths) {
     std::vector<std::pair<std::string, Box>> parts;
+    if (auto* cam = gm->miniMapCamera; cam && cam->ActiveInHierarchy())
+      if (auto* view = cam->GetComponent<engine::CameraView>()) {
+        const glm::vec2 screen(canvas->ScreenSize());
+        parts.push_back({"mini-map", {view->viewport.x * screen.x, view->viewport.y * screen.y,
+                                      (view->viewport.x + view->viewport.z) * screen.x,
+                                      (view->viewport.y + view->viewport.w) * screen.y}});
+      }
     for (auto& path : paths) {
       auto* t = canvas->transform().Find(path);
       ASSERT_NE(t, nullptr) << path;
@@ -271,6 +280,8 @@ struct AdLayoutWalk : ::testing::Test {
   void WalkStartScreenWithTheCollapsibleBanner() {
     hud->IsCanShowBanner = true;
     hud->Init();
+    ASSERT_TRUE(WaitFor([&] { return gm->miniMapCamera && gm->miniMapCamera->ActiveInHierarchy(); }, 2))
+        << "the driver's view shows no mini-map";
     ASSERT_TRUE(WaitFor([&] { return ViewShown(false); }, 5)) << "no banner came";
     Seconds(2);  // the side buttons slide in
     Check("start screen with the banner", Ad::Banner, kStartScreenButtons, false, kStartScreenParts);
