@@ -466,8 +466,7 @@ TEST(WindowPlayer, WithTheCollapsibleBannerUpGarageOpensTheGarageAndTheCloseButt
   ASSERT_TRUE(bannerUp) << "the collapsible banner never came up";
   EXPECT_TRUE(bannerClosed) << "the banner's close button did not close it";
   EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press beside the ad was taken as an ad click";
-  if (!covered.empty())
-    GTEST_SKIP() << "until the screens clear the collapsible banner: GARAGE is drawn under it at (" << coveredAt.x
-                 << ", " << coveredAt.y << ")";
+  EXPECT_TRUE(covered.empty()) << "GARAGE is drawn under the collapsible banner at (" << coveredAt.x << ", "
+                               << coveredAt.y << ")";
   EXPECT_TRUE(garageOpened) << "GARAGE did not open the garage with the collapsible banner up";
 }
