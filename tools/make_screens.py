@@ -184,7 +184,9 @@ def ui_manager():
     tap = node("TapToPlay", stretch=True, children=[
         node("BackGroundTapToPlay", stretch=True, active=False, comps=[image([0, 0, 0, 0.18], raycast=False)]),
         node("InstructionText", anchor=(0.5, 0.3), size=(640, 80), active=False,
-             comps=[text("HOLD TO DRIVE", 56, WHITE, "center", 3), group(0)]),
+             # Over the 3D picture, like CHECKPOINT!: the outline keeps it readable on a pale car or wall.
+             comps=[dict(text("HOLD TO DRIVE", 56, WHITE, "center", 3), outline=3, outlineColor=[0.08, 0.09, 0.12, 1]),
+                    group(0)]),
     ])
     start_box = {"type": "MrecLayoutAdjuster", "contentSize": [0, START_CONTENT_HEIGHT], "clear": "collapsible_shown",
                  "whileActive": "LevelPanel", "keepFree": [0, START_KEEP_BOTTOM, 0, START_KEEP_TOP]}
