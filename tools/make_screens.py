@@ -6,7 +6,9 @@
 
 Layouts are in units of the 720 x 1280 portrait reference canvas, y up. An element's "position"
 is its anchored position: the offset of its pivot from the point its anchors give in the parent.
-Screen code finds its parts by the paths named in its component ("@Holder/Hud/Money").
+A screen's component lists its parts once under "parts": each name the screen's class knows maps
+to an object path ("@Holder/Hud/Money") and the component type the part must carry, and a button
+part names the screen operation it calls ("onClick"); the game binds them and logs any mismatch.
 Buttons a test or the bot presses are named for what they do (Next, Retry, ContinueWheel...).
 """
 import sys
@@ -111,6 +113,37 @@ START_CONTENT_HEIGHT = 465
 SIDE_SLIDE_UP = round(2.8 * 110)
 
 
+def part(path, kind="Object", on_click=None):
+    """A screen part: the object at `path`, carrying a `kind` component ("Object": any object)."""
+    p = {"path": path, "type": kind}
+    if on_click:
+        p["onClick"] = on_click
+    return p
+
+
+# The mini-map camera's picture on screen (the game scene's MiniMapCamera viewport: x and y from the
+# top-left, width, height, as fractions of the screen); the HUD frames it.
+MINIMAP_VIEWPORT = (0.765, 0.18, 0.207, 0.15)
+
+
+def minimap_frame(thickness=4):
+    x, y, w, h = MINIMAP_VIEWPORT
+    colour = [1, 1, 1, 0.85]
+    t = thickness
+    edges = [
+        node("Top", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 0), size=(2 * t, t),
+             comps=[image(colour, raycast=False)]),
+        node("Bottom", anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 1), size=(2 * t, t),
+             comps=[image(colour, raycast=False)]),
+        node("Left", anchor=(0, 0), anchor_max=(0, 1), pivot=(1, 0.5), size=(t, 0),
+             comps=[image(colour, raycast=False)]),
+        node("Right", anchor=(1, 0), anchor_max=(1, 1), pivot=(0, 0.5), size=(t, 0),
+             comps=[image(colour, raycast=False)]),
+    ]
+    return node("MiniMap", anchor=(x, round(1 - y - h, 4)), anchor_max=(round(x + w, 4), round(1 - y, 4)),
+                size=(0, 0), active=False, children=edges)
+
+
 MAX_CHECKPOINTS = 8
 
 
@@ -172,6 +205,7 @@ def ui_manager():
         node("CashIcon", anchor=(0, 0), size=(56, 56), active=False,
              comps=[image(GREEN, "ellipse", raycast=False)], children=[label("Sign", "$", 40, box=(56, 56))]),
         node("CheckpointDest", anchor=(0.5, 0.68), size=(10, 10), pos=(900, 0)),
+        minimap_frame(),
     ])
     # The settings button shows only on the start screen: with the collapsible banner up at the top
     # it moves down just out of its half.
@@ -273,28 +307,41 @@ def ui_manager():
         button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -80), active=False, pulse=True),
         button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -290), active=False, pulse=True),
     ])
+    hud_parts = {
+        "holder": part("@Holder"),
+        "backGroundTapToPlay": part("@Holder/TapToPlay/BackGroundTapToPlay"),
+        "instructionText": part("@Holder/TapToPlay/InstructionText"),
+        "skinMenu": part("@Holder/Start/SkinMenu", on_click="OpenGarage"),
+        "map": part("@Holder/Start/Map", on_click="OpenMap"),
+        "perspective": part("@Holder/Start/Perspective", on_click="ChangePerspective"),
+        "skinMenuRoot": part("@Holder/Start/SkinMenuRoot"), "mapRoot": part("@Holder/Start/MapRoot"),
+        "perspectiveRoot": part("@Holder/Start/PerspectiveRoot"),
+        "tfPosUp": part("@Holder/Hud/PosUp"), "tfPosDown": part("@Holder/Hud/PosDown"),
+        "topMenu": part("@Holder/Hud/TopMenu"), "cashHolder": part("@Holder/Hud/CashHolder"),
+        "setting": part("@Holder/Hud/Setting", on_click="OpenSetting"),
+        "checkpoint": part("@Holder/Hud/Checkpoint"), "money": part("@Holder/Hud/CashHolder/Money", "Text"),
+        "checkpointHolders": {"paths": ["@Holder/Hud/Checkpoint/Row%d" % n for n in range(MAX_CHECKPOINTS + 1)],
+                              "type": "Object"},
+        "currentLevel": part("@Holder/Hud/TopMenu/Current/CurrentLevel", "Text"),
+        "nextLevel": part("@Holder/Hud/TopMenu/Next/NextLevel", "Text"),
+        "levelProgress": part("@Holder/Start/LevelProgress"),
+        "currentFlag": part("@Holder/Start/LevelProgress/CurrentFlag", "Image"),
+        "nextFlag": part("@Holder/Start/LevelProgress/NextFlag", "Image"),
+        "levelBarHolder": part("@Holder/Start/LevelProgress/LevelBarHolder"),
+        "levelPanel": part("@Holder/Start/LevelPanel"),
+        "levelPanelCountryName": part("@Holder/Start/LevelPanel/CountryName", "Text"),
+        "checkpointText": part("@Holder/Hud/CheckpointText"), "checkpointRoot": part("@Holder/Hud/CheckpointRoot"),
+        "checkpointDest": part("@Holder/Hud/CheckpointDest"),
+        "objMiniMap": part("@Holder/Hud/MiniMap"),
+        "itemCash": part("@Holder/Hud/CashIcon"),
+        "extraPassenger": part("@Holder/ExtraPassenger"), "extraPassengerHolder": part("@Holder/ExtraPassenger/Card"),
+        "extraPassengerReward": part("@Holder/ExtraPassenger/Card/Reward", "Text"),
+        "acceptExtraPassenger": part("@Holder/ExtraPassenger/Card/Accept", on_click="AcceptExtraPassenger"),
+        "denyExtraPassenger": part("@Holder/ExtraPassenger/Card/Deny", on_click="DenyExtraPassenger"),
+    }
     refs = {
-        "holder": "@Holder",
-        "backGroundTapToPlay": "@Holder/TapToPlay/BackGroundTapToPlay",
-        "instructionText": "@Holder/TapToPlay/InstructionText",
-        "skinMenu": "@Holder/Start/SkinMenu", "map": "@Holder/Start/Map", "perspective": "@Holder/Start/Perspective",
-        "skinMenuRoot": "@Holder/Start/SkinMenuRoot", "mapRoot": "@Holder/Start/MapRoot",
-        "perspectiveRoot": "@Holder/Start/PerspectiveRoot",
-        "tfPosUp": "@Holder/Hud/PosUp", "tfPosDown": "@Holder/Hud/PosDown",
-        "topMenu": "@Holder/Hud/TopMenu", "cashHolder": "@Holder/Hud/CashHolder", "setting": "@Holder/Hud/Setting",
-        "checkpoint": "@Holder/Hud/Checkpoint", "money": "@Holder/Hud/CashHolder/Money",
-        "checkpointHolders": ["@Holder/Hud/Checkpoint/Row%d" % n for n in range(MAX_CHECKPOINTS + 1)],
-        "currentLevel": "@Holder/Hud/TopMenu/Current/CurrentLevel", "nextLevel": "@Holder/Hud/TopMenu/Next/NextLevel",
-        "levelProgress": "@Holder/Start/LevelProgress",
-        "currentFlag": "@Holder/Start/LevelProgress/CurrentFlag", "nextFlag": "@Holder/Start/LevelProgress/NextFlag",
-        "levelBarHolder": "@Holder/Start/LevelProgress/LevelBarHolder", "levelBarTemplate": "GameUI/LevelBarCell",
-        "levelPanel": "@Holder/Start/LevelPanel", "levelPanelCountryName": "@Holder/Start/LevelPanel/CountryName",
-        "checkpointText": "@Holder/Hud/CheckpointText", "checkpointRoot": "@Holder/Hud/CheckpointRoot",
-        "checkpointDest": "@Holder/Hud/CheckpointDest",
-        "extraPassenger": "@Holder/ExtraPassenger", "extraPassengerHolder": "@Holder/ExtraPassenger/Card",
-        "extraPassengerReward": "@Holder/ExtraPassenger/Card/Reward",
-        "acceptExtraPassenger": "@Holder/ExtraPassenger/Card/Accept",
-        "denyExtraPassenger": "@Holder/ExtraPassenger/Card/Deny",
+        "parts": hud_parts,
+        "levelBarTemplate": "GameUI/LevelBarCell",
         "gameOverCanvas": "@Holder/GameOver", "gameOverCanvasCanvasGroup": "@Holder/GameOver",
         "levelEndText": "@Holder/GameOver/TitlePlate/Title", "cashEarnedPanel": "@Holder/GameOver/CashEarned",
         "retryButton": "@Holder/GameOver/Retry", "bgTextLose": "@Holder/GameOver/BgTextLose",
@@ -307,22 +354,22 @@ def ui_manager():
         "percentageCarUnlock": "@Holder/GameOver/VideoCarUnlock/Percentage",
         "cashEarn": "@Holder/GameOver/CashEarned/CashEarn", "cashOffer": "@Holder/GameOver/Earn2X/CashOffer",
         "progressCarUnlock": "@Holder/GameOver/VideoCarUnlock/Progress",
-        "itemCash": "@Holder/Hud/CashIcon",
     }
     root = node("UIManager", stretch=True, comps=[dict({"type": "UIManager"}, **refs)],
                 children=[node("Holder", stretch=True, active=False, children=[hud, tap, start, extra, over])])
     return root
 
 
-def simple_screen(cls, title, extra_children=(), close="Close", behind=False, fields=None):
+def simple_screen(cls, title, extra_children=(), close="Close", behind=False, parts=None):
     kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.94]),
             label("Title", title, 56, pos=(0, 300), box=(640, 90))] + list(extra_children)
     if close:
         kids.append(button(close, close.upper(), BLUE, size=(300, 100), pos=(0, -300)))
-    comp = {"type": cls, "holder": "@Holder"}
+    screen_parts = {"holder": part("@Holder")}
     if close:
-        comp["close"] = "@Holder/Panel/" + close
-    comp.update(fields or {})
+        screen_parts["close"] = part("@Holder/Panel/" + close, "Button", "Hide")
+    screen_parts.update(parts or {})
+    comp = {"type": cls, "parts": screen_parts}
     # These show over the start screen's banner or the win screen's MREC.
     panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
     return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
@@ -332,8 +379,9 @@ def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
     out["templates/GameUI/LevelBarCell.json"] = node("LevelBarCell", size=(30, 30),
                                                       comps=[image(WHITE, "rounded", raycast=False, radius=8)])
-    note = node("UINotification", stretch=True, comps=[{"type": "UINotification", "holder": "@Holder",
-                                                         "message": "@Holder/Toast/Message"}],
+    note = node("UINotification", stretch=True,
+                comps=[{"type": "UINotification", "parts": {"holder": part("@Holder"),
+                                                            "message": part("@Holder/Toast/Message", "Text")}}],
                 children=[node("Holder", stretch=True, active=False, children=[
                     node("Toast", anchor=(0.5, 0.62), size=(640, 150), comps=[image(DARK, "rounded", radius=30, raycast=False)],
                          children=[label("Message", "", 32, box=(600, 140))])])])
@@ -351,22 +399,24 @@ def files():
         "UIBoxNoticeBonusLevel", "BONUS LEVEL!",
         [label("Info", "Collect every banknote on the road.", 34, box=(640, 60)),
          button("Skip", "SKIP", [0.4, 0.42, 0.5, 1], size=(300, 100), pos=(0, -170))],
-        close="Play", fields={"skip": "@Holder/Panel/Skip"})
-    spinner = node("UIWaiting", stretch=True, comps=[{"type": "UIWaiting", "holder": "@Holder",
-                                                      "spin": "@Holder/Spinner", "spinSpeed": 100}],
+        close="Play", parts={"skip": part("@Holder/Panel/Skip", "Button", "Close")})
+    spinner = node("UIWaiting", stretch=True,
+                   comps=[{"type": "UIWaiting", "parts": {"holder": part("@Holder"), "spin": part("@Holder/Spinner")},
+                           "spinSpeed": 100}],
                    children=[node("Holder", stretch=True, active=False, children=[
                        node("Blocker", stretch=True, comps=[image([0, 0, 0, 0.4])]),
                        node("Spinner", size=(120, 120), comps=[image(WHITE, "ring", raycast=False, thickness=14,
                                                                       fill="radial", fillAmount=0.75)])])])
     out["templates/GameUI/UIWaiting.json"] = spinner
-    fader = node("UIFaderScreens", stretch=True, comps=[{"type": "UIFaderScreens", "holder": "@Holder"}],
+    fader = node("UIFaderScreens", stretch=True, comps=[{"type": "UIFaderScreens", "parts": {"holder": part("@Holder")}}],
                  children=[node("Holder", stretch=True, active=False, comps=[
                      image([0, 0, 0, 1], raycast=False), group(0),
                      {"type": "UiAnimator", "triggers": {"fade": {"property": "alpha", "from": 1, "to": 0,
                                                                   "seconds": 0.5}}}])])
     out["templates/GameUI/UIFaderScreens.json"] = fader
     for cls in ("UIGamePlay", "UIInGame"):
-        out["templates/GameUI/%s.json" % cls] = node(cls, stretch=True, comps=[{"type": cls, "holder": "@Holder"}],
+        out["templates/GameUI/%s.json" % cls] = node(cls, stretch=True,
+                                                     comps=[{"type": cls, "parts": {"holder": part("@Holder")}}],
                                                      children=[node("Holder", stretch=True, active=False)])
     return out
 

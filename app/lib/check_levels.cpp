@@ -17,7 +17,7 @@
 #include "game/level/level_check.h"
 #include "game/level/level_data.h"
 #include "game/level/segment_data.h"
-#include "game/ui/ui_element.h"
+#include "game/ui/screen_components.h"
 #include "game/vehicle/vehicle_components.h"
 #include "sdk/ads/ads_module.h"
 #include "sdk/analytics/analytics_limits.h"

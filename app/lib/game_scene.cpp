@@ -16,6 +16,7 @@
 #include "game/level/level_controller.h"
 #include "game/ui/game_sounds.h"
 #include "game/ui/game_ui.h"
+#include "game/ui/screen_components.h"
 #include "game/ui/ui_element.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/auto_pilot.h"

@@ -1,17 +1,34 @@
 #include "game/ui/ui_element.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/templates.h"
 #include "engine/scene/world.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/screen_binder.h"
 #include "game/ui/game_ui.h"
 
 #include <algorithm>
 
 namespace curbside {
 
+void UIElement::TakeParts(std::string templateName, nlohmann::json parts, engine::GameObject& root) {
+  _templateParts = TemplateParts{std::move(templateName), std::move(parts), root.GetHandle()};
+}
+
+void UIElement::DeclareParts(engine::ScreenBinder& binder) {
+  binder.Part("holder", holder, engine::ScreenBinder::Need::Optional);
+  binder.Operation("Hide", [this] { Hide(); });
+}
+
 void UIElement::Awake() {
+  if (_templateParts) {
+    TemplateParts parts = std::move(*_templateParts);
+    _templateParts.reset();
+    engine::ScreenBinder binder(parts.templateName);
+    DeclareParts(binder);
+    if (auto* root = parts.root.Get()) binder.Bind(parts.parts, *root);
+    _bindErrors = binder.Errors();
+  }
   auto pending = std::move(bindings);
   bindings.clear();
   for (auto& bind : pending) bind();
@@ -48,25 +65,6 @@ void UIElement::Hide() {
   } else if (holder) {
     holder->SetActive(false);
   }
-}
-
-void UIFaderScreens::Show() {
-  UIElement::Show();
-  auto& ui = GameUI::Of(GetWorld());
-  ui.Submit(*this);
-  ui.ShowOnTop(*this);
-  if (auto* animator = gameObject().GetComponentInChildren<engine::UiAnimator>(true)) animator->SetTrigger(Fade);
-}
-
-void UIWaiting::Setup(float timeAutoHide) {
-  if (timeAutoHide > 0) Invoke([this] { Hide(); }, timeAutoHide);
-}
-
-void UIWaiting::Update() {
-  if (!_spinTransform) return;
-  glm::vec3 e = _spinTransform->transform().LocalEulerAngles();
-  e.z -= _spinSpeed * static_cast<float>(GetWorld().GetClock().DeltaTime());
-  _spinTransform->transform().SetLocalEulerAngles(e);
 }
 
 }  // namespace curbside

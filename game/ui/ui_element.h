@@ -3,17 +3,24 @@
 // with Show() and Hide(), which keep GameUI's stack and its dimming panel right. A derived Show or
 // Hide must call the base one (a Hide always ends in UIElement::Hide, or HideAll cannot empty the
 // stack). Every screen class names itself (ClassName) for its template "GameUI/" + class name.
-// Main thread only.
+//
+// A screen's template lists its parts once ("parts", engine/ui/screen_binder.h); the class declares
+// once, in DeclareParts, the fields they go to and the operations its buttons may call, and the
+// parts are bound when the screen wakes. Main thread only.
+#include "engine/core/handle.h"
 #include "engine/scene/component.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
-class ComponentRegistry;
 class GameObject;
-}
+class ScreenBinder;
+}  // namespace engine
 
 namespace curbside {
 
@@ -35,74 +42,32 @@ class UIElement : public engine::Component {
   virtual void Hide();
   // Shown: in GameUI's stack.
   bool IsShown() const;
-  // Run first thing on wake: a template wires its references to other objects' components here,
-  // since those components are attached only after the template's objects all exist.
+
+  // The screen's factory hands over its template's "parts" (null: none) and the instance's root;
+  // they are bound when the screen wakes. `templateName` names the screen in every error.
+  void TakeParts(std::string templateName, nlohmann::json parts, engine::GameObject& root);
+  // What binding the parts logged (empty for a screen made without a template).
+  const std::vector<std::string>& BindErrors() const { return _bindErrors; }
+
+  // Run on wake, after the parts are bound: the references a template wires by hand to other
+  // objects' components.
   std::vector<std::function<void()>> bindings;
 
  protected:
+  // The parts this class takes and the operations its buttons may name, said once. A derived
+  // class calls its base's first: this one takes the optional "holder" and offers "Hide".
+  virtual void DeclareParts(engine::ScreenBinder& binder);
   void Awake() override;
   void OnDestroy() override;
-};
-
-// The three minimal screens nothing in the game opens yet.
-class UIFaderScreens : public UIElement {
- public:
-  static constexpr const char* kClassName = "UIFaderScreens";
-  static constexpr const char* Fade = "fade";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return false; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-  // Always ends on top, then plays its fade.
-  void Show() override;
-};
-
-class UIGamePlay : public UIElement {
- public:
-  static constexpr const char* kClassName = "UIGamePlay";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return false; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-};
-
-class UIInGame : public UIElement {
- public:
-  static constexpr const char* kClassName = "UIInGame";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return false; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-  // The pause button's handler; the game has no pause screen, so it does nothing.
-  void UIPause() {}
-};
-
-// A spinner that turns clockwise while shown; Setup can make it hide itself after a while.
-class UIWaiting : public UIElement {
- public:
-  static constexpr const char* kClassName = "UIWaiting";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return true; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-  // Above 0: hides itself after that many seconds of game time.
-  void Setup(float timeAutoHide);
-  // What turns (nullptr: nothing) and how fast, in degrees a second.
-  void SetSpin(engine::GameObject* spinTransform, float spinSpeed) {
-    _spinTransform = spinTransform;
-    _spinSpeed = spinSpeed;
-  }
-  float SpinSpeed() const { return _spinSpeed; }
-
- protected:
-  void Update() override;
 
  private:
-  engine::GameObject* _spinTransform = nullptr;
-  float _spinSpeed = 100;  // degrees a second
+  struct TemplateParts {
+    std::string templateName;
+    nlohmann::json parts;
+    engine::Handle<engine::GameObject> root;
+  };
+  std::optional<TemplateParts> _templateParts;
+  std::vector<std::string> _bindErrors;
 };
-
-// Registers the screens' component types for the templates (the framework's own and the game's).
-void RegisterScreenComponents(engine::ComponentRegistry& registry);
 
 }  // namespace curbside

@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen_binder.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_events.h"
@@ -20,6 +21,11 @@
 #include "game/ui/game_sounds.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/object_pool.h"
+#include "game/ui/rate_ui.h"
+#include "game/ui/ui_box_notice_bonus_level.h"
+#include "game/ui/ui_garage.h"
+#include "game/ui/ui_map.h"
+#include "game/ui/ui_setting.h"
 #include "game/vehicle/car_controller.h"
 #include "sdk/analytics/analytics_manager.h"
 #include "sdk/analytics/remote_config_manager.h"
@@ -145,6 +151,54 @@ int UIManager::CurrentReward() {
   return d && mapData ? DeliveryReward(*mapData, d->currentLevel, GetWorld().GetRandom()) : 0;
 }
 
+void UIManager::DeclareParts(engine::ScreenBinder& b) {
+  UIElement::DeclareParts(b);
+  // Start screen and HUD.
+  b.Part("backGroundTapToPlay", backGroundTapToPlay);
+  b.Part("instructionText", instructionText);
+  b.Part("skinMenu", skinMenu);
+  b.Part("perspective", perspective);
+  b.Part("map", map);
+  b.Part("skinMenuRoot", skinMenuRoot);
+  b.Part("perspectiveRoot", perspectiveRoot);
+  b.Part("mapRoot", mapRoot);
+  b.Part("tfPosUp", tfPosUp);
+  b.Part("tfPosDown", tfPosDown);
+  b.Part("topMenu", topMenu);
+  b.Part("cashHolder", cashHolder);
+  b.Part("setting", setting);
+  b.Part("checkpoint", checkpoint);
+  b.Part("money", money);
+  b.Part("checkpointHolders", checkpointHolders);
+  b.Part("currentLevel", currentLevel);
+  b.Part("nextLevel", nextLevel);
+  b.Part("levelProgress", levelProgress);
+  b.Part("currentFlag", currentFlag);
+  b.Part("nextFlag", nextFlag);
+  b.Part("levelBarHolder", levelBarHolder);
+  b.Part("levelPanel", levelPanel);
+  b.Part("levelPanelCountryName", levelPanelCountryName);
+  b.Part("checkpointText", checkpointText);
+  b.Part("checkpointRoot", checkpointRoot);
+  b.Part("checkpointDest", checkpointDest);
+  b.Part("objMiniMap", objMiniMap);
+  // The cash icon is the whole UI's (a pick-up flies it), but it lives in this screen's template.
+  b.Part("itemCash", GameUI::Of(GetWorld()).itemCash);
+  // The extra-passenger offer.
+  b.Part("extraPassenger", extraPassenger);
+  b.Part("extraPassengerHolder", extraPassengerHolder);
+  b.Part("extraPassengerReward", extraPassengerReward);
+  b.Part("acceptExtraPassenger", acceptExtraPassenger);
+  b.Part("denyExtraPassenger", denyExtraPassenger);
+
+  b.Operation("OpenGarage", [this] { OpenGarage(); });
+  b.Operation("OpenMap", [this] { OpenMap(); });
+  b.Operation("ChangePerspective", [this] { ChangePerspective(); });
+  b.Operation("OpenSetting", [this] { OpenSetting(); });
+  b.Operation("AcceptExtraPassenger", [this] { AcceptExtraPassenger(); });
+  b.Operation("DenyExtraPassenger", [this] { DenyExtraPassenger(); });
+}
+
 void UIManager::Awake() {
   UIElement::Awake();
   GetWorld().Register<LevelScreens>(this);
@@ -153,12 +207,6 @@ void UIManager::Awake() {
   if (continueWheel) continueWheel->AddListener([this] { ContinuesLevel(); });
   Wire(cancelContinueButton, [this] { CancelContinue(); });
   Wire(earn2XButton, [this] { WatchedExtraRewardAds(); });
-  Wire(acceptExtraPassenger, [this] { AcceptExtraPassenger(); });
-  Wire(denyExtraPassenger, [this] { DenyExtraPassenger(); });
-  Wire(skinMenu, [this] { OpenGarage(); });
-  Wire(map, [this] { OpenMap(); });
-  Wire(perspective, [this] { ChangePerspective(); });
-  Wire(setting, [this] { OpenSetting(); });
   ListenWhileActive<EnableMiniMapCamera>([this](const EnableMiniMapCamera& e) {
     if (objMiniMap) objMiniMap->SetActive(e.enabledCamera);
   });
@@ -562,28 +610,6 @@ void UIManager::FlyCashIcon(glm::vec2 canvasFrom) {
   engine::Tweens::DelayedCall(icon->GetScene(), 0.3, [h = icon->GetHandle()] {
     if (auto* o = h.Get()) o->SetActive(false);
   }).SetLink(*icon);
-}
-
-void UIGarage::Hide() {
-  UIElement::Hide();
-  auto& ui = GameUI::Of(GetWorld());
-  if (ui.carCamera) ui.carCamera->SetActive(false);
-  if (auto* screens = dynamic_cast<UIManager*>(GetWorld().Get<LevelScreens>())) screens->Show();
-}
-
-void UIBoxNoticeBonusLevel::Close() {
-  Hide();
-  auto* screens = dynamic_cast<UIManager*>(GetWorld().Get<LevelScreens>());
-  if (!screens) return;
-  screens->NextLevel();
-  screens->UpdateAccessData();
-}
-
-void UINotification::Setup(const std::string& text, float seconds) {
-  _last = text;
-  if (message) message->text = text;
-  StopRoutine(_hide);
-  _hide = Invoke([this] { Hide(); }, seconds);
 }
 
 }  // namespace curbside

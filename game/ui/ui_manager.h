@@ -5,8 +5,9 @@
 // the level-end screens (win, bonus win, continue offer, lose). It keeps the level's cash total
 // and pays it into the balance when a level is won.
 //
-// The level director reaches it as the world's LevelScreens; its buttons call the operations
-// below, and a test or the bot presses those buttons by their paths through the canvas. Ads,
+// The level director reaches it as the world's LevelScreens. The template lists the parts below
+// (DeclareParts takes them) and names the operation each HUD and offer button calls; a test or the
+// bot presses those buttons by their paths through the canvas. Ads,
 // sounds and analytics go through the world's GameAds and GameSounds and the `logEvent` hook.
 // Main thread only.
 #include "engine/core/handle.h"
@@ -17,6 +18,9 @@
 #include "game/level/level_screens.h"
 #include "game/ui/game_ads.h"
 #include "game/ui/ui_element.h"
+// The level end opens these two.
+#include "game/ui/ui_notification.h"
+#include "game/ui/ui_unlock_car.h"
 
 #include <functional>
 #include <map>
@@ -35,7 +39,6 @@ namespace curbside {
 
 class GameManager;
 class LevelController;
-class UIUnlockCar;
 class PlayerData;
 
 // A parameter of an analytics event: text or a whole number.
@@ -69,6 +72,7 @@ class UIManager : public UIElement, public LevelScreens {
   engine::GameObject* levelPanel = nullptr;
   engine::Text* levelPanelCountryName = nullptr;
   engine::GameObject *checkpointText = nullptr, *checkpointRoot = nullptr, *checkpointDest = nullptr;
+  // The frame around the mini-map camera's picture: shown while the mini-map is.
   engine::GameObject* objMiniMap = nullptr;
   // Extra-passenger offer.
   engine::GameObject *extraPassenger = nullptr, *extraPassengerHolder = nullptr;
@@ -154,6 +158,7 @@ class UIManager : public UIElement, public LevelScreens {
   static int UnlockPercent(int progress, int max);
 
  protected:
+  void DeclareParts(engine::ScreenBinder& binder) override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -184,75 +189,6 @@ class UIManager : public UIElement, public LevelScreens {
   engine::Tween _progressFade, _instructionFade, _panelFade, _overFade;
   std::vector<engine::Handle<engine::GameObject>> _levelCells;
   std::vector<int> _validNumber{8, 9, 11, 12, 13, 14};
-};
-
-// The garage (the garage issue fills it in) and the popups the HUD opens: screens of their own with
-// templates; until their issues build them out they only show and hide.
-template <bool Destroy, bool Behind>
-class PlainScreen : public UIElement {
- public:
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return Destroy; }
-  bool UseBehindPanel() const override { return Behind; }
-};
-class UIGarage : public PlainScreen<false, false> {
- public:
-  static constexpr const char* kClassName = "UIGarage";
-  const char* ClassName() const override { return kClassName; }
-  // Closing the garage brings the game screen back and switches the garage camera off.
-  void Hide() override;
-};
-class UIMap : public PlainScreen<false, false> {
- public:
-  static constexpr const char* kClassName = "UIMap";
-  const char* ClassName() const override { return kClassName; }
-};
-class UISetting : public PlainScreen<false, false> {
- public:
-  static constexpr const char* kClassName = "UISetting";
-  const char* ClassName() const override { return kClassName; }
-};
-class RateUI : public PlainScreen<true, false> {
- public:
-  static constexpr const char* kClassName = "RateUI";
-  const char* ClassName() const override { return kClassName; }
-};
-// The notice before a bonus level; Close skips the level.
-class UIBoxNoticeBonusLevel : public PlainScreen<false, false> {
- public:
-  static constexpr const char* kClassName = "UIBoxNoticeBonusLevel";
-  const char* ClassName() const override { return kClassName; }
-  void Close();
-};
-
-class UIUnlockCar : public UIElement {
- public:
-  static constexpr const char* kClassName = "UIUnlockCar";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return false; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-  // Picks the car the filled bar gives; the garage issue decides which. Counts the calls.
-  virtual void GetUnlockCar() { ++unlockRequests; }
-  int unlockRequests = 0;
-};
-
-// A short message over everything for a few seconds.
-class UINotification : public UIElement {
- public:
-  static constexpr const char* kClassName = "UINotification";
-  bool ManualHide() const override { return true; }
-  bool DestroyOnHide() const override { return false; }
-  bool UseBehindPanel() const override { return false; }
-  const char* ClassName() const override { return kClassName; }
-  engine::Text* message = nullptr;
-  void Setup(const std::string& text, float seconds);
-  // The last message shown.
-  std::string LastMessage() const { return _last; }
-
- private:
-  std::string _last;
-  engine::RoutineId _hide = 0;
 };
 
 }  // namespace curbside

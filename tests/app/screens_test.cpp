@@ -15,6 +15,7 @@
 #include "game/level/level_controller.h"
 #include "game/ui/game_ads.h"
 #include "game/ui/game_ui.h"
+#include "game/ui/rate_ui.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
