@@ -118,7 +118,7 @@ void ScreenBinder::BindOne(const std::string& name, const nlohmann::json& entry,
     return;
   }
   if (part && part->type != type) {
-    Error(fmt::format("part {} is a {} in the template but the screen takes a {}", name, type, part->type));
+    Error(fmt::format("part {}: the template says {}, the screen takes {}", name, type, part->type));
     return;
   }
 

@@ -4,6 +4,7 @@
 // the world's input router, the way a player's finger taps it.
 #include "app/lib/game_scene.h"
 #include "engine/core/log.h"
+#include "engine/scene/camera_view.h"
 #include "engine/scene/world.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +17,9 @@
 #include "game/ui/game_ads.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/rate_ui.h"
+#include "game/ui/ui_garage.h"
+#include "game/ui/ui_map.h"
+#include "game/ui/ui_setting.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
@@ -442,6 +446,69 @@ TEST_F(ScreensTest, ADestroyedScreenIsNeverCalledBackAndUnknownScreensAreRefused
   EXPECT_EQ(observer.CountFor("MoneyChanged"), before - 1);
   observer.Notify("MoneyChanged", 5);  // reaches no dead screen
   EXPECT_EQ(objects.ui->Get<RateUI>(), nullptr);  // no template: refused, logged
+}
+
+// The start screen's buttons call what their template names: each opens its screen, and that
+// screen's own button closes it again.
+TEST_F(ScreensTest, TheStartScreensButtonsOpenWhatTheirTemplateNames) {
+  Build();
+  struct Case {
+    const char* button;
+    std::function<UIElement*()> opens;
+    const char* close;
+    bool hidesHud;
+  };
+  const Case cases[] = {
+      {kGaragePath, [&] { return objects.ui->Get<UIGarage>(); }, "UIGarage/Holder/Panel/Back", true},
+      {kMapPath, [&] { return objects.ui->Get<UIMap>(); }, "UIMap/Holder/Panel/Close", false},
+      {"UIManager/Holder/Hud/Setting", [&] { return objects.ui->Get<UISetting>(); }, "UISetting/Holder/Panel/Close", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(PressElement(*world, c.button));
+    UIElement* opened = c.opens();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->IsShown());
+    EXPECT_EQ(hud->IsShown(), !c.hidesHud);
+    ASSERT_TRUE(PressElement(*world, c.close));
+    EXPECT_FALSE(opened->IsShown());
+    EXPECT_TRUE(hud->IsShown());
+  }
+}
+
+// The HUD's mini-map frame comes and goes with the mini-map camera and frames its picture on
+// screens of every shape.
+TEST_F(ScreensTest, TheMiniMapFrameShowsWithTheMiniMapAndSurroundsItsPicture) {
+  Build();
+  ASSERT_NE(hud->objMiniMap, nullptr);
+  ASSERT_NE(objects.miniMapCamera, nullptr);
+  EXPECT_FALSE(hud->objMiniMap->ActiveSelf());
+  ASSERT_TRUE(PressElement(*world, kPerspectivePath));  // the driver's seat brings the mini-map
+  EXPECT_TRUE(objects.miniMapCamera->ActiveSelf());
+  EXPECT_TRUE(hud->objMiniMap->ActiveInHierarchy());
+  auto* camera = objects.miniMapCamera->GetComponent<engine::CameraView>();
+  auto* frame = engine::RectOf(hud->objMiniMap);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(frame, nullptr);
+  for (glm::ivec2 screen : {glm::ivec2(720, 1280), glm::ivec2(720, 1560), glm::ivec2(960, 1280)}) {
+    SCOPED_TRACE(screen.x * 10000 + screen.y);
+    canvas->SetScreenSize(screen);
+    canvas->Layout();
+    // The frame's corners in pixels (y down), against the camera's viewport (from the top-left).
+    glm::vec3 lo = frame->ToCanvas() * glm::vec3(frame->LocalMin(), 1);
+    glm::vec3 hi = frame->ToCanvas() * glm::vec3(frame->LocalMax(), 1);
+    glm::vec2 topLeft = canvas->CanvasToPixel({lo.x, hi.y});
+    glm::vec2 bottomRight = canvas->CanvasToPixel({hi.x, lo.y});
+    glm::vec2 size(screen);
+    const glm::vec4 v = camera->viewport;
+    EXPECT_NEAR(topLeft.x, v.x * size.x, 1.0f);
+    EXPECT_NEAR(topLeft.y, v.y * size.y, 1.0f);
+    EXPECT_NEAR(bottomRight.x, (v.x + v.z) * size.x, 1.0f);
+    EXPECT_NEAR(bottomRight.y, (v.y + v.w) * size.y, 1.0f);
+  }
+  ASSERT_TRUE(PressElement(*world, kPerspectivePath));  // back to the chase view: both go
+  EXPECT_FALSE(objects.miniMapCamera->ActiveSelf());
+  EXPECT_FALSE(hud->objMiniMap->ActiveSelf());
 }
 
 // How much of the "HOLD TO DRIVE" hint a player sees: its text's alpha under every group above it,
