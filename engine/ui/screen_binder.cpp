@@ -10,31 +10,32 @@ namespace engine {
 namespace {
 
 template <class C>
-bool HasComponentOf(GameObject& o) {
+bool PartHasComponent(GameObject& o) {
   return o.GetComponent<C>() != nullptr;
 }
 
 const std::map<std::string, bool (*)(GameObject&)>& PartTypes() {
   static const std::map<std::string, bool (*)(GameObject&)> types = {
       {ScreenBinder::kObject, [](GameObject&) { return true; }},
-      {PartType<RectTransform>::kName, HasComponentOf<RectTransform>},
-      {PartType<Image>::kName, HasComponentOf<Image>},
-      {PartType<Text>::kName, HasComponentOf<Text>},
-      {PartType<Button>::kName, HasComponentOf<Button>},
-      {PartType<CanvasGroup>::kName, HasComponentOf<CanvasGroup>},
-      {PartType<UiAnimator>::kName, HasComponentOf<UiAnimator>},
+      {PartType<RectTransform>::kName, PartHasComponent<RectTransform>},
+      {PartType<Image>::kName, PartHasComponent<Image>},
+      {PartType<Text>::kName, PartHasComponent<Text>},
+      {PartType<Button>::kName, PartHasComponent<Button>},
+      {PartType<CanvasGroup>::kName, PartHasComponent<CanvasGroup>},
+      {PartType<UiAnimator>::kName, PartHasComponent<UiAnimator>},
   };
   return types;
 }
 
-}  // namespace
-
 bool IsPartType(const std::string& type) { return PartTypes().count(type) > 0; }
 
+// Whether `o` carries the component a template's "type" names ("Object": always).
 bool HasPartType(GameObject& o, const std::string& type) {
   auto it = PartTypes().find(type);
   return it != PartTypes().end() && it->second(o);
 }
+
+}  // namespace
 
 void ScreenBinder::Declare(const std::string& name, Declared part) {
   if (!_parts.emplace(name, std::move(part)).second) Error(fmt::format("part {} is declared twice by the screen", name));
@@ -103,11 +104,12 @@ void ScreenBinder::BindOne(const std::string& name, const nlohmann::json& entry,
     return;
   }
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end() || !typeIt->is_string() || !IsPartType(typeIt->get<std::string>())) {
+  const std::string type = typeIt != entry.end() && typeIt->is_string() ? typeIt->get<std::string>() : "";
+  // A class may take a component of its own (PartType); the widgets are known to every screen.
+  if (!IsPartType(type) && !(part && part->type == type)) {
     Error(fmt::format("part {} has no known \"type\" (Object, or a widget such as Text)", name));
     return;
   }
-  const std::string type = typeIt->get<std::string>();
   auto click = entry.find("onClick");
   if (click != entry.end() && !click->is_string()) {
     Error(fmt::format("part {}: \"onClick\" is not an operation's name", name));

@@ -116,9 +116,4 @@ class ScreenBinder {
   bool _bound = false;
 };
 
-// Whether `o` carries the component a template's "type" names ("Object": always). False for a type
-// no part may have.
-bool HasPartType(GameObject& o, const std::string& type);
-bool IsPartType(const std::string& type);
-
 }  // namespace engine

@@ -11,15 +11,25 @@
 using namespace engine;
 using nlohmann::json;
 
+// A component of the game's own that a screen may take as a part.
+struct ScreenPartMarker : Component {};
+namespace engine {
+template <>
+struct PartType<ScreenPartMarker> {
+  static constexpr const char* kName = "Marker";
+};
+}  // namespace engine
+
 namespace {
 
-// The class's side of a small screen: a text, a plain object, a list, an optional image and two
-// operations its buttons may call.
+// The class's side of a small screen: a text, a plain object, a list, an optional image, an
+// optional component of its own and two operations its buttons may call.
 struct FakeScreen {
   Text* money = nullptr;
   GameObject* panel = nullptr;
   std::vector<GameObject*> rows;
   Image* badge = nullptr;
+  ScreenPartMarker* marker = nullptr;
   int closes = 0, plays = 0;
 
   void DeclareParts(ScreenBinder& b) {
@@ -27,6 +37,7 @@ struct FakeScreen {
     b.Part("panel", panel);
     b.Part("rows", rows);
     b.Part("badge", badge, ScreenBinder::Need::Optional);
+    b.Part("marker", marker, ScreenBinder::Need::Optional);
     b.Operation("Close", [this] { ++closes; });
     b.Operation("Play", [this] { ++plays; });
   }
@@ -44,6 +55,7 @@ struct ScreenBinderTest : ::testing::Test {
     moneyObject = &scene.CreateObject("Money", &holder.transform());
     moneyObject->AddComponent<Text>();
     panelObject = &scene.CreateObject("Panel", &holder.transform());
+    panelObject->AddComponent<ScreenPartMarker>();
     closeObject = &scene.CreateObject("Close", &holder.transform());
     closeObject->AddComponent<Image>();
     closeObject->AddComponent<Button>();
@@ -70,7 +82,13 @@ TEST_F(ScreenBinderTest, EachMismatchIsOneErrorNamingThePartAndTheRestStillBinds
   };
   const Case cases[] = {
       {"every part present", [](json&) {}, nullptr},
-      {"an optional part given", [](json& p) { p["badge"] = {{"path", "@Holder/Close"}, {"type", "Image"}}; }, nullptr},
+      {"the optional parts given", [](json& p) {
+         p["badge"] = {{"path", "@Holder/Close"}, {"type", "Image"}};
+         p["marker"] = {{"path", "@Holder/Panel"}, {"type", "Marker"}};
+       }, nullptr},
+      {"a screen's own type on a part the class does not take",
+       [](json& p) { p["ghost"] = {{"path", "@Holder/Close"}, {"type", "Marker"}, {"onClick", "Play"}}; },
+       "part ghost has no known \"type\""},
       {"a path that names nothing", [](json& p) { p["money"]["path"] = "@Holder/Nope"; },
        "part money (path @Holder/Nope) is missing"},
       {"a part the template lacks", [](json& p) { p.erase("money"); }, "part money is not in the template"},
@@ -113,9 +131,16 @@ TEST_F(ScreenBinderTest, EachMismatchIsOneErrorNamingThePartAndTheRestStillBinds
     const std::string failed = c.error ? std::string(c.error) : "";
     EXPECT_EQ(screen.money, failed.find("part money") == 0 ? nullptr : moneyObject->GetComponent<Text>());
     EXPECT_EQ(screen.panel, panelObject);
-    if (failed.find("part rows[1]") == 0) EXPECT_EQ(screen.rows, (std::vector<GameObject*>{row0, nullptr}));
-    else if (failed.find("part rows") == 0) EXPECT_TRUE(screen.rows.empty());
-    else EXPECT_EQ(screen.rows.size(), 2u);
+    if (std::string(c.what) == "the optional parts given") {
+      EXPECT_EQ(screen.marker, panelObject->GetComponent<ScreenPartMarker>());
+    }
+    if (failed.find("part rows[1]") == 0) {
+      EXPECT_EQ(screen.rows, (std::vector<GameObject*>{row0, nullptr}));
+    } else if (failed.find("part rows") == 0) {
+      EXPECT_TRUE(screen.rows.empty());
+    } else {
+      EXPECT_EQ(screen.rows.size(), 2u);
+    }
   }
 }
 
