@@ -9,7 +9,7 @@ layer sees (tests/app and bench/ see everything, as app/ does).
 
 Inside game/ the folders run one way too, lowest first (GAME_ORDER):
 
-  data < core < delivery < hazards < vehicle < level < ui
+  data < core < audio < delivery < hazards < vehicle < level < ui
 
 A folder includes its own headers and those of the folders before it, never one after it: the
 player record and catalogues (data) stand under the game-state machine and event records (core,
@@ -77,7 +77,7 @@ def layer_of_file(rel):
 
 
 # game/'s folders, lowest first; see the module comment.
-GAME_ORDER = ("data", "core", "delivery", "hazards", "vehicle", "level", "ui")
+GAME_ORDER = ("data", "core", "audio", "delivery", "hazards", "vehicle", "level", "ui")
 
 
 def game_folder(path):

@@ -9,6 +9,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/delivery/cash_item.h"
 #include "game/delivery/delivery_components.h"
@@ -25,6 +26,19 @@
 
 namespace curbside {
 namespace {
+
+// The screens' named sounds reach the scene's audio manager (and are still listed, for tests).
+class ManagedGameSounds : public GameSounds {
+ public:
+  explicit ManagedGameSounds(engine::World& world) : _world(&world) {}
+  void Play(const std::string& name) override {
+    GameSounds::Play(name);
+    if (auto* audio = AudioManager::Current(*_world)) audio->PlayNamed(name);
+  }
+
+ private:
+  engine::World* _world;
+};
 
 // The screens: the UI canvas (taking the world's touches) with the game screen on it, and what the
 // game screen is handed: the city table, the car's extra-passenger offer, the bonus cash, the bot.
@@ -52,7 +66,7 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   car.delivery.collectCash = [pool, hud, &world](engine::GameObject& cash) {
     auto* item = cash.GetComponent<CashItem>();
     int value = item ? item->GetCashValue() : 0;
-    world.Service<GameSounds>().Play("PlaySfxCheckPointCash");
+    world.Service<GameSounds>().Play("check_point_cash");
     if (item) hud->FlyCashIcon(item->GetPosUI());
     pool->Despawn(cash);
     return value;
@@ -117,6 +131,12 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
       bot = botObject->GetComponent<AutoPilot>();
       if (bot) bot->reckless = options.reckless;
     }
+  // The sound first: the game manager's start may already call for an effect.
+  auto& audioObject = scene.CreateObject("AudioManager");
+  audioObject.AddComponent<AudioManager>();
+  auto& world = scene.GetWorld();
+  if (!dynamic_cast<ManagedGameSounds*>(world.Get<GameSounds>()))
+    world.Publish<GameSounds>(std::make_shared<ManagedGameSounds>(world));
   // The order the game wakes in: the player record first, then the screens, the camera and the
   // level director, which hands the car (hidden until then) its first route.
   gmObject->SetActive(true);

@@ -6,6 +6,7 @@
 #include "engine/scene/shape.h"
 #include "engine/store/data_folder.h"
 #include "engine/physics/physics_scene.h"
+#include "app/lib/audio_output.h"
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
@@ -96,6 +97,7 @@ bool GameSession::Init(std::string& error) {
       return false;
     }
   }
+  PublishAudioOutput(*_world, _options.headless, _trace.get());
   // The SDK reads the device's facts from its first frame; the window fills in the screen.
   _device = std::make_shared<Tavrix::DesktopDevice>();
   _device->SetApplicationVersion(CURBSIDE_VERSION);

@@ -6,7 +6,10 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace engine {
 
@@ -44,9 +47,45 @@ Id Store(std::vector<Slot<T>>& slots, T* item) {
 }
 }  // namespace
 
+struct AudioDevice::PitchedLoop {
+  Mix_Chunk* source = nullptr;
+  size_t frames = 0;  // of the source, each `channels` 16-bit samples
+  int channels = 2;
+  double position = 0;  // only the mixer's thread moves it
+  std::atomic<float> pitch{1.0f};
+  std::vector<Uint8> silence;
+  Mix_Chunk* carrier = nullptr;
+
+  // The mixer's effect: runs on its thread with the device locked, over the carrier's silence.
+  static void Fill(int, void* stream, int len, void* self) {
+    auto& loop = *static_cast<PitchedLoop*>(self);
+    auto* out = static_cast<Sint16*>(stream);
+    const auto* in = reinterpret_cast<const Sint16*>(loop.source->abuf);
+    const int ch = loop.channels;
+    const size_t outFrames = static_cast<size_t>(len) / (sizeof(Sint16) * static_cast<size_t>(ch));
+    const double step = loop.pitch.load(std::memory_order_relaxed);
+    const double total = static_cast<double>(loop.frames);
+    double pos = loop.position;
+    for (size_t f = 0; f < outFrames; ++f) {
+      size_t a = static_cast<size_t>(pos);
+      size_t b = a + 1 == loop.frames ? 0 : a + 1;
+      float t = static_cast<float>(pos - static_cast<double>(a));
+      for (int c = 0; c < ch; ++c) {
+        float x = in[a * static_cast<size_t>(ch) + static_cast<size_t>(c)];
+        float y = in[b * static_cast<size_t>(ch) + static_cast<size_t>(c)];
+        out[f * static_cast<size_t>(ch) + static_cast<size_t>(c)] = static_cast<Sint16>(x + (y - x) * t);
+      }
+      pos += step;
+      if (pos >= total) pos = std::fmod(pos, total);
+    }
+    loop.position = pos;
+  }
+};
+
 struct AudioDevice::Slots {
   std::vector<Slot<Mix_Chunk>> sounds;
   std::vector<Slot<Mix_Music>> music;
+  std::map<int, std::unique_ptr<PitchedLoop>> pitched;  // by channel
 };
 
 AudioDevice::AudioDevice() : _slots(std::make_unique<Slots>()) {}
@@ -80,6 +119,8 @@ bool AudioDevice::Open(const AudioOptions& options) {
 void AudioDevice::Close() {
   if (!_open) return;
   Mix_HaltChannel(-1);
+  for (auto& [channel, loop] : _slots->pitched) Mix_FreeChunk(loop->carrier);
+  _slots->pitched.clear();
   Mix_HaltMusic();
   for (auto& s : _slots->sounds) {
     if (s.item) Mix_FreeChunk(s.item);
@@ -119,6 +160,10 @@ void AudioDevice::UnloadSound(SoundId id) {
   for (int c = 0; c < _channels; ++c) {
     if (Mix_GetChunk(c) == chunk) Mix_HaltChannel(c);
   }
+  std::vector<int> reading;
+  for (auto& [channel, loop] : _slots->pitched)
+    if (loop->source == chunk) reading.push_back(channel);
+  for (int channel : reading) EndPitchedLoop(channel);
   Mix_FreeChunk(chunk);
   _slots->sounds[id.index].item = nullptr;
 }
@@ -130,6 +175,7 @@ int AudioDevice::Play(SoundId id, int channel, float volume, int loops) {
     Log::Error("AudioDevice: channel {} does not exist ({} channels)", channel, _channels);
     return -1;
   }
+  if (channel >= 0) EndPitchedLoop(channel);
   const int used = Mix_PlayChannel(channel, chunk, loops);
   if (used < 0) return -1;  // every channel busy: an effect is dropped, which is fine
   Mix_Volume(used, ToMixVolume(volume));
@@ -137,7 +183,81 @@ int AudioDevice::Play(SoundId id, int channel, float volume, int loops) {
 }
 
 void AudioDevice::Stop(int channel) {
-  if (_open && channel >= -1 && channel < _channels) Mix_HaltChannel(channel);
+  if (!_open || channel < -1 || channel >= _channels) return;
+  Mix_HaltChannel(channel);
+  if (channel >= 0) {
+    EndPitchedLoop(channel);
+  } else {
+    for (auto& [c, loop] : _slots->pitched) Mix_FreeChunk(loop->carrier);
+    _slots->pitched.clear();
+  }
+}
+
+void AudioDevice::Pause(int channel, bool paused) {
+  if (!_open || channel < -1 || channel >= _channels) return;
+  if (paused) Mix_Pause(channel);
+  else Mix_Resume(channel);
+}
+
+void AudioDevice::ReserveChannels(int count) {
+  if (_open) Mix_ReserveChannels(std::clamp(count, 0, _channels));
+}
+
+void AudioDevice::EndPitchedLoop(int channel) {
+  auto it = _slots->pitched.find(channel);
+  if (it == _slots->pitched.end()) return;
+  // Halting takes the mixer's lock and removes the channel's effects: the filler is not running
+  // and never runs again once this returns.
+  Mix_HaltChannel(channel);
+  Mix_FreeChunk(it->second->carrier);
+  _slots->pitched.erase(it);
+}
+
+int AudioDevice::PlayPitchedLoop(SoundId id, int channel, float volume) {
+  Mix_Chunk* chunk = FindIn(_slots->sounds, id);
+  if (!_open || !chunk) return -1;
+  if (channel < 0 || channel >= _channels) {
+    Log::Error("AudioDevice: a pitched loop needs a channel of its own, not {}", channel);
+    return -1;
+  }
+  int frequency = 0, outputChannels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &outputChannels);
+  const size_t frameBytes = sizeof(Sint16) * static_cast<size_t>(std::max(outputChannels, 1));
+  if (format != AUDIO_S16SYS || chunk->alen < frameBytes * 2) {
+    Log::Warning("AudioDevice: the loop cannot change pitch on this output; it plays as recorded");
+    return Play(id, channel, volume, -1);
+  }
+  EndPitchedLoop(channel);
+  auto loop = std::make_unique<PitchedLoop>();
+  loop->source = chunk;
+  loop->channels = outputChannels;
+  loop->frames = chunk->alen / frameBytes;
+  loop->silence.assign(frameBytes * 2048, 0);
+  loop->carrier = Mix_QuickLoad_RAW(loop->silence.data(), static_cast<Uint32>(loop->silence.size()));
+  if (!loop->carrier) {
+    Log::Error("AudioDevice: cannot make the pitched loop's carrier: {}", Mix_GetError());
+    return -1;
+  }
+  Mix_HaltChannel(channel);
+  Mix_Volume(channel, ToMixVolume(volume));
+  if (Mix_RegisterEffect(channel, &PitchedLoop::Fill, nullptr, loop.get()) == 0) {
+    Log::Error("AudioDevice: cannot pitch channel {}: {}", channel, Mix_GetError());
+    Mix_FreeChunk(loop->carrier);
+    return -1;
+  }
+  if (Mix_PlayChannel(channel, loop->carrier, -1) < 0) {
+    Mix_UnregisterEffect(channel, &PitchedLoop::Fill);
+    Mix_FreeChunk(loop->carrier);
+    return -1;
+  }
+  _slots->pitched[channel] = std::move(loop);
+  return channel;
+}
+
+void AudioDevice::SetPitch(int channel, float pitch) {
+  auto it = _slots->pitched.find(channel);
+  if (it != _slots->pitched.end()) it->second->pitch.store(std::clamp(pitch, 0.1f, 4.0f), std::memory_order_relaxed);
 }
 
 void AudioDevice::SetChannelVolume(int channel, float volume) {

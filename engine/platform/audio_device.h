@@ -55,6 +55,20 @@ class AudioDevice {
   void Stop(int channel);  // -1 stops every channel
   void SetChannelVolume(int channel, float volume);
   bool IsPlaying(int channel) const;
+  void Pause(int channel, bool paused);
+  // Channels 0 .. count-1 are left out of Play(-1)'s search for a free channel: sources that own a
+  // channel of their own.
+  void ReserveChannels(int count);
+
+  // A looping sound whose rate can change while it plays, which the mixer cannot do itself. The
+  // channel plays a silent carrier; an effect on the channel fills each block the mixer asks for
+  // with the sound read `pitch` source frames per output frame, interpolating linearly between
+  // neighbouring frames and wrapping at the end, so the loop stays seamless at any rate. The
+  // channel's volume applies after it, as for any sound. Returns the channel, or -1.
+  int PlayPitchedLoop(SoundId id, int channel, float volume);
+  // 1 as recorded, 2 an octave up; clamped to 0.1 .. 4. No effect on a channel without a
+  // pitched loop.
+  void SetPitch(int channel, float pitch);
 
   // Music: WAV or OGG, streamed from the file.
   MusicId LoadMusic(const std::filesystem::path& path);
@@ -67,6 +81,8 @@ class AudioDevice {
 
  private:
   struct Slots;
+  struct PitchedLoop;
+  void EndPitchedLoop(int channel);
   std::unique_ptr<Slots> _slots;
   bool _open = false;
   int _channels = 0;

@@ -48,6 +48,16 @@ class SaveStore {
     }
     return ok;
   }
+  // Several values in one hand-over to the writer (a settings change that touches three keys).
+  bool SaveAll(const nlohmann::json& values) {
+    for (auto& [key, value] : values.items()) _store.Set(key, value);
+    bool ok = _store.FlushLater();
+    if (_observer) {
+      ok = _store.WaitWritten();
+      for (auto& [key, value] : values.items()) _observer(key, value, ok);
+    }
+    return ok;
+  }
   // A value that loaded but cannot be used: keep the file's bytes aside (see JsonFileStore).
   bool SetAside(const std::string& reason) { return _store.MoveAside(reason); }
 

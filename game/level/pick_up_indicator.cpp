@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_events.h"
+#include "game/core/game_feedback.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
@@ -55,6 +56,7 @@ void PickUpIndicator::EffectEnd() {
       if (gm) gm->GetPlayerData().currentCheckpoint = engine::SaturatingAdd(gm->GetPlayerData().currentCheckpoint, 1);
       if (auto* level = GetWorld().Get<LevelController>()) level->CheckpointReached();
       GetWorld().Service<LevelScreens>().UpdateCheckpoint();
+      FeedbackOf(GetWorld()).PlaySound("check_point");
       _hasCrossed = true;
     }
     GetWorld().Bus().Raise(OnCheckPointEvent{});

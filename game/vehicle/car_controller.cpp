@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_events.h"
+#include "game/core/game_feedback.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_car.h"
 #include "game/delivery/guest_controller.h"
@@ -166,6 +167,9 @@ void CarController::CheckTouch() {
   if (_isBoosting && !_isStart) {
     _isStart = true;
     if (auto* gm = GetWorld().Get<GameManager>()) gm->ChangeStateRun();
+    auto& feedback = FeedbackOf(GetWorld());
+    feedback.StartEngineSound();
+    feedback.PlaySound("bike_accelerate");
   }
 }
 
@@ -232,6 +236,7 @@ void CarController::Update() {
   }
 
   if (glm::distance(transform().Position(), target) < maxSpeed / 10.0f * 0.3f) CheckNextPoint();
+  if (_isStart) FeedbackOf(GetWorld()).UpdateEngineSound(moveSpeed);
 }
 
 void CarController::CheckNextPoint() {
@@ -297,11 +302,13 @@ void CarController::OnTriggerEnter(engine::GameObject& other) {
     _isSlow = true;
     moveSpeed = std::max(moveSpeed, 20.0f);
     other.SetActive(false);
+    FeedbackOf(GetWorld()).PlaySound("bike_stop");
   } else if (tag == "Stop") {
     _isSlow = false;
     moveSpeed = 0;
     _isBoosting = false;
     isPause = true;
+    FeedbackOf(GetWorld()).PlaySound("Pickup_snd");
     other.SetActive(false);
     Stations().HaltAtStop(other);
     SetKinematic(true);

@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
+#include "game/core/game_feedback.h"
 #include "game/vehicle/brake_mark.h"
 
 #include <glm/gtx/norm.hpp>
@@ -91,6 +92,7 @@ void CarDrift::SetTranTrailDrip(bool start, engine::Transform* at) {
   if (start) {
     if (_layingMark) return;
     _layingMark = true;
+    FeedbackOf(GetWorld()).PlaySound("SoundTireSqueal");
     if (getBrakeMark && at)
       if (auto* mark = getBrakeMark()) {
         mark->transform().SetParent(at, false);
@@ -103,6 +105,8 @@ void CarDrift::SetTranTrailDrip(bool start, engine::Transform* at) {
   } else {
     if (!_layingMark) return;
     _layingMark = false;
+    // Only the squeal stops: a cash register or a crash that is sounding goes on.
+    FeedbackOf(GetWorld()).StopSound("SoundTireSqueal");
     if (auto* mark = _trail.Get(); mark && returnBrakeMark) returnBrakeMark(*mark);
     _trail.Reset();
   }

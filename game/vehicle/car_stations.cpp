@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
+#include "game/core/game_feedback.h"
 #include "game/core/game_manager.h"
 #include "game/delivery/box_package_item.h"
 #include "game/delivery/delivery_components.h"
@@ -106,6 +107,7 @@ void CarStations::ResetBonusLevel() {
 void CarStations::GuestReached() {
   CarController& car = Car();
   if (!_isCheckVarGuest) return;
+  FeedbackOf(GetWorld()).PlaySound("check_point_customer_close");
   PlayStarBurst(gameObject().GetScene(), StarBurstPosition());
   car.isPause = false;
   car.SetPassengerAboard(true);
@@ -357,6 +359,7 @@ engine::Routine CarStations::ShowPayout(int amount) {
     car.animPopup->transform().SetLocalPosition(car.FpsCameraEnabled() ? glm::vec3(0, 2.2f, 7.0f) : glm::vec3(0, 3.2f, 0));
     car.animPopup->Show(amount);
   }
+  FeedbackOf(GetWorld()).PlaySound("Cash Register");
   // At the car, not at the current guest: a parcel-only level has no guest to play it at.
   PlayMoneyBurst(gameObject().GetScene(), transform().Position() + ahead);
   co_await engine::WaitSeconds{0.8};

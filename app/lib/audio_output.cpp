@@ -1,0 +1,145 @@
+#include "app/lib/audio_output.h"
+
+#include "app/lib/trace_writer.h"
+#include "engine/core/log.h"
+#include "engine/platform/audio_device.h"
+#include "engine/platform/haptics.h"
+#include "engine/scene/world.h"
+
+#include <cmath>
+#include <map>
+
+namespace curbside {
+namespace {
+
+// Channels of their own for the sources that hold one play at a time; effects share the rest.
+int MixerChannelOf(AudioSource source) {
+  switch (source) {
+    case AudioSource::Bgm: return 0;
+    case AudioSource::Music: return 1;
+    case AudioSource::Voice: return 2;
+    case AudioSource::Engine: return 3;
+    case AudioSource::Sfx: return -1;
+  }
+  return -1;
+}
+constexpr int kOwnChannels = 4;
+
+class MixerAudioOutput : public AudioOutput {
+ public:
+  bool Open() {
+    engine::AudioOptions options;
+    options.mixChannels = 16;
+    if (!_device.Open(options)) return false;
+    _device.ReserveChannels(kOwnChannels);
+    _channelPlay.assign(static_cast<size_t>(_device.ChannelCount()), 0);
+    _haptics.Open();
+    return true;
+  }
+
+  std::optional<int> Load(const std::filesystem::path& file, const std::string& name) override {
+    (void)name;
+    engine::SoundId id = _device.LoadSound(file);
+    if (!id.IsValid()) return std::nullopt;
+    int clip = _nextClip++;
+    _clips[clip] = {id, WavLength(file).value_or(0.0)};
+    return clip;
+  }
+  void Unload(int clip) override {
+    auto it = _clips.find(clip);
+    if (it == _clips.end()) return;
+    _device.UnloadSound(it->second.id);
+    _clips.erase(it);
+  }
+  double Length(int clip) const override {
+    auto it = _clips.find(clip);
+    return it == _clips.end() ? 0.0 : it->second.length;
+  }
+  int Play(AudioSource source, int clip, float volume, bool loop) override {
+    auto it = _clips.find(clip);
+    if (it == _clips.end()) return -1;
+    int channel = MixerChannelOf(source);
+    int used = source == AudioSource::Engine ? _device.PlayPitchedLoop(it->second.id, channel, volume)
+                                             : _device.Play(it->second.id, channel, volume, loop ? -1 : 0);
+    if (used < 0) return -1;
+    int play = _nextPlay++;
+    _channelPlay[static_cast<size_t>(used)] = play;
+    _playChannel[play] = used;
+    return play;
+  }
+  void Stop(int play) override {
+    if (int c = ChannelOf(play); c >= 0) _device.Stop(c);
+  }
+  void StopSource(AudioSource source) override {
+    if (source != AudioSource::Sfx) {
+      _device.Stop(MixerChannelOf(source));
+      return;
+    }
+    for (int c = kOwnChannels; c < _device.ChannelCount(); ++c) _device.Stop(c);
+  }
+  bool IsPlaying(int play) const override {
+    int c = ChannelOf(play);
+    return c >= 0 && _device.IsPlaying(c);
+  }
+  void SetVolume(int play, float volume) override {
+    if (int c = ChannelOf(play); c >= 0) _device.SetChannelVolume(c, volume);
+  }
+  void SetPitch(int play, float pitch) override {
+    if (int c = ChannelOf(play); c >= 0) _device.SetPitch(c, pitch);
+  }
+  void Pause(int play, bool paused) override {
+    if (int c = ChannelOf(play); c >= 0) _device.Pause(c, paused);
+  }
+  void Vibrate() override { _haptics.Vibrate(); }
+
+ private:
+  // The channel still sounding `play`, or -1 when another play has taken it since.
+  int ChannelOf(int play) const {
+    auto it = _playChannel.find(play);
+    if (it == _playChannel.end()) return -1;
+    return _channelPlay[static_cast<size_t>(it->second)] == play ? it->second : -1;
+  }
+  struct Clip {
+    engine::SoundId id;
+    double length;
+  };
+  engine::AudioDevice _device;
+  engine::Haptics _haptics;
+  std::map<int, Clip> _clips;
+  std::vector<int> _channelPlay;  // the last play started on each channel
+  std::map<int, int> _playChannel;
+  int _nextClip = 1;
+  int _nextPlay = 1;
+};
+
+double RoundedVolume(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+std::shared_ptr<AudioOutput> OpenMixerOutput() {
+  auto mixer = std::make_shared<MixerAudioOutput>();
+  if (!mixer->Open()) return nullptr;
+  return mixer;
+}
+
+void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace) {
+  std::shared_ptr<AudioOutput> output;
+  if (!headless) output = OpenMixerOutput();
+  if (!output) {
+    auto recording = std::make_shared<RecordingAudioOutput>();
+    if (trace)
+      recording->onRecord = [trace](const AudioRecord& r) {
+        nlohmann::json fields{{"action", r.action}};
+        if (r.action != "vibrate") {
+          fields["source"] = AudioSourceName(r.source);
+          fields["clip"] = r.clip;
+          fields["volume"] = RoundedVolume(r.volume);
+        }
+        trace->Write("Sound", fields);
+      };
+    output = recording;
+  }
+  world.Publish<AudioOutput>(output);
+}
+
+}  // namespace curbside
