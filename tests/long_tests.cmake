@@ -8,6 +8,7 @@
 # tests, stops the run naming every entry here that no test program holds any more. A renamed long
 # test is renamed here too.
 set(curbside_long_tests
+  AudioRun.AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt
   GoldenScreens.FixedSeedFramesOfBothViewsLookAsStored
   AdWindow.AFullScreenAdTakesEveryTouchUntilItsCloseButtonCloses
   AdWindow.ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 using engine::AudioDevice;
@@ -115,4 +118,62 @@ TEST(AudioDevice, NoSoundCardIsALoggedLineAndSilence) {
   audio.Stop(-1);
   audio.Close();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+namespace {
+// The left channel of what SDL's disk driver wrote (44.1 kHz stereo 16-bit, the device's format).
+std::vector<int16_t> DiskAudioLeft(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int16_t> left(bytes.size() / 4);
+  for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[i * 4], 2);
+  return left;
+}
+
+// Hz of the stretch [from, to) by its rising zero crossings.
+double ToneFrequency(const std::vector<int16_t>& s, size_t from, size_t to) {
+  int rises = 0;
+  size_t first = 0, last = 0;
+  for (size_t i = from + 1; i < to && i < s.size(); ++i)
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      if (rises++ == 0) first = i;
+      last = i;
+    }
+  return rises > 1 ? (rises - 1) * 44100.0 / static_cast<double>(last - first) : 0;
+}
+}  // namespace
+
+// The mixer cannot change a sound's rate: the pitched loop resamples it as it plays. A 440 Hz
+// tone at pitch 1.5 comes out at 660 Hz, seamless across the loop's end, at the channel's volume.
+TEST(AudioDevice, APitchedLoopPlaysItsSoundFasterAndHigher) {
+  TempDir dir;
+  WriteTone(dir / "tone.wav", 0.25f);  // loops several times below
+  const auto raw = dir / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  {
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    audio.ReserveChannels(4);
+    engine::SoundId tone = audio.LoadSound(dir / "tone.wav");
+    ASSERT_TRUE(tone.IsValid());
+    ASSERT_EQ(audio.PlayPitchedLoop(tone, 3, 1.0f), 3);
+    audio.SetPitch(3, 1.5f);
+    EXPECT_TRUE(audio.IsPlaying(3));
+    EXPECT_EQ(audio.Play(tone), 4) << "a reserved channel is never picked as a free one";
+    audio.Stop(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(audio.IsPlaying(3)) << "the loop goes on";
+    audio.Stop(3);
+    EXPECT_FALSE(audio.IsPlaying(3));
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto left = DiskAudioLeft(raw);
+  ASSERT_GT(left.size(), 44100u) << "the disk driver wrote less than a second";
+  // Past the first block (the pitch was set right after the start), over several loop ends.
+  EXPECT_NEAR(ToneFrequency(left, 8192, 8192 + 30000), 660.0, 6.0);
+  int peak = 0;
+  for (size_t i = 8192; i < 38192; ++i) peak = std::max(peak, std::abs(static_cast<int>(left[i])));
+  EXPECT_NEAR(peak, 8000, 400) << "the tone's own level at volume 1";
 }
