@@ -55,6 +55,9 @@ TEST(AudioRun, AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   std::vector<int16_t> left(bytes.size() / 4);  // 44.1 kHz stereo 16-bit
   for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[i * 4], 2);
+  // After the last frame the scene unloads its clips while the device still writes: that
+  // trailing silence is the shutdown, not the game (it lasts seconds on a busy machine).
+  while (!left.empty() && left.back() == 0) left.pop_back();
   const size_t second = 44100;
   ASSERT_GE(left.size(), 50 * second) << "the run wrote less than 50 s of audio";
 
