@@ -13,12 +13,14 @@
 #include <set>
 #include <vector>
 
-TEST(AudioRun, HeadlessTracesTheSoundsItWouldPlayAndEveryOneHasAClip) {
+namespace {
+// The clips a headless autoplay run traced as played; each must have its file.
+std::set<std::string> PlayedInHeadlessRun(const std::string& args) {
   TempDir dir;
   auto trace = (dir / "trace.jsonl").string();
-  auto run = RunGame("--headless --autoplay --frames 3600 --seed 7 --data-dir " + (dir / "data").string() +
+  auto run = RunGame("--headless --autoplay --seed 7 " + args + " --data-dir " + (dir / "data").string() +
                      " --trace " + trace);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("AudioDevice"), std::string::npos) << "headless opens no sound device";
   EXPECT_EQ(run.output.find("audioclip not found"), std::string::npos) << run.output;
   std::set<std::string> played;
@@ -29,9 +31,19 @@ TEST(AudioRun, HeadlessTracesTheSoundsItWouldPlayAndEveryOneHasAClip) {
     std::string folder = line["source"] == "music" || line["source"] == "bgm" ? "Sounds/Bgm/" : "Sounds/Sfx/";
     EXPECT_TRUE(engine::Resources::Exists(folder + clip + ".wav")) << clip;
   }
+  return played;
+}
+}  // namespace
+
+TEST(AudioRun, HeadlessTracesTheSoundsItWouldPlayAndEveryOneHasAClip) {
+  auto played = PlayedInHeadlessRun("--frames 3600");
   for (const char* expected : {"lazyHiphop", "car_engine_loop", "bike_accelerate", "Pickup_snd", "bike_stop",
-                               "check_point", "Cash Register", "music_win"})
+                               "check_point", "check_point_customer_close", "Cash Register", "music_win"})
     EXPECT_TRUE(played.count(expected)) << expected << " never played";
+  // A bonus level: its cash pick-ups and the total at its end.
+  auto bonus = PlayedInHeadlessRun("--level 10 --frames 2400");
+  for (const char* expected : {"check_point_cash", "Cash Register"})
+    EXPECT_TRUE(bonus.count(expected)) << expected << " never played on the bonus level";
 }
 
 namespace {
