@@ -236,7 +236,8 @@ void CarController::Update() {
   }
 
   if (glm::distance(transform().Position(), target) < maxSpeed / 10.0f * 0.3f) CheckNextPoint();
-  if (_isStart) FeedbackOf(GetWorld()).UpdateEngineSound(moveSpeed);
+  // Every frame, not only once started: waiting at the next level's start, the engine is quiet.
+  FeedbackOf(GetWorld()).UpdateEngineSound(moveSpeed);
 }
 
 void CarController::CheckNextPoint() {
