@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/audio_device.h"
+#include "engine/platform/haptics.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,17 @@ TEST(AudioDevice, APitchedLoopPlaysItsSoundFasterAndHigher) {
   int peak = 0;
   for (size_t i = 8192; i < 38192; ++i) peak = std::max(peak, std::abs(static_cast<int>(left[i])));
   EXPECT_NEAR(peak, 8000, 400) << "the tone's own level at volume 1";
+}
+
+// No rumble on this machine (a desktop, CI): a vibration is a logged no-op, said once on opening.
+TEST(Haptics, WithoutARumbleDeviceVibratingIsALoggedNoOp) {
+  LogCapture log;
+  engine::Haptics haptics;
+  if (haptics.Open()) GTEST_SKIP() << "this machine has a rumble device";
+  haptics.Vibrate();
+  haptics.Vibrate();
+  EXPECT_EQ(haptics.Count(), 2);
+  EXPECT_FALSE(haptics.HasRumble());
+  EXPECT_EQ(log.Count("Haptics: no"), 1) << "said once, not at every vibration";
+  EXPECT_EQ(log.Count("Haptics: vibrate (no device)"), 2);
 }
