@@ -11,8 +11,6 @@
 #include "engine/ui/widgets.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/game_manager.h"
-#include "game/delivery/cash_item.h"
-#include "game/delivery/delivery_components.h"
 #include "game/level/game_scene_components.h"
 #include "game/level/level_controller.h"
 #include "game/ui/game_sounds.h"
@@ -41,7 +39,8 @@ class ManagedGameSounds : public GameSounds {
 };
 
 // The screens: the UI canvas (taking the world's touches) with the game screen on it, and what the
-// game screen is handed: the city table, the car's extra-passenger offer, the bonus cash, the bot.
+// game screen is handed: the city table, the car's extra-passenger offer, the bot. (The bonus
+// pick-ups pay by the level's rules; the screen only shows them.)
 void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   auto& world = scene.GetWorld();
   engine::RegisterUiComponents(world.Components());
@@ -59,18 +58,6 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   hud->mapData = &out.level->dataMap;
   hud->Show();
   car.getExtraPassenger = [hud] { hud->GetExtraPassenger(); };
-  // A bonus pick-up: its value for the car, its icon flying to the counter, back to the pool.
-  auto* pool = &DeliveryPool(scene);
-  car.delivery.spawnCash = [pool](glm::vec3 at) { return pool->Spawn(kCashTemplate, at); };
-  car.delivery.returnCash = [pool](engine::GameObject& cash) { pool->Despawn(cash); };
-  car.delivery.collectCash = [pool, hud, &world](engine::GameObject& cash) {
-    auto* item = cash.GetComponent<CashItem>();
-    int value = item ? item->GetCashValue() : 0;
-    world.Service<GameSounds>().Play("check_point_cash");
-    if (item) hud->FlyCashIcon(item->GetPosUI());
-    pool->Despawn(cash);
-    return value;
-  };
   if (!bot) return;
   // The bot taps where the buttons are drawn, through the router as a finger would; it looks
   // first, so a button something covers is a press that fails, not a tap on what covers it.

@@ -44,6 +44,7 @@ void LevelController::Awake() {
   GetWorld().Register<LevelStateActions>(this);
   GetWorld().Register<LevelLink>(this);
   GetWorld().Register<ShopScriptable>(&shopData);
+  GetWorld().Register(&_rules);
   RegisterLevelComponents(GetWorld().Components());
   HazardPools(gameObject().GetScene());
   RegisterRagdollComponent(GetWorld().Components());
@@ -60,6 +61,7 @@ void LevelController::Awake() {
 }
 
 void LevelController::Start() {
+  _rules.EnsureUnlockTarget();
   GetWorld().Service<LevelScreens>().Init();
   if (initOnStart) InitData();
 }
@@ -69,6 +71,7 @@ void LevelController::OnDestroy() {
   GetWorld().Unregister<LevelStateActions>(this);
   GetWorld().Unregister<LevelLink>(this);
   GetWorld().Unregister<ShopScriptable>(&shopData);
+  GetWorld().Unregister(&_rules);
 }
 
 bool LevelController::LoadData() {

@@ -15,6 +15,7 @@
 #include "game/data/shop_scriptable.h"
 #include "game/level/city_data.h"
 #include "game/level/level_data.h"
+#include "game/level/level_rules.h"
 #include "game/level/segment_data.h"
 #include "game/level/segment_role.h"
 #include "game/vehicle/level_link.h"
@@ -150,6 +151,10 @@ class LevelController : public engine::Component, public LevelStateActions, publ
   // The level index last built (or attempted), -1 before the first.
   int BuiltLevel() const { return _builtLevel; }
 
+  // The level's money and flow (the total, the pay-outs, next level and retry, the saves).
+  LevelRules& Rules() { return _rules; }
+  const LevelRules& Rules() const { return _rules; }
+
   // Level outcome: the entry actions of the game states and the level-end buttons.
   void PlayLevel() override;
   void CheckpointReached();
@@ -248,6 +253,7 @@ class LevelController : public engine::Component, public LevelStateActions, publ
   void CancelPendingRoute();
   engine::InstancePool& BrakeMarkPool();
 
+  LevelRules _rules{*this};
   engine::Handle<CarController> _car;
   engine::Handle<engine::InstancePool> _brakeMarkPool;
   std::vector<int> _routeTurns;

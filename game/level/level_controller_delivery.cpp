@@ -15,7 +15,6 @@
 #include "game/level/pick_up_point_activity.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_reward.h"
-#include "game/level/level_screens.h"
 #include "game/vehicle/car_controller.h"
 
 #include <algorithm>
@@ -254,7 +253,11 @@ void LevelController::LinkCar(CarController& car) {
     auto* gm = GetWorld().Get<GameManager>();
     return gm ? DeliveryReward(dataMap, gm->GetPlayerData().currentLevel, GetWorld().GetRandom()) : 0;
   };
-  car.addToTotalReward = [this](int reward) { GetWorld().Service<LevelScreens>().totalReward += reward; };
+  car.addToTotalReward = [this](int reward) { _rules.AddReward(reward); };
+  // The bonus route's pick-ups come from the level's pool and pay by the level's rules.
+  car.delivery.spawnCash = [this](glm::vec3 at) { return DeliveryPool(gameObject().GetScene()).Spawn(kCashTemplate, at); };
+  car.delivery.returnCash = [](engine::GameObject& cash) { DeliveryPool(cash.GetScene()).Despawn(cash); };
+  car.delivery.collectCash = [this](engine::GameObject& cash) { return _rules.CollectCash(cash); };
   car.InstallDeliveryHooks();
   InstallDeliveryHooks();
 }

@@ -1,16 +1,12 @@
 // The level director's outcome operations: entering play, win, fail and the continue offer,
 // continuing after a crash, advancing to the next level and retrying.
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
 #include "engine/pool/instance_pool.h"
-#include "engine/scene/world.h"
 #include "engine/pool/pool_member.h"
-#include "game/data/game_user_data.h"
 #include "game/delivery/delivery_components.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/hazards/hazard_events.h"
@@ -23,16 +19,12 @@
 #include "game/level/level_screens.h"
 #include "game/vehicle/brake_mark.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/smooth_camera_follow.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace curbside {
 namespace {
-// Levels past the last authored one replay a random level of the middle of the game.
-constexpr int kLastLevel = 40;
-constexpr int kReplayFrom = 11, kReplayTo = 39;
 // Brake marks are pooled under this name; a few are made on first use, more when skids overlap.
 constexpr const char* kBrakeMarkTemplate = "BrakeMark";
 constexpr int kBrakeMarksAhead = 6;
@@ -51,7 +43,10 @@ void LevelController::PlayLevel() { GetWorld().Service<LevelScreens>().PlayLevel
 void LevelController::CheckpointReached() { GetWorld().Service<LevelScreens>().CheckpointReached(); }
 
 void LevelController::WinLevel() {
-  if (IsBonusMap()) GetWorld().Service<LevelScreens>().WinLevelBonus();
+  // Paid before any screen hears of it: what a win pays never waits on a screen.
+  bool bonus = IsBonusMap();
+  _rules.Win(bonus);
+  if (bonus) GetWorld().Service<LevelScreens>().WinLevelBonus();
   else GetWorld().Service<LevelScreens>().WinLevel();
 }
 
@@ -133,52 +128,9 @@ void LevelController::ResetBonusLevel() {
   if (auto* car = GetCar()) car->ResetBonusLevel();
 }
 
-void LevelController::NextLevel() {
-  ResetEnemy();
-  ResetMap();
-  ResetBonusLevel();
-  GetWorld().Service<LevelScreens>().totalReward = 0;
-  auto* gm = GetWorld().Get<GameManager>();
-  if (!gm) {
-    engine::Log::Error("NextLevel: no GameManager");
-    return;
-  }
-  auto& data = gm->GetPlayerData();
-  int next = data.currentLevel + 1;
-  if (next > kLastLevel) next = GetWorld().GetRandom().Range(kReplayFrom, kReplayTo + 1);
-  GetWorld().Bus().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
-  data.currentLevel = next;
-  gm->LevelAdvanced(next);
-  GenerateSegment(next - 1);
-  gm->ChangeStateStart();
-  auto* car = GetCar();
-  if (car && car->rb) car->rb->isKinematic = true;
-  if (car) car->AutoTogglePerspective(GameUserData(GetWorld()).IsPerspectiveModeActive());
-  if (next % 10 == 0) GetWorld().Service<LevelScreens>().GetBonusLevel();
-  gm->SaveData();
-}
+void LevelController::NextLevel() { _rules.NextLevel(); }
 
-void LevelController::Restart() {
-  ResetEnemy();
-  ResetMap();
-  ResetBonusLevel();
-  if (auto* car = GetCar()) {
-    if (car->rb) {
-      car->rb->isKinematic = true;
-      car->rb->Sleep();
-    }
-    car->ResetCarSmoke();
-    car->ResetGuest();
-    car->ResetPackage();
-    car->ResetDriver();
-  }
-  GetWorld().Bus().Raise(OnRestartGame{});
-  auto* gm = GetWorld().Get<GameManager>();
-  if (!gm) return;
-  GenerateSegment(gm->GetPlayerData().currentLevel - 1);
-  gm->ChangeStateStart();
-  if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
-}
+void LevelController::Restart() { _rules.Restart(); }
 
 }  // namespace curbside
 

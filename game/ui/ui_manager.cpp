@@ -18,6 +18,10 @@
 #include "game/data/game_user_data.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_reward.h"
+#include "game/ui/continue_offer.h"
+#include "game/ui/level_end_layer.h"
+#include "game/ui/lose_screen.h"
+#include "game/ui/win_screen.h"
 #include "game/ui/game_sounds.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/object_pool.h"
@@ -88,11 +92,6 @@ void ShowFlag(engine::Image* flag, const City& city, int index) {
   flag->color = FlagColor(index);
   if (label) label->text = city.city.empty() ? "?" : city.city.substr(0, 1);
 }
-
-void Wire(engine::GameObject* o, std::function<void()> fn) {
-  if (!o) return;
-  if (auto* b = o->GetComponent<engine::Button>()) b->AddListener(std::move(fn));
-}
 }  // namespace
 
 GameManager* UIManager::Manager() const { return GetWorld().Get<GameManager>(); }
@@ -113,14 +112,6 @@ void UIManager::Log(const std::string& name, const EventParams& params) const {
   for (auto& param : params)
     std::visit([&](auto& v) { p.emplace_back(param.first, Tavrix::ParamValue(v)); }, param.second);
   Tavrix::AnalyticsManager::LogEvent(name, p, true);
-}
-
-void UIManager::Save() const {
-  if (auto* gm = Manager()) gm->SaveData();
-}
-
-void UIManager::NotifyMoney() const {
-  if (auto* d = Data()) GetWorld().Service<Observer>().Notify("MoneyChanged", d->money);
 }
 
 int UIManager::level() const {
@@ -202,21 +193,21 @@ void UIManager::DeclareParts(engine::ScreenBinder& b) {
 void UIManager::Awake() {
   UIElement::Awake();
   GetWorld().Register<LevelScreens>(this);
-  Wire(nextButton, [this] { PlayNextLevel(); });
-  Wire(retryButton, [this] { RetryLevel(); });
-  if (continueWheel) continueWheel->AddListener([this] { ContinuesLevel(); });
-  Wire(cancelContinueButton, [this] { CancelContinue(); });
-  Wire(earn2XButton, [this] { WatchedExtraRewardAds(); });
+  // The level-end screens live on this screen's level-end layer; each wires its own buttons.
+  _levelEnd = &gameObject().AddComponent<LevelEndLayer>();
+  _levelEnd->Setup(*this);
+  _winScreen = &gameObject().AddComponent<WinScreen>();
+  _winScreen->Setup(*_levelEnd);
+  _continueOffer = &gameObject().AddComponent<ContinueOffer>();
+  _continueOffer->Setup(*_levelEnd);
+  _loseScreen = &gameObject().AddComponent<LoseScreen>();
+  _loseScreen->Setup(*_levelEnd);
   ListenWhileActive<EnableMiniMapCamera>([this](const EnableMiniMapCamera& e) {
     if (objMiniMap) objMiniMap->SetActive(e.enabledCamera);
   });
 }
 
 void UIManager::Start() {
-  if (auto* d = Data(); d && d->unlockCarProgressMax <= 0) {
-    if (d->unlockCarProgressMax < 0) engine::Log::Error("UIManager: unlockCarProgressMax {} in the save; a new target is drawn", d->unlockCarProgressMax);
-    d->unlockCarProgressMax = _validNumber[static_cast<size_t>(GetWorld().GetRandom().Range(0, static_cast<int>(_validNumber.size())))];
-  }
   // Removed again when this screen goes, so a destroyed screen is never called back.
   _moneyObserver = GetWorld().Service<Observer>().AddObserver("MoneyChanged", [this](const std::any& value) {
     if (!money) return;

@@ -2,8 +2,11 @@
 // The game screen: the one screen up while a level is played. One template ("GameUI/UIManager")
 // holds the HUD (cash counter, level numbers, checkpoint dots, settings button), the tap-to-play
 // start screen with its level bar, country panel and side buttons, the extra-passenger offer and
-// the level-end screens (win, bonus win, continue offer, lose). It keeps the level's cash total
-// and pays it into the balance when a level is won.
+// the level-end layer. The level-end screens on that layer (WinScreen for the win and the bonus
+// win, ContinueOffer, LoseScreen, sharing LevelEndLayer) are classes of their own, added to this
+// screen's object when it wakes; the parts they show stay listed here, as the template names them.
+// No screen pays: the level's cash total, its pay-outs, the next level, the retry and the saves are
+// the level's rules (LevelRules); the screens show them and hand in the player's taps.
 //
 // The level director reaches it as the world's LevelScreens. The template lists the parts below
 // (DeclareParts takes them) and names the operation each HUD and offer button calls; a test or the
@@ -37,8 +40,12 @@ class Text;
 
 namespace curbside {
 
+class ContinueOffer;
 class GameManager;
 class LevelController;
+class LevelEndLayer;
+class LoseScreen;
+class WinScreen;
 class PlayerData;
 
 // A parameter of an analytics event: text or a whole number.
@@ -96,8 +103,6 @@ class UIManager : public UIElement, public LevelScreens {
   // State.
   bool IsCanShowBanner = false;
   bool isShowSideMenu = false;
-  // The allowed wins-to-unlock targets a free car is drawn from.
-  const std::vector<int>& GetValidNumber() const { return _validNumber; }
 
   // Where the level events go: every analytics back-end by default. Tests record them instead.
   std::function<void(const std::string& name, const EventParams& params)> logEvent;
@@ -129,33 +134,42 @@ class UIManager : public UIElement, public LevelScreens {
   void ChangeMode();
   void OpenSetting();
 
-  // Level end.
+  // Level end: the level-end screens' operations, by the names the game calls them.
   void WinLevel() override;
   void WinLevelBonus() override;
   void FailedLevel(bool hasCashEarned) override;
   void ContinueLevel() override;
+  void ContinueGranted() override;
   void ContinuesLevel();
   void CancelContinue();
   void RetryLevel();
   void PlayNextLevel();
+  // The next level without an ad (the next button after its interstitial, the bonus notice's skip).
   void NextLevel();
   void WatchedExtraRewardAds();
-  void GetExtraPassenger();
-  void AcceptExtraPassenger();
-  void DenyExtraPassenger();
   void UpdateGameOverCanvas(bool isShow);
   void OutBackScale(engine::GameObject& scaleObject, float duration, float delay,
                     std::function<void()> onCompleteAction = {});
+  WinScreen* GetWinScreen() const { return _winScreen; }
+  ContinueOffer* GetContinueOffer() const { return _continueOffer; }
+  LoseScreen* GetLoseScreen() const { return _loseScreen; }
+  // The level was continued: the next PlayLevel is the same level going on, not a new start.
+  void MarkContinued() { _isContinueSuccess = true; }
+
+  // The extra-passenger offer.
+  void GetExtraPassenger();
+  void AcceptExtraPassenger();
+  void DenyExtraPassenger();
   // The notice for a rewarded ad that paid nothing.
   static std::string RewardAdNotice(AdShowStatus status);
   void ShowNotiRewardAd(AdShowStatus status);
-  // The cash icon flies from `canvasFrom` (canvas units) to the cash counter.
+  // A bonus pick-up: its sound, and the cash icon flying from `canvasFrom` (canvas units) to the
+  // cash counter.
+  void CashCollected(glm::vec2 canvasFrom) override;
   void FlyCashIcon(glm::vec2 canvasFrom);
 
   // A request for a rewarded ad is out and has not answered yet.
-  bool IsAdPending() const { return _adPending; }
-  // The unlock percentage for `progress` wins of `max`, rounded half to even.
-  static int UnlockPercent(int progress, int max);
+  bool IsAdPending() const;
 
  protected:
   void DeclareParts(engine::ScreenBinder& binder) override;
@@ -174,21 +188,20 @@ class UIManager : public UIElement, public LevelScreens {
   GameAds& Ads() const;
   void Sound(const std::string& name) const;
   void Log(const std::string& name, const EventParams& params) const;
-  void CommonOpening(const std::string& mrecPlacement);
-  void PayOut(const std::string& mrecPlacement, bool bonus);
   void RefreshTopBar();
-  void Save() const;
-  void NotifyMoney() const;
   void CloseExtraPassenger(bool pickUp);
 
   int _moneyObserver = -1;
-  bool _adPending = false;
-  engine::Tween _ringTween, _retryPulse, _videoPulse, _acceptPulse, _levelCellPulse;
-  engine::Sequence _instructionLoop, _offerSequence;
+  bool _passengerAdPending = false;
+  LevelEndLayer* _levelEnd = nullptr;
+  WinScreen* _winScreen = nullptr;
+  ContinueOffer* _continueOffer = nullptr;
+  LoseScreen* _loseScreen = nullptr;
+  engine::Tween _acceptPulse, _levelCellPulse;
+  engine::Sequence _instructionLoop;
   // The start screen's fades: a fade out must stop the fade in still running, or that one ends last.
-  engine::Tween _progressFade, _instructionFade, _panelFade, _overFade;
+  engine::Tween _progressFade, _instructionFade, _panelFade;
   std::vector<engine::Handle<engine::GameObject>> _levelCells;
-  std::vector<int> _validNumber{8, 9, 11, 12, 13, 14};
 };
 
 }  // namespace curbside

@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/level/level_rules.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_garage.h"
@@ -393,7 +394,7 @@ TEST_F(AdLayoutWalk, NoButtonMeetsAnAdOrLeavesTheSafeAreaInAnyScreenStateAndTheC
   Seconds(2);
   gm->ChangeStateRun();
   Seconds(1);
-  hud->totalReward = 50;
+  session->World().Get<LevelRules>()->AddReward(50);
   gm->ChangeStateEnd();
   Seconds(4.5);  // the next button comes last
   Check("win screen", Ad::Mrec, {"Next", "Earn2X"});
@@ -408,7 +409,7 @@ TEST_F(AdLayoutWalk, NoButtonMeetsAnAdOrLeavesTheSafeAreaInAnyScreenStateAndTheC
   Seconds(1);
   gm->ChangeStateRun();
   Seconds(1);
-  hud->totalReward = 80;
+  session->World().Get<LevelRules>()->AddReward(80);
   gm->ChangeStateEnd();
   Seconds(4.5);
   Check("bonus win screen", Ad::Mrec, {"Next", "Earn2X"});

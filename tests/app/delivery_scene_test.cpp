@@ -263,7 +263,7 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   auto* car = objects.car;
   ASSERT_NE(car->animPopup, nullptr);
   ASSERT_TRUE(RunUntil([&] { return car->HasPackageInCar(); }, 120));
-  int before = world->Service<LevelScreens>().totalReward;
+  int before = objects.level->Rules().TotalReward();
   ASSERT_TRUE(RunUntil([&] { return car->countPackagerCur > 0; }, 120));
   ASSERT_TRUE(RunUntil([&] { return car->animPopup->IsShown(); }, 1));
   auto* burst = scene().Find("MoneyBurst");
@@ -277,7 +277,7 @@ TEST_F(DeliverySceneTest, AParcelDeliveryPaysWithThePopupAndTheBurstAtTheCar) {
   EXPECT_GT(amount, 0);
 
   ASSERT_TRUE(RunUntil([&] { return !car->animPopup->IsShown(); }, 2));
-  EXPECT_EQ(world->Service<LevelScreens>().totalReward, before + amount);
+  EXPECT_EQ(objects.level->Rules().TotalReward(), before + amount);
   RunUntil([] { return false; }, 0.5);
   EXPECT_EQ(scene().Find("MoneyBurst"), nullptr) << "the burst cleans itself up";
 }

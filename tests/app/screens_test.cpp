@@ -21,6 +21,7 @@
 #include "game/ui/ui_map.h"
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/win_screen.h"
 #include "game/vehicle/car_controller.h"
 #include "test_support/game_fixture.h"
 #include "test_support/press.h"
@@ -82,9 +83,14 @@ struct ScreensTest : GameFixture {
   }
   void Win(int total) {
     Play();
-    hud->totalReward = total;
+    SetTotal(total);
     objects.gameManager->ChangeStateEnd();
     Seconds(1.0);
+  }
+  // The level total the level has earned so far, as its deliveries would have added it.
+  void SetTotal(int total) {
+    auto& rules = objects.level->Rules();
+    rules.AddReward(total - rules.TotalReward());
   }
   const LoggedEvent* Last(const std::string& name) {
     for (auto it = events.rbegin(); it != events.rend(); ++it)
@@ -111,7 +117,7 @@ TEST_F(ScreensTest, AWinPaysTheLevelTotalIntoTheBalanceSavesAndNotifies) {
   Seconds(1.2);
   EXPECT_TRUE(PressElement(*world, kNextButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
-  EXPECT_EQ(hud->totalReward, 0);
+  EXPECT_EQ(objects.level->Rules().TotalReward(), 0);
   // The interstitial is asked for, and the win screen's MREC put away for the next level.
   auto interstitial = std::find(ads->calls.begin(), ads->calls.end(), "ShowInterstitial ingame_win");
   ASSERT_NE(interstitial, ads->calls.end());
@@ -152,7 +158,7 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     ads->Finish();
     Seconds(1.2);
     EXPECT_EQ(Data().money, a.pays ? 1150 : 1050);
-    EXPECT_EQ(hud->totalReward, a.pays ? 150 : 50);
+    EXPECT_EQ(objects.level->Rules().TotalReward(), a.pays ? 150 : 50);
     EXPECT_EQ(moneyNotices - notices, a.pays ? 1 : 0);
     EXPECT_EQ(SavedMoney(), a.pays ? 1150 : 1050);  // saved at once, not at the next level
     EXPECT_EQ(hud->cashEarn->text, a.pays ? "+150" : "+50");
@@ -163,7 +169,7 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
 
     // The continue offer after a crash.
     Play();
-    hud->totalReward = 30;
+    SetTotal(30);
     objects.gameManager->ChangeStateRevive();
     Seconds(1.0);
     events.clear();
@@ -175,7 +181,7 @@ TEST_F(ScreensTest, EveryRewardedOfferAnswersEveryAdOutcome) {
     Seconds(0.5);
     EXPECT_EQ(State(), a.pays ? GameStates::Run : GameStates::Revive);
     EXPECT_EQ(Last("level_continue") != nullptr, a.pays);
-    EXPECT_EQ(hud->totalReward, 30);
+    EXPECT_EQ(objects.level->Rules().TotalReward(), 30);
     EXPECT_EQ(Notice(), a.notice);
     if (a.pays) {
       // The fading screen takes no more taps.
@@ -248,11 +254,11 @@ TEST_F(ScreensTest, TheUnlockBarCountsEightWinsRoundingHalfToEvenAndOffersTheCar
   hud->NextLevel();
   Win(10);
   EXPECT_EQ(Data().unlockCarProgress, 1);
-  EXPECT_NE(std::find(hud->GetValidNumber().begin(), hud->GetValidNumber().end(), Data().unlockCarProgressMax),
-            hud->GetValidNumber().end());
-  EXPECT_EQ(UIManager::UnlockPercent(1, 8), 12);
-  EXPECT_EQ(UIManager::UnlockPercent(3, 8), 38);
-  EXPECT_EQ(UIManager::UnlockPercent(5, 8), 62);
+  EXPECT_NE(std::find(objects.level->Rules().GetValidNumber().begin(), objects.level->Rules().GetValidNumber().end(), Data().unlockCarProgressMax),
+            objects.level->Rules().GetValidNumber().end());
+  EXPECT_EQ(WinScreen::UnlockPercent(1, 8), 12);
+  EXPECT_EQ(WinScreen::UnlockPercent(3, 8), 38);
+  EXPECT_EQ(WinScreen::UnlockPercent(5, 8), 62);
 }
 
 // A save with an unlock target of 0 (or below) or with progress past its target: the win logs it,
@@ -281,19 +287,19 @@ TEST_F(ScreensTest, AnUnlockTargetOfZeroOrProgressPastItIsLoggedAndMended) {
     Data().unlockCarProgressMax = c.max;
     Win(10);
     Seconds(2.5);
-    const auto& valid = hud->GetValidNumber();
+    const auto& valid = objects.level->Rules().GetValidNumber();
     int max = Data().unlockCarProgressMax;
     if (c.targetDrawn) EXPECT_NE(std::find(valid.begin(), valid.end(), max), valid.end()) << max;
     else EXPECT_EQ(max, c.max);
     EXPECT_EQ(Data().unlockCarProgress, c.progressAfter);
-    EXPECT_EQ(hud->percentageCarUnlock->text, std::to_string(UIManager::UnlockPercent(c.progressAfter, max)) + "%");
+    EXPECT_EQ(hud->percentageCarUnlock->text, std::to_string(WinScreen::UnlockPercent(c.progressAfter, max)) + "%");
     EXPECT_NEAR(hud->progressCarUnlock->fillAmount, static_cast<float>(c.progressAfter) / static_cast<float>(max), 1e-4);
     if (c.logged) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
-    else EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "UIManager:WinLevel"));
+    else EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "LevelRules"));
     if (auto* unlock = objects.ui->Get<UIUnlockCar>()) unlock->Hide();
     hud->NextLevel();
   }
-  EXPECT_EQ(UIManager::UnlockPercent(3, 0), 0);  // no division by a zero target
+  EXPECT_EQ(WinScreen::UnlockPercent(3, 0), 0);  // no division by a zero target
 }
 
 TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
@@ -315,7 +321,7 @@ TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   }
   EXPECT_GT(collected, 0);
   EXPECT_EQ(car->GetTotalRewardBonus(), collected);
-  hud->totalReward = car->GetTotalRewardBonus();
+  SetTotal(car->GetTotalRewardBonus());
   events.clear();
   objects.gameManager->ChangeStateEnd();
   Seconds(3);
@@ -390,7 +396,7 @@ TEST_F(ScreensTest, TheLevelEventsCarryModeLevelAndDuration) {
   EXPECT_EQ(Last("level_continue")->params.at("duration"), "12");
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.name == "level_start"; }), 1);
   now = 130.2;  // the duration counts from the continue
-  hud->totalReward = 5;
+  SetTotal(5);
   objects.gameManager->ChangeStateEnd();
   Seconds(0.2);
   ASSERT_NE(Last("level_win"), nullptr);
@@ -564,7 +570,7 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
   EXPECT_EQ(State(), GameStates::Run);
   EXPECT_EQ(HintAlpha(*hud), 0) << "a continue does not bring the hint back";
   // Won: the next level's start screen has it again, until its first press.
-  hud->totalReward = 5;
+  SetTotal(5);
   objects.gameManager->ChangeStateEnd();
   Seconds(4);
   ASSERT_TRUE(PressElement(*world, kNextButtonPath));
@@ -614,7 +620,7 @@ TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   Seconds(0.5);
   EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());
   Play();
-  hud->totalReward = 12;
+  SetTotal(12);
   objects.gameManager->ChangeStateRevive();
   Seconds(2.5);  // the decline button fades in
   ASSERT_TRUE(PressElement(*world, kCancelContinuePath));
@@ -624,7 +630,7 @@ TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   ASSERT_TRUE(PressElement(*world, kRetryButtonPath));
   EXPECT_EQ(Data().currentLevel, 2);
   EXPECT_EQ(State(), GameStates::Start);
-  EXPECT_EQ(hud->totalReward, 12);  // a retry keeps the level total
+  EXPECT_EQ(objects.level->Rules().TotalReward(), 12);  // a retry keeps the level total
   EXPECT_EQ(Data().currentCheckpoint, -1);
   Seconds(0.5);
   EXPECT_FALSE(hud->gameOverCanvas->ActiveSelf());

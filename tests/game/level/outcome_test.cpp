@@ -62,14 +62,14 @@ TEST_F(OutcomeTest, NextLevelAdvancesSavesAndJumpsBackAfterTheLast) {
   for (Case c : {Case{1, 2, 2}, Case{9, 10, 10}, Case{39, 40, 40}, Case{40, 11, 39}, Case{40, 11, 39}}) {
     ASSERT_TRUE(Build(c.from - 1));
     screens.calls.clear();
-    screens.totalReward = 55;
+    level->Rules().AddReward(55);
     level->NextLevel();
     int now = gm->GetPlayerData().currentLevel;
     EXPECT_GE(now, c.lo) << c.from;
     EXPECT_LE(now, c.hi) << c.from;
     EXPECT_EQ(SavedLevel(), now) << c.from;
     EXPECT_EQ(level->BuiltLevel(), now - 1);
-    EXPECT_EQ(screens.totalReward, 0);
+    EXPECT_EQ(level->Rules().TotalReward(), 0);
     EXPECT_EQ(gm->GetCurrentGameState(), GameStates::Start);
     bool bonusNotice = !screens.calls.empty() && screens.calls.back() == "GetBonusLevel";
     EXPECT_EQ(bonusNotice, now % 10 == 0) << now;
