@@ -62,7 +62,7 @@ void LevelController::Awake() {
 
 void LevelController::Start() {
   _rules.EnsureUnlockTarget();
-  GetWorld().Service<LevelScreens>().Init();
+  _rules.ShowLevel();
   if (initOnStart) InitData();
 }
 

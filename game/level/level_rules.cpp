@@ -160,7 +160,7 @@ void LevelRules::NextLevel() {
   auto& screens = world.Service<LevelScreens>();
   if (next % 10 == 0) screens.GetBonusLevel();
   gm->SaveData();
-  screens.Init();
+  ShowLevel();
 }
 
 void LevelRules::Restart() {
@@ -186,7 +186,12 @@ void LevelRules::Restart() {
     gm->ChangeStateStart();
     if (_level.IsBonusMap()) screens.GetBonusLevel();
   }
-  screens.Init();
+  ShowLevel();
+}
+
+void LevelRules::ShowLevel() {
+  if (auto* d = Data()) d->currentCheckpoint = -1;
+  World().Service<LevelScreens>().Init();
 }
 
 }  // namespace curbside

@@ -76,6 +76,9 @@ class LevelRules {
   // The same level again: rebuilt, waiting at its start, the car's passengers and parcels
   // cleared, OnRestartGame raised; the total is kept and nothing is saved.
   void Restart();
+  // A level is shown at its start (the game scene starts, the next level, a retry): no checkpoint
+  // of it is reached yet, and the screens start over.
+  void ShowLevel();
 
  private:
   engine::World& World() const;

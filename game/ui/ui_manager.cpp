@@ -231,7 +231,6 @@ void UIManager::Init() {
 
 void UIManager::StartNewLevel() {
   if (!isShowSideMenu) {
-    if (auto* d = Data()) d->currentCheckpoint = -1;
     InitLevelBar();
     InitTopMenu();
     InitSideMenu();

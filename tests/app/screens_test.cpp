@@ -122,6 +122,13 @@ TEST_F(ScreensTest, AWinPaysTheLevelTotalIntoTheBalanceSavesAndNotifies) {
   auto interstitial = std::find(ads->calls.begin(), ads->calls.end(), "ShowInterstitial ingame_win");
   ASSERT_NE(interstitial, ads->calls.end());
   EXPECT_NE(std::find(interstitial, ads->calls.end(), "HideMRec"), ads->calls.end());
+  // A win screen opened by anything but a win shows nothing paid and pays nothing.
+  int notices = moneyNotices;
+  hud->WinLevel();
+  Seconds(1.0);
+  EXPECT_EQ(Data().money, 1050);
+  EXPECT_EQ(moneyNotices, notices);
+  EXPECT_EQ(hud->cashEarn->text, "+0");
 }
 
 // One table: each rewarded offer by each answer the ads can give.
