@@ -2,9 +2,10 @@
 // The game screen: the one screen up while a level is played. One template ("GameUI/UIManager")
 // holds the HUD (cash counter, level numbers, checkpoint dots, settings button), the tap-to-play
 // start screen with its level bar, country panel and side buttons, the extra-passenger offer and
-// the level-end layer. The level-end screens on that layer (WinScreen for the win and the bonus
-// win, ContinueOffer, LoseScreen, sharing LevelEndLayer) are classes of their own, added to this
-// screen's object when it wakes; the parts they show stay listed here, as the template names them.
+// the level-end layer. The extra-passenger offer and the level-end screens on that layer
+// (WinScreen for the win and the bonus win, ContinueOffer, LoseScreen, sharing LevelEndLayer) are
+// classes of their own, added to this screen's object when it wakes; the parts they show stay
+// listed here, as the template names them.
 // No screen pays: the level's cash total, its pay-outs, the next level, the retry and the saves are
 // the level's rules (LevelRules); the screens show them and hand in the player's taps.
 //
@@ -41,6 +42,7 @@ class Text;
 namespace curbside {
 
 class ContinueOffer;
+class ExtraPassengerOffer;
 class GameManager;
 class LevelController;
 class LevelEndLayer;
@@ -156,7 +158,7 @@ class UIManager : public UIElement, public LevelScreens {
   // The level was continued: the next PlayLevel is the same level going on, not a new start.
   void MarkContinued() { _isContinueSuccess = true; }
 
-  // The extra-passenger offer.
+  // The extra-passenger offer (ExtraPassengerOffer).
   void GetExtraPassenger();
   void AcceptExtraPassenger();
   void DenyExtraPassenger();
@@ -189,15 +191,14 @@ class UIManager : public UIElement, public LevelScreens {
   void Sound(const std::string& name) const;
   void Log(const std::string& name, const EventParams& params) const;
   void RefreshTopBar();
-  void CloseExtraPassenger(bool pickUp);
 
   int _moneyObserver = -1;
-  bool _passengerAdPending = false;
   LevelEndLayer* _levelEnd = nullptr;
   WinScreen* _winScreen = nullptr;
   ContinueOffer* _continueOffer = nullptr;
   LoseScreen* _loseScreen = nullptr;
-  engine::Tween _acceptPulse, _levelCellPulse;
+  ExtraPassengerOffer* _extraPassenger = nullptr;
+  engine::Tween _levelCellPulse;
   engine::Sequence _instructionLoop;
   // The start screen's fades: a fade out must stop the fade in still running, or that one ends last.
   engine::Tween _progressFade, _instructionFade, _panelFade;
