@@ -1,7 +1,8 @@
 #pragma once
 // The level director of the game scene: builds one level at a time from the shipped level data,
 // joins its segments' routes and hands the route to the vehicle, and owns the level's lists of
-// stops, guests and parcels. Main thread only.
+// stops, guests and parcels. The level's money and flow (its cash total, the pay-outs, the next
+// level, the retry and their saves) are its LevelRules (Rules()). Main thread only.
 //
 // Lifecycle: Awake registers it in its world (world.Get<LevelController>(), and as the world's
 // LevelStateActions and LevelLink, its shop list as the world's ShopScriptable) and loads the shipped data (unless the fields

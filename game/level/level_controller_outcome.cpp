@@ -1,5 +1,6 @@
 // The level director's outcome operations: entering play, win, fail and the continue offer,
-// continuing after a crash, advancing to the next level and retrying.
+// continuing after a crash, advancing to the next level and retrying (the pay-outs, the next
+// level and the retry are the level's rules, LevelRules); and the level's hazards and brake marks.
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
