@@ -10,8 +10,9 @@
 // the level's rules (LevelRules); the screens show them and hand in the player's taps.
 //
 // The level director reaches it as the world's LevelScreens. The template lists the parts below
-// (DeclareParts takes them) and names the operation each HUD and offer button calls; a test or the
-// bot presses those buttons by their paths through the canvas. Ads,
+// (DeclareParts takes them) and names the operation each HUD and offer button calls (the level-end
+// buttons are wired by the screens that own them); a test or the bot presses those buttons by
+// their paths through the canvas. Ads,
 // sounds and analytics go through the world's GameAds and GameSounds and the `logEvent` hook.
 // Main thread only.
 #include "engine/core/handle.h"
