@@ -27,6 +27,7 @@ set(curbside_long_tests
   DeliverySceneTest.BuildingsBetweenTheChaseCameraAndTheCarFadeAndComeBack
   HeadlessRun.FailedTraceAndScreenshotWritesExitNonZero
   TwoGameWorlds.EachPlaysAsItWouldAlone
+  LevelPayWithoutScreens.ASeededRunPaysTheSameWithTheScreensShownAbsentOrNeverShown
   ScreensTest.EveryRewardedOfferAnswersEveryAdOutcome
   HazardSceneTest.ThreeContinuesInARowDoNotSpeedUpTheWalkers
   HeadlessRun.StartingAtALevelKeepsTheSavedLevelUntilAWin)

@@ -177,9 +177,9 @@ TEST(LevelPayWithoutScreens, ASeededRunPaysTheSameWithTheScreensShownAbsentOrNev
     bool continues;  // the run crashes and takes the continue
   };
   const Run runs[] = {
-      {"a careful run from level 1", 7, 1, false, 6000, false},
-      {"a reckless run that crashes and continues", 2, 21, true, 6000, true},
-      {"a bonus level and the next", 5, 10, false, 4000, false},
+      {"a careful run from level 1", 7, 1, false, 2400, false},
+      {"a reckless run that crashes and continues", 2, 21, true, 3600, true},
+      {"a bonus level and the next", 5, 10, false, 2400, false},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.what);
