@@ -1,7 +1,6 @@
 // The level's rules with no screen in the world (the world's stand-in LevelScreens answers): what a
 // win, a bonus win, triple cash, a continue, the next level and a retry pay, keep and save, and
 // that each pays once.
-#include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/tween/tween_manager.h"
 #include "game/core/observer.h"
