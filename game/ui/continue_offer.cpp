@@ -17,17 +17,6 @@ using L = LevelEndLayer;
 
 void ContinueOffer::Setup(LevelEndLayer& layer) {
   _layer = &layer;
-  auto& ui = layer.Ui();
-  auto self = HandleAs<ContinueOffer>();
-  if (ui.continueWheel)
-    ui.continueWheel->AddListener([self] {
-      if (self) self->ContinuesLevel();
-    });
-  if (ui.cancelContinueButton)
-    if (auto* b = ui.cancelContinueButton->GetComponent<engine::Button>())
-      b->AddListener([self] {
-        if (self) self->CancelContinue();
-      });
 }
 
 void ContinueOffer::Show() {

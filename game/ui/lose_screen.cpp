@@ -16,12 +16,6 @@ using L = LevelEndLayer;
 
 void LoseScreen::Setup(LevelEndLayer& layer) {
   _layer = &layer;
-  auto self = HandleAs<LoseScreen>();
-  if (auto* retry = layer.Ui().retryButton)
-    if (auto* b = retry->GetComponent<engine::Button>())
-      b->AddListener([self] {
-        if (self) self->RetryLevel();
-      });
 }
 
 void LoseScreen::Show(bool hasCashEarned) {

@@ -25,22 +25,6 @@
 namespace curbside {
 namespace {
 
-// Components are attached after the template's fixups, so the lookup waits for the screen's wake.
-template <class C>
-void Component(UIElement& screen, engine::TemplateContext& ctx, const nlohmann::json& f, const char* field, C*& out) {
-  auto* o = ctx.ResolveOptional(f, field);
-  if (!o) return;
-  std::string where = ctx.TemplateName() + ": \"" + field + "\"";
-  screen.bindings.push_back([o, &out, where] {
-    out = o->GetComponent<C>();
-    if (!out) engine::Log::Error("{} names an object without the component it needs", where);
-  });
-}
-
-void Object(engine::TemplateContext& ctx, const nlohmann::json& f, const char* field, engine::GameObject*& out) {
-  out = ctx.ResolveOptional(f, field);
-}
-
 template <class T>
 void RegisterScreen(engine::ComponentRegistry& registry, const char* type,
                     std::function<void(T&, const nlohmann::json&, engine::TemplateContext&)> wire = {}) {
@@ -55,35 +39,12 @@ void RegisterScreen(engine::ComponentRegistry& registry, const char* type,
   });
 }
 
-// The level end's parts (the win, continue and lose screens move to screens of their own).
-void WireLevelEnd(UIManager& m, const nlohmann::json& f, engine::TemplateContext& ctx) {
-  struct {
-    const char* name;
-    engine::GameObject*& field;
-  } objects[] = {
-      {"gameOverCanvas", m.gameOverCanvas}, {"cashEarnedPanel", m.cashEarnedPanel}, {"retryButton", m.retryButton},
-      {"bgTextLose", m.bgTextLose}, {"cancelContinueButton", m.cancelContinueButton}, {"videoIcon", m.videoIcon},
-      {"videoCarUnlockPanel", m.videoCarUnlockPanel}, {"bgTextComplete", m.bgTextComplete},
-      {"earn2XButton", m.earn2XButton}, {"nextButton", m.nextButton},
-  };
-  for (auto& o : objects) Object(ctx, f, o.name, o.field);
-  Component(m, ctx, f, "gameOverCanvasCanvasGroup", m.gameOverCanvasCanvasGroup);
-  Component(m, ctx, f, "levelEndText", m.levelEndText);
-  Component(m, ctx, f, "continueWheel", m.continueWheel);
-  Component(m, ctx, f, "continueWheelProgess", m.continueWheelProgess);
-  Component(m, ctx, f, "percentageCarUnlock", m.percentageCarUnlock);
-  Component(m, ctx, f, "cashEarn", m.cashEarn);
-  Component(m, ctx, f, "cashOffer", m.cashOffer);
-  Component(m, ctx, f, "progressCarUnlock", m.progressCarUnlock);
-}
-
 }  // namespace
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
-  RegisterScreen<UIManager>(registry, "UIManager", [](UIManager& m, const nlohmann::json& f, engine::TemplateContext& ctx) {
+  RegisterScreen<UIManager>(registry, "UIManager", [](UIManager& m, const nlohmann::json& f, engine::TemplateContext&) {
     // The level-bar cell is a template of its own, named, not a part of this one.
     m.levelBarTemplate = f.value("levelBarTemplate", m.levelBarTemplate);
-    WireLevelEnd(m, f, ctx);
   });
   RegisterScreen<UINotification>(registry, "UINotification");
   RegisterScreen<UIWaiting>(registry, "UIWaiting", [](UIWaiting& w, const nlohmann::json& f, engine::TemplateContext&) {

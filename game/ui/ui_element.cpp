@@ -29,9 +29,6 @@ void UIElement::Awake() {
     if (auto* root = parts.root.Get()) binder.Bind(parts.parts, *root);
     _bindErrors = binder.Errors();
   }
-  auto pending = std::move(bindings);
-  bindings.clear();
-  for (auto& bind : pending) bind();
   GameUI::Of(GetWorld()).Register(*this);
 }
 

@@ -49,10 +49,6 @@ class UIElement : public engine::Component {
   // What binding the parts logged (empty for a screen made without a template).
   const std::vector<std::string>& BindErrors() const { return _bindErrors; }
 
-  // Run on wake, after the parts are bound: the references a template wires by hand to other
-  // objects' components.
-  std::vector<std::function<void()>> bindings;
-
  protected:
   // The parts this class takes and the operations its buttons may name, said once. A derived
   // class calls its base's first: this one takes the optional "holder" and offers "Hide".

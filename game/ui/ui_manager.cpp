@@ -189,12 +189,38 @@ void UIManager::DeclareParts(engine::ScreenBinder& b) {
   b.Operation("OpenSetting", [this] { OpenSetting(); });
   b.Operation("AcceptExtraPassenger", [this] { AcceptExtraPassenger(); });
   b.Operation("DenyExtraPassenger", [this] { DenyExtraPassenger(); });
+  // The level-end layer, shown by the win, continue and lose screens, which take its buttons'
+  // operations.
+  b.Part("gameOverCanvas", gameOverCanvas);
+  b.Part("gameOverCanvasCanvasGroup", gameOverCanvasCanvasGroup);
+  b.Part("levelEndText", levelEndText);
+  b.Part("cashEarnedPanel", cashEarnedPanel);
+  b.Part("cashEarn", cashEarn);
+  b.Part("retryButton", retryButton);
+  b.Part("bgTextLose", bgTextLose);
+  b.Part("continueWheel", continueWheel);
+  b.Part("continueWheelProgess", continueWheelProgess);
+  b.Part("videoIcon", videoIcon);
+  b.Part("cancelContinueButton", cancelContinueButton);
+  b.Part("videoCarUnlockPanel", videoCarUnlockPanel);
+  b.Part("percentageCarUnlock", percentageCarUnlock);
+  b.Part("progressCarUnlock", progressCarUnlock);
+  b.Part("bgTextComplete", bgTextComplete);
+  b.Part("earn2XButton", earn2XButton);
+  b.Part("cashOffer", cashOffer);
+  b.Part("nextButton", nextButton);
+  b.Operation("PlayNextLevel", [this] { PlayNextLevel(); });
+  b.Operation("WatchedExtraRewardAds", [this] { WatchedExtraRewardAds(); });
+  b.Operation("ContinuesLevel", [this] { ContinuesLevel(); });
+  b.Operation("CancelContinue", [this] { CancelContinue(); });
+  b.Operation("RetryLevel", [this] { RetryLevel(); });
 }
 
 void UIManager::Awake() {
   UIElement::Awake();
   GetWorld().Register<LevelScreens>(this);
-  // The level-end screens live on this screen's level-end layer; each wires its own buttons.
+  // The level-end screens live on this screen's level-end layer; the template connects their
+  // buttons to this screen's operations, which hand them on.
   _levelEnd = &gameObject().AddComponent<LevelEndLayer>();
   _levelEnd->Setup(*this);
   _winScreen = &gameObject().AddComponent<WinScreen>();

@@ -30,18 +30,6 @@ LevelRules* WinScreen::Rules() const { return GetWorld().Get<LevelRules>(); }
 
 void WinScreen::Setup(LevelEndLayer& layer) {
   _layer = &layer;
-  auto& ui = layer.Ui();
-  auto self = HandleAs<WinScreen>();
-  auto wire = [](engine::GameObject* o, std::function<void()> fn) {
-    if (!o) return;
-    if (auto* b = o->GetComponent<engine::Button>()) b->AddListener(std::move(fn));
-  };
-  wire(ui.nextButton, [self] {
-    if (self) self->PlayNextLevel();
-  });
-  wire(ui.earn2XButton, [self] {
-    if (self) self->WatchedExtraRewardAds();
-  });
 }
 
 void WinScreen::Show(bool bonus) {
