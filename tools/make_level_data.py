@@ -283,8 +283,6 @@ class Template:
         comps = []
         x0, x1 = self.x_range()
         taken = []
-        palette = [[0.82, 0.74, 0.62, 1], [0.7, 0.72, 0.78, 1], [0.86, 0.58, 0.46, 1], [0.58, 0.64, 0.7, 1],
-                   [0.9, 0.86, 0.72, 1], [0.64, 0.52, 0.48, 1], [0.76, 0.8, 0.7, 1]]
         tries = 0
         while tries < 400 and len(comps) < 28:
             tries += 1
@@ -299,8 +297,7 @@ class Template:
             h = self.rng.choice([6, 9, 12, 15, 18, 24])
             # Each building is its own solid object so the chase camera's see-through volume can
             # meet it and fade it when it stands between the camera and the car.
-            comps.append(node("Building", (x, 0, z), components=[
-                shape("box", size=(w, h, d), offset=(0, h / 2, 0), color=self.rng.choice(palette)),
+            comps.append(node("Building", (x, 0, z), components=facade(w, h, d, self.rng.choice(WALLS)) + [
                 {"type": "Collider", "shape": "box", "size": r3((w, h, d)), "center": r3((0, h / 2, 0))}]))
         self.taken = taken
         return node("Buildings", children=comps)
@@ -364,7 +361,8 @@ class Template:
             comps = []
             for x, z in self.deco_spots(2):
                 comps += city_piece(name, x, z, self.rng)
-            sets.append(node(name, components=comps, active=False))
+            sets.append(node(name, components=comps + [
+                {"type": "CityPalette", "buildings": "@Buildings", "walls": CITY_PALETTES[name]}], active=False))
             self.control["CityDeco"].append("@CityDeco/" + name)
         return node("CityDeco", children=sets)
 
@@ -391,6 +389,54 @@ class Template:
         kids = self.children + extra_children + [paths, self.ground(), self.buildings(), self.variations(),
                                                  self.city_deco(), node("MiniMap", children=minimap_kids)]
         return {"name": self.type_name, "components": [self.control], "children": kids}
+
+
+# The walls a building is written with; the city that dresses a segment repaints them from its
+# own palette (CITY_PALETTES, through the CityPalette of its CityDeco set).
+WALLS = [[0.82, 0.74, 0.62, 1], [0.7, 0.72, 0.78, 1], [0.86, 0.58, 0.46, 1], [0.58, 0.64, 0.7, 1],
+         [0.9, 0.86, 0.72, 1], [0.64, 0.52, 0.48, 1], [0.76, 0.8, 0.7, 1]]
+GLASS = [0.22, 0.3, 0.4, 1]
+ROOF_EDGE = [0.32, 0.3, 0.3, 1]
+CITY_PALETTES = {
+    "CherryTreeDeco": [[0.93, 0.9, 0.86, 1], [0.55, 0.42, 0.36, 1], [0.78, 0.7, 0.66, 1], [0.9, 0.78, 0.78, 1]],
+    "EgyptDeco": [[0.88, 0.76, 0.55, 1], [0.8, 0.66, 0.46, 1], [0.93, 0.86, 0.7, 1], [0.74, 0.6, 0.44, 1]],
+    "LondonDeco": [[0.62, 0.33, 0.26, 1], [0.78, 0.74, 0.66, 1], [0.5, 0.28, 0.24, 1], [0.7, 0.7, 0.72, 1]],
+    "Sydney_Deco": [[0.95, 0.93, 0.88, 1], [0.66, 0.78, 0.86, 1], [0.86, 0.72, 0.55, 1], [0.75, 0.85, 0.8, 1]],
+    "Mosco_Deco": [[0.86, 0.8, 0.62, 1], [0.72, 0.36, 0.3, 1], [0.88, 0.88, 0.85, 1], [0.6, 0.7, 0.62, 1]],
+    "Brazil_Deco": [[0.95, 0.82, 0.3, 1], [0.4, 0.72, 0.58, 1], [0.93, 0.55, 0.42, 1], [0.6, 0.78, 0.9, 1]],
+    "Italy_Deco": [[0.9, 0.7, 0.48, 1], [0.86, 0.52, 0.36, 1], [0.92, 0.84, 0.66, 1], [0.75, 0.6, 0.45, 1]],
+}
+FLOOR_H = 3.0      # storey height of a facade
+WINDOW_BAY = 3.2   # about this far between two piers of a facade
+
+
+def facade(w, h, d, wall):
+    """A building's shapes: a glass core behind piers and floor bands in the wall colour, so every
+    face shows rows of windows, and a roof edge on top. The piers and bands stand 0.1 m proud of
+    the glass and come first in the list, so the glass behind them is never shaded (the box batch
+    keeps this order, and the nearer faces win the depth test). The first shape carries the wall
+    colour the city repaints; every shape of that colour is a wall."""
+    out = []
+    floors = int(h // FLOOR_H)
+    # Solid bands: the plinth under the first row of windows, one between each two rows, the top.
+    spans = [(0.0, 0.8)] + [(k * FLOOR_H - 0.6, k * FLOOR_H + 0.8) for k in range(1, floors)] + [(h - 0.6, h)]
+    for lo, hi in spans:
+        out.append(shape("box", size=(w, hi - lo, d), offset=(0, (lo + hi) / 2, 0), color=wall))
+    nx, nz = max(2, round(w / WINDOW_BAY)), max(2, round(d / WINDOW_BAY))
+    for i in range(1, nx):
+        out.append(shape("box", size=(0.45, h, d), offset=(-w / 2 + w * i / nx, h / 2, 0), color=wall))
+    for i in range(1, nz):
+        out.append(shape("box", size=(w, h, 0.45), offset=(0, h / 2, -d / 2 + d * i / nz), color=wall))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            out.append(shape("box", size=(0.6, h, 0.6), offset=(sx * (w / 2 - 0.3), h / 2, sz * (d / 2 - 0.3)),
+                             color=wall))
+    out.append(shape("box", size=(w + 0.5, 0.45, d + 0.5), offset=(0, h + 0.1, 0), color=ROOF_EDGE))
+    if h >= 12 and int(w * 10) % 5 < 3:  # a stair house or a plant room on some taller roofs
+        out.append(shape("box", size=(w * 0.3, 1.6, d * 0.3), offset=(w * 0.15, h + 1.1, -d * 0.1),
+                         color=[0.6, 0.6, 0.62, 1]))
+    out.append(shape("box", size=(w - 0.2, h, d - 0.2), offset=(0, h / 2, 0), color=GLASS))
+    return out
 
 
 def city_piece(name, x, z, rng):
@@ -457,12 +503,19 @@ def station(t, parent_path, name, pos, dropoff, checkpoint=False):
             shape("box", size=(0.6, 0.45, 2.4), offset=(0.2, 0.45, 0), color=[0.5, 0.35, 0.25, 1])]),
     ]
     if checkpoint:
+        # The gantry's posts and banner are solid objects of their own (out of the car's way: the
+        # posts stand beyond the asphalt, the banner over the car's roof), so the chase camera's
+        # see-through volume meets them and fades whichever part stands between it and the car.
+        post = [0.9, 0.9, 0.92, 1]
         kids.append(node("Checkpoint", children=[
-            node("Stand", components=[
-                shape("cylinder", size=(0.35, 5.2, 0.35), offset=(-4.6, 2.6, 0), color=[0.9, 0.9, 0.92, 1]),
-                shape("cylinder", size=(0.35, 5.2, 0.35), offset=(4.6, 2.6, 0), color=[0.9, 0.9, 0.92, 1])]),
+            node("Stand", children=[
+                node("Post" + side, (x, 0, 0), components=[
+                    shape("cylinder", size=(0.35, 5.2, 0.35), offset=(0, 2.6, 0), color=post),
+                    {"type": "Collider", "shape": "box", "size": [0.35, 5.2, 0.35], "center": [0, 2.6, 0]}])
+                for side, x in (("Left", -4.6), ("Right", 4.6))]),
             node("Banner", (0, 5.4, 0), components=[
-                shape("box", size=(9.6, 1.0, 0.2), color=[0.15, 0.55, 0.95, 1], static=False)]),
+                shape("box", size=(9.6, 1.0, 0.2), color=[0.15, 0.55, 0.95, 1], static=False),
+                {"type": "Collider", "shape": "box", "size": [9.6, 1.0, 0.2]}]),
         ]))
     comp = {"type": "PickUpPointActivity",
             "PickUpIndicator": ref + "/IndicatorHolder/PickUpIndicator",
@@ -539,6 +592,28 @@ def make_bend(type_name, side, normal):
     return t.to_json([], mm)
 
 
+BARRIER_RAISED_DEGREES = 80.0
+
+
+def lamp(name, at, facing):
+    """A signal lamp the crossing blinks: a bright red light with a soft glow round it."""
+    return node(name, at, active=False, components=[
+        shape("sphere", size=(0.8, 0.8, 0.35), offset=(0, 0, facing * 0.12), color=[1.0, 0.12, 0.06, 1], static=False),
+        shape("sphere", size=(1.5, 1.5, 0.6), offset=(0, 0, facing * 0.2), color=[1.0, 0.4, 0.3, 0.45], static=False)])
+
+
+def barrier(name, pivot, reach):
+    """An arm from its pivot across the road (`reach` +1 towards +X, -1 towards -X), written raised.
+    Red stripes first: the white arm behind them is then never shaded there."""
+    length = 8.6
+    stripes = [shape("box", size=(0.7, 0.22, 0.2), offset=(reach * (1.2 + 1.6 * k), 0, 0), color=[0.85, 0.1, 0.08, 1],
+                     static=False) for k in range(5)]
+    return node(name, pivot, rotation=(0, 0, reach * BARRIER_RAISED_DEGREES), components=stripes + [
+        shape("box", size=(length, 0.18, 0.16), offset=(reach * length / 2, 0, 0), color=[0.96, 0.96, 0.94, 1],
+              static=False),
+        shape("box", size=(0.8, 0.4, 0.3), offset=(-reach * 0.5, 0, 0), color=[0.2, 0.2, 0.22, 1], static=False)])
+
+
 def make_level_crossing():
     t = Template("MainSegement_05_LRS_4Crossing_Train", 56.0, (300, 0, 0))
     r = route_straight(56.0)
@@ -556,18 +631,24 @@ def make_level_crossing():
     spawner = node("TrainSpawner", (0, 0, zc), components=[
         {"type": "TrainSpawner", "path": "@Railway/TrainSpawner/TrainPath",
          "TrainSignalLightLeft": "@Railway/TrainSpawner/TrainSignalLightLeft",
-         "TrainSignalLightRight": "@Railway/TrainSpawner/TrainSignalLightRight"}], children=[
+         "TrainSignalLightRight": "@Railway/TrainSpawner/TrainSignalLightRight",
+         "barriers": ["@Railway/TrainSpawner/BarrierLeft", "@Railway/TrainSpawner/BarrierRight"]}], children=[
         node("TrainPath", (-end, 0, 0), components=[{"type": "Path", "kind": "polyline",
                                                       "points": [[0, 0.6, 0], [2 * end, 0.6, 0]]}]),
         node("Signals", components=[
-            shape("cylinder", size=(0.25, 3.2, 0.25), offset=(-5.2, 1.6, -3.5), color=[0.2, 0.2, 0.22, 1]),
-            shape("cylinder", size=(0.25, 3.2, 0.25), offset=(5.2, 1.6, 3.5), color=[0.2, 0.2, 0.22, 1]),
-            shape("box", size=(1.2, 0.3, 0.1), offset=(-5.2, 2.6, -3.5), color=PAINT),
-            shape("box", size=(1.2, 0.3, 0.1), offset=(5.2, 2.6, 3.5), color=PAINT)]),
-        node("TrainSignalLightLeft", (-5.2, 3.3, -3.5), active=False, components=[
-            shape("sphere", size=(0.45, 0.45, 0.45), color=[1.0, 0.15, 0.1, 1], static=False)]),
-        node("TrainSignalLightRight", (5.2, 3.3, 3.5), active=False, components=[
-            shape("sphere", size=(0.45, 0.45, 0.45), color=[1.0, 0.15, 0.1, 1], static=False)]),
+            shape("cylinder", size=(0.3, 3.6, 0.3), offset=(-5.2, 1.8, -3.5), color=[0.2, 0.2, 0.22, 1]),
+            shape("cylinder", size=(0.3, 3.6, 0.3), offset=(5.2, 1.8, 3.5), color=[0.2, 0.2, 0.22, 1]),
+            shape("box", size=(1.4, 0.35, 0.1), offset=(-5.2, 2.7, -3.5), color=PAINT),
+            shape("box", size=(1.4, 0.35, 0.1), offset=(5.2, 2.7, 3.5), color=PAINT),
+            # Dark housings behind the lamps: the red reads brighter against them.
+            shape("box", size=(1.1, 1.1, 0.12), offset=(-5.2, 3.5, -3.42), color=[0.08, 0.08, 0.09, 1]),
+            shape("box", size=(1.1, 1.1, 0.12), offset=(5.2, 3.5, 3.42), color=[0.08, 0.08, 0.09, 1])]),
+        lamp("TrainSignalLightLeft", (-5.2, 3.5, -3.5), -1),
+        lamp("TrainSignalLightRight", (5.2, 3.5, 3.5), 1),
+        # Barrier arms, pivoting at the signal posts: down across the road while the crossing
+        # alerts and its train goes by, raised otherwise (the TrainSpawner turns them).
+        barrier("BarrierLeft", (-5.2, 1.1, -3.5), 1),
+        barrier("BarrierRight", (5.2, 1.1, 3.5), -1),
     ])
     t.exit_anchor("Straight", r.points[-1])
     st, ref = station(t, "Stations", "DropOff_Straight", (0, 0, 44.0), dropoff=True, checkpoint=True)

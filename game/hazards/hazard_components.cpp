@@ -52,6 +52,8 @@ void RegisterHazardComponents(engine::ComponentRegistry& registry) {
       raw->pathObject = PathAt(f, ctx);
       raw->TrainSignalLightLeft = ObjectAt(f, ctx, "TrainSignalLightLeft");
       raw->TrainSignalLightRight = ObjectAt(f, ctx, "TrainSignalLightRight");
+      for (auto* b : ctx.ResolveList(f, "barriers"))
+        if (b) raw->barriers.push_back(b->GetHandle());
     });
     return s;
   });

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/collision.h"
+#include "engine/scene/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
@@ -13,7 +14,10 @@
 #include "game/hazards/hazard_motion.h"
 #include "game/hazards/train_control.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace curbside {
 namespace {
@@ -21,6 +25,9 @@ constexpr double kLampStep = 0.2;    // seconds between toggles
 constexpr int kLampToggles = 5;
 constexpr double kTrainDelay = 1.5;  // seconds from the alert to the train
 constexpr double kHornDelay = 0.5;   // seconds from the train's start to its horn
+// A train has cleared the road once its tail is this far past the crossing's middle (the road
+// and its pavements are 12 m wide).
+constexpr float kClearOfRoad = 7.0f;
 }  // namespace
 
 // --- The crossing ---
@@ -34,6 +41,47 @@ void TrainSpawner::Start() {
   _templateIndex = templates > 0 ? GetWorld().GetRandom().Range(0, templates) : 0;
   if (templates == 0) engine::Log::Error("TrainSpawner: no train templates; the crossing stays quiet");
   else spawnerRoutine = StartRoutine(AlertLoop(), "TrainSpawner.AlertLoop");
+  _raisedDegrees.clear();
+  _raisedRotations.clear();
+  for (auto& b : barriers) {
+    // The written angle about Z, signed, from where the arm's own X axis points.
+    const glm::quat q = b.Get() ? b->transform().LocalRotation() : glm::quat(1, 0, 0, 0);
+    const glm::vec3 x = q * glm::vec3(1, 0, 0);
+    _raisedDegrees.push_back(glm::degrees(std::atan2(x.y, x.x)));
+    _raisedRotations.push_back(q);
+  }
+  _barrierDown = 0;
+}
+
+bool TrainSpawner::WantsBarrierDown() const {
+  if (_pending) return true;
+  const float middle = path.Valid() ? path->Length() * 0.5f : 0.0f;
+  for (auto& h : SpawnedTrains) {
+    const auto* t = h.Get();
+    if (!t) continue;
+    // The train's origin is its nose; its collider runs back along -Z over its whole length.
+    const auto* body = t->gameObject().GetComponent<engine::Collider>();
+    const float length = body ? body->size.z : 0.0f;
+    if (t->distanceTravelled - length < middle + kClearOfRoad) return true;
+  }
+  return false;
+}
+
+void TrainSpawner::Update() {
+  if (barriers.empty()) return;
+  const float dt = static_cast<float>(GetWorld().GetClock().DeltaTime());
+  const float before = _barrierDown;
+  if (WantsBarrierDown()) _barrierDown = std::min(1.0f, _barrierDown + dt / kBarrierLowerSeconds);
+  else _barrierDown = std::max(0.0f, _barrierDown - dt / kBarrierRaiseSeconds);
+  if (_barrierDown == before) return;
+  // An eased swing: quick in the middle, settling at both ends.
+  const float eased = _barrierDown * _barrierDown * (3.0f - 2.0f * _barrierDown);
+  for (size_t i = 0; i < barriers.size() && i < _raisedDegrees.size(); ++i) {
+    auto* arm = barriers[i].Get();
+    if (!arm) continue;
+    arm->transform().SetLocalRotation(_raisedRotations[i] *
+                                      glm::angleAxis(glm::radians(-_raisedDegrees[i] * eased), glm::vec3(0, 0, 1)));
+  }
 }
 
 engine::Routine TrainSpawner::AlertLoop() {

@@ -7,9 +7,15 @@
 // the previous one began (the loop does not wait for the train); the left lamp toggles at 0, 0.2,
 // 0.4, 0.6 and 0.8 s of the alert and is hidden at 1.0 s, the right lamp 0.2 s later; the train
 // leaves at 1.5 s and sounds its horn 0.5 s after that.
+//
+// The barrier arms are looks only: they start down with the alert, are down before the train
+// leaves, and rise once the crossing's last train has cleared the road (or gone). Nothing about
+// the crossing's rules reads them.
 #include "engine/core/handle.h"
 #include "engine/path/path_component.h"
 #include "engine/scene/component.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <string>
 #include <vector>
@@ -34,6 +40,9 @@ class TrainSpawner : public engine::Component {
   float MinSpawnTime = 10;
   engine::Handle<engine::GameObject> TrainSignalLightLeft;
   engine::Handle<engine::GameObject> TrainSignalLightRight;
+  // The barrier arms, turned about their local Z from raised (the angle they are written with) to
+  // level. An arm whose raised angle is negative swings the other way.
+  std::vector<engine::Handle<engine::GameObject>> barriers;
   // Trains sent and not yet removed, oldest first; an entry whose train is gone reads empty.
   std::vector<engine::Handle<TrainControl>> SpawnedTrains;
   engine::Handle<TrainControl> newTrainControl;
@@ -54,9 +63,18 @@ class TrainSpawner : public engine::Component {
   bool TrainPending() const { return _pending; }
   // When the pending train leaves (seconds of game time).
   double TrainLeavesAt() const { return _leavesAt; }
+  // How far the barriers are down: 0 raised, 1 across the road.
+  float BarrierDown() const { return _barrierDown; }
+  // Whether the barriers are meant to be down now: an alert is on or a train of this crossing
+  // has not yet cleared the road.
+  bool WantsBarrierDown() const;
+
+  static constexpr float kBarrierLowerSeconds = 1.0f;  // down before the train leaves at 1.5 s
+  static constexpr float kBarrierRaiseSeconds = 1.5f;
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   engine::Routine AlertLoop();
@@ -68,6 +86,9 @@ class TrainSpawner : public engine::Component {
   bool _stopped = false;
   bool _pending = false;
   double _leavesAt = 0;
+  float _barrierDown = 0;
+  std::vector<float> _raisedDegrees;  // each arm's written (raised) angle about its Z axis
+  std::vector<glm::quat> _raisedRotations;
 };
 
 }  // namespace curbside

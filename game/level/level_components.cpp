@@ -3,6 +3,7 @@
 
 #include "engine/scene/templates.h"
 #include "game/data/data_fields.h"
+#include "game/level/city_palette.h"
 #include "game/level/main_segment_control.h"
 #include "game/level/path_id.h"
 #include "game/level/pick_up_point_activity.h"
@@ -127,6 +128,19 @@ std::unique_ptr<engine::Component> MakePolyline(const json& f, TemplateContext&)
   return c;
 }
 
+std::unique_ptr<engine::Component> MakeCityPalette(const json& f, TemplateContext& ctx) {
+  auto c = std::make_unique<CityPalette>();
+  if (auto it = f.find("walls"); it != f.end() && !it->is_null()) {
+    if (!it->is_array()) throw DataError("walls must be a list of colours");
+    for (auto& w : *it) c->walls.push_back(ReadColor(json{{"color", w}}, glm::vec4(1)));
+  }
+  auto* raw = c.get();
+  ctx.AfterBuild([raw, &ctx, &f] {
+    if (auto* b = ctx.ResolveOptional(f, "buildings")) raw->buildings = b->GetHandle();
+  });
+  return c;
+}
+
 std::unique_ptr<engine::Component> MakeCheckPointInGameView(const json& f, TemplateContext& ctx) {
   auto c = std::make_unique<CheckPointInGameView>();
   auto* raw = c.get();
@@ -139,6 +153,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
   registry.Register("MainSegmentControl", MakeMainSegmentControl);
   registry.Register("PickUpPointActivity", MakePickUpPointActivity);
   registry.Register("PathID", MakePathID);
+  registry.Register("CityPalette", MakeCityPalette);
   registry.Register("Polyline", MakePolyline);
   registry.Register("CheckPointInGameView", MakeCheckPointInGameView);
 }

@@ -15,6 +15,7 @@
 #include "game/delivery/guest_controller.h"
 #include "game/delivery/package_behind_manager.h"
 #include "game/vehicle/car_events.h"
+#include "game/vehicle/car_smoke.h"
 #include "game/vehicle/vehicle_math.h"
 
 #include <glm/gtx/norm.hpp>
@@ -343,4 +344,13 @@ void CarController::UpdateLight(glm::vec3 localPosition) {
   if (lightLeft) lightLeft->transform().SetLocalPosition(localPosition);
 }
 
+}  // namespace curbside
+
+namespace curbside {
+void CarController::ResetCarSmoke() {
+  if (smokeParti) smokeParti->SetActive(false);
+  if (!smokeTrailRight) return;
+  smokeTrailRight->SetActive(true);
+  if (auto* trail = smokeTrailRight->GetComponent<ExhaustTrail>()) trail->Restart();
+}
 }  // namespace curbside

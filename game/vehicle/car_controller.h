@@ -85,8 +85,9 @@ class CarController : public engine::Component {
   engine::GameObject* smokeTrailRight = nullptr;  // exhaust trail
   float knockbackMultiplier = 10;
   float knockbackForce = 0;
-  // The exhaust trail starts over (it has no look yet).
-  void ResetCarSmoke() {}
+  // The exhaust trail starts over (a retry): no puffs of the last run linger, and the crash smoke
+  // is gone.
+  void ResetCarSmoke();
   void ResetDriver() { Crash().ResetDriver(); }
 
   void OnBoostPressed(bool pressed) { _isBoosting = pressed; }

@@ -9,6 +9,7 @@
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/camera_transparency.h"
+#include "game/vehicle/car_smoke.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_crash.h"
 #include "game/vehicle/car_stations.h"
@@ -113,6 +114,8 @@ void RegisterVehicleComponents(engine::ComponentRegistry& registry) {
                                      v.width = ReadField<float>(f, "width", v.width);
                                      ctx.AfterBuild([&v, &f, &ctx] { v.target = engine::TransformOf(ctx.ResolveOptional(f, "target")); });
                                    });
+  Register<ExhaustTrail>(registry, "ExhaustTrail", [](ExhaustTrail&, const json&, TemplateContext&) {});
+  Register<SmokeBillow>(registry, "SmokeBillow", [](SmokeBillow&, const json&, TemplateContext&) {});
   Register<MoneyPopup>(registry, "MoneyPopup", [](MoneyPopup&, const json&, TemplateContext&) {});
   Register<AutoPilot>(registry, "AutoPilot", [](AutoPilot&, const json&, TemplateContext&) {});
   Register<ViewSwitch>(registry, "ViewSwitch", [](ViewSwitch& v, const json& f, TemplateContext& ctx) {
