@@ -412,7 +412,8 @@ WINDOW_BAY = 3.2   # about this far between two piers of a facade
 
 def facade(w, h, d, wall):
     """A building's shapes: a glass core behind piers and floor bands in the wall colour, so every
-    face shows rows of windows, and a roof edge on top. The piers and bands stand 0.1 m proud of
+    face shows rows of windows (the corners glazed), and a roof edge on top. Each band and pier
+    runs through the building and so shows on two or four faces: few shapes, for the frame time. The piers and bands stand 0.1 m proud of
     the glass and come first in the list, so the glass behind them is never shaded (the box batch
     keeps this order, and the nearer faces win the depth test). The first shape carries the wall
     colour the city repaints; every shape of that colour is a wall."""
@@ -427,10 +428,6 @@ def facade(w, h, d, wall):
         out.append(shape("box", size=(0.45, h, d), offset=(-w / 2 + w * i / nx, h / 2, 0), color=wall))
     for i in range(1, nz):
         out.append(shape("box", size=(w, h, 0.45), offset=(0, h / 2, -d / 2 + d * i / nz), color=wall))
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            out.append(shape("box", size=(0.6, h, 0.6), offset=(sx * (w / 2 - 0.3), h / 2, sz * (d / 2 - 0.3)),
-                             color=wall))
     out.append(shape("box", size=(w + 0.5, 0.45, d + 0.5), offset=(0, h + 0.1, 0), color=ROOF_EDGE))
     if h >= 12 and int(w * 10) % 5 < 3:  # a stair house or a plant room on some taller roofs
         out.append(shape("box", size=(w * 0.3, 1.6, d * 0.3), offset=(w * 0.15, h + 1.1, -d * 0.1),

@@ -9,8 +9,9 @@
 // leaves at 1.5 s and sounds its horn 0.5 s after that.
 //
 // The barrier arms are looks only: they start down with the alert, are down before the train
-// leaves, and rise once the crossing's last train has cleared the road (or gone). Nothing about
-// the crossing's rules reads them.
+// leaves, and rise once the crossing's last train has cleared the road (or gone): its tail 7 m
+// past the middle of the path, where the path crosses the road. Nothing about the crossing's
+// rules reads them.
 #include "engine/core/handle.h"
 #include "engine/path/path_component.h"
 #include "engine/scene/component.h"
