@@ -67,6 +67,9 @@ CLEAR = 9.0        # no building closer than this to a road's centre line
 MINIMAP_LAYER = 8  # objects drawn only by the mini-map camera
 COCKPIT_HIDDEN_LAYER = 9  # parts of a car the driver's lens leaves out (Game.json: FpsLens hiddenLayers)
 COCKPIT_ONLY_LAYER = 10  # parts only the driver's lens draws (hidden by the chase and mini-map cameras)
+# Buildings: the mini-map leaves them out (Game.json: MiniMapCamera hiddenLayers), a map of the
+# roads needs no facades, and the driver's view does not pay for drawing them twice.
+BUILDING_LAYER = 11
 HOOD_EDGE_DEGREES = 34.0  # the driver's strip of bonnet ends this far under the eye's level
 
 ASPHALT = [0.23, 0.24, 0.27, 1]
@@ -297,7 +300,7 @@ class Template:
             h = self.rng.choice([6, 9, 12, 15, 18, 24])
             # Each building is its own solid object so the chase camera's see-through volume can
             # meet it and fade it when it stands between the camera and the car.
-            comps.append(node("Building", (x, 0, z), components=facade(w, h, d, self.rng.choice(WALLS)) + [
+            comps.append(node("Building", (x, 0, z), layer=BUILDING_LAYER, components=facade(w, h, d, self.rng.choice(WALLS)) + [
                 {"type": "Collider", "shape": "box", "size": r3((w, h, d)), "center": r3((0, h / 2, 0))}]))
         self.taken = taken
         return node("Buildings", children=comps)
@@ -407,7 +410,7 @@ CITY_PALETTES = {
     "Italy_Deco": [[0.9, 0.7, 0.48, 1], [0.86, 0.52, 0.36, 1], [0.92, 0.84, 0.66, 1], [0.75, 0.6, 0.45, 1]],
 }
 FLOOR_H = 3.0      # storey height of a facade
-WINDOW_BAY = 3.2   # about this far between two piers of a facade
+WINDOW_BAY = 4.5   # about this far between two piers of a facade
 
 
 def facade(w, h, d, wall):
@@ -429,9 +432,6 @@ def facade(w, h, d, wall):
     for i in range(1, nz):
         out.append(shape("box", size=(w, h, 0.45), offset=(0, h / 2, -d / 2 + d * i / nz), color=wall))
     out.append(shape("box", size=(w + 0.5, 0.45, d + 0.5), offset=(0, h + 0.1, 0), color=ROOF_EDGE))
-    if h >= 12 and int(w * 10) % 5 < 3:  # a stair house or a plant room on some taller roofs
-        out.append(shape("box", size=(w * 0.3, 1.6, d * 0.3), offset=(w * 0.15, h + 1.1, -d * 0.1),
-                         color=[0.6, 0.6, 0.62, 1]))
     out.append(shape("box", size=(w - 0.2, h, d - 0.2), offset=(0, h / 2, 0), color=GLASS))
     return out
 

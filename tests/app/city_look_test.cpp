@@ -307,12 +307,12 @@ TEST_F(CityLookTest, ACitysPaletteRepaintsTheWallsOfEveryBuilding) {
   int buildings = 0;
   for (auto* b : group->transform().Children()) {
     auto shapes = b->gameObject().GetComponents<engine::MeshShape>();
-    ASSERT_GT(shapes.size(), 8u) << "a facade of bands, piers and glass";
+    ASSERT_GE(shapes.size(), 6u) << "a facade of bands, piers and glass";
     glm::vec4 wall = shapes.front()->color;
     EXPECT_TRUE(std::find(shown->walls.begin(), shown->walls.end(), wall) != shown->walls.end());
     int walls = 0;
     for (auto* s : shapes) walls += s->color == wall;
-    EXPECT_GT(walls, 4) << "bands and piers share the wall's colour";
+    EXPECT_GE(walls, 4) << "bands and piers share the wall's colour";
     EXPECT_LT(walls, static_cast<int>(shapes.size()) - 1) << "the glass and roof edge keep theirs";
     ++buildings;
   }
