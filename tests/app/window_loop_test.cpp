@@ -470,3 +470,69 @@ TEST(WindowPlayer, WithTheCollapsibleBannerUpGarageOpensTheGarageAndTheCloseButt
                                << coveredAt.y << ")";
   EXPECT_TRUE(garageOpened) << "GARAGE did not open the garage with the collapsible banner up";
 }
+
+// Each screen the start screen opens takes the mouse where it is drawn: GARAGE, MAP and the
+// settings button open their screens, and each screen's own button closes it again, with SDL
+// mouse events only.
+TEST(WindowPlayer, TheStartScreensButtonsOpenTheirScreensAndEachClosesWithItsOwnButton) {
+  struct Step {
+    const char* open;
+    const char* screen;
+    const char* close;
+  };
+  const Step steps[] = {
+      {kGaragePath, "UIGarage", "UIGarage/Holder/Panel/Back"},
+      {kMapPath, "UIMap", "UIMap/Holder/Panel/Close"},
+      {"UIManager/Holder/Hud/Setting", "UISetting", "UISetting/Holder/Panel/Close"},
+  };
+  PlayerWindow run(60 * 12);
+  size_t step = 0;
+  enum class Phase { Open, Opened, Close, Closed } phase = Phase::Open;
+  int64_t since = 0;
+  std::vector<std::string> opened, closed;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* ui = world.Get<GameUI>();
+    if (!ui || frame < 90 || step >= std::size(steps)) return;
+    const Step& s = steps[step];
+    switch (phase) {
+      case Phase::Open: {
+        auto t = Find(world, s.open);
+        if (!t.ready || t.over != engine::InputBand::GameScreens) break;
+        finger.Down(t.at);
+        finger.Up(t.at);
+        since = frame;
+        phase = Phase::Opened;
+        break;
+      }
+      case Phase::Opened:
+        if (frame < since + 30) break;
+        if (ui->CheckUIElent(s.screen)) opened.push_back(s.screen);
+        phase = Phase::Close;
+        break;
+      case Phase::Close: {
+        auto t = Find(world, s.close);
+        if (!t.ready) {
+          if (frame > since + 240) ++step, phase = Phase::Open;  // never drawn: the check below says so
+          break;
+        }
+        finger.Down(t.at);
+        finger.Up(t.at);
+        since = frame;
+        phase = Phase::Closed;
+        break;
+      }
+      case Phase::Closed:
+        if (frame < since + 30) break;
+        if (!ui->CheckUIElent(s.screen)) closed.push_back(s.screen);
+        ++step;
+        phase = Phase::Open;
+        break;
+    }
+  });
+  const std::vector<std::string> all{"UIGarage", "UIMap", "UISetting"};
+  EXPECT_EQ(opened, all) << "a start-screen button did not open its screen";
+  EXPECT_EQ(closed, all) << "a screen's own button did not close it";
+}
+
