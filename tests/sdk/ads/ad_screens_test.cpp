@@ -36,6 +36,30 @@ struct AdScreensTest : AdsFixture {
     AdsManager::LoadInterstitial(name);
     ASSERT_TRUE(StepUntil([&] { return Max().GetInterstitialByName(name)->IsReadyToShow(); }));
   }
+  // The SDK with the collapsible banner on the "mrec" unit at `position`, and a 1080 x 1920 canvas
+  // holding an inactive full-screen "Screen" with an empty "Box" in it for a test to lay out.
+  struct BoxOnScreen {
+    engine::Canvas& canvas;
+    engine::GameObject& screen;
+    engine::GameObject& box;
+  };
+  BoxOnScreen StartWithCollapsibleAt(const std::string& position) {
+    auto settings = ScreenSettings();
+    settings.BANNER_COLL_ENABLE = true;
+    settings.BANNER_COLL_AD_NAME = "mrec";
+    for (auto& unit : settings.APPLOVIN_AD_UNIT)
+      if (unit["Name"] == "mrec") unit["Position"] = position;
+    StartAds(settings);
+    auto& canvasObject = scene().CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.SetScreenSize({1080, 1920});
+    auto& screen = scene().CreateObject("Screen", &canvasObject.transform());
+    screen.AddComponent<engine::RectTransform>().Stretch();
+    screen.SetActive(false);
+    auto& box = scene().CreateObject("Box", &screen.transform());
+    box.AddComponent<engine::RectTransform>();
+    return {canvas, screen, box};
+  }
 };
 
 }  // namespace
@@ -321,20 +345,8 @@ TEST_F(AdScreensTest, AScreensContentBoxKeepsClearOfTheMRecAndTheSafeAreaAndGrow
     if (c.bannersOff) WriteFile("remote_config.json", R"({"ad_banner_active": "false"})");
     else WriteFile("remote_config.json", "{}");
     device->safeArea = c.safeArea;
-    auto settings = ScreenSettings();
-    settings.BANNER_COLL_ENABLE = true;
-    settings.BANNER_COLL_AD_NAME = "mrec";
-    for (auto& unit : settings.APPLOVIN_AD_UNIT)
-      if (unit["Name"] == "mrec") unit["Position"] = c.mrecPosition;
-    StartAds(settings);
-    auto& canvasObject = scene().CreateObject("Canvas");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas.SetScreenSize({1080, 1920});
-    auto& screen = scene().CreateObject("Screen", &canvasObject.transform());
-    screen.AddComponent<engine::RectTransform>().Stretch();
-    screen.SetActive(false);
-    auto& boxObject = scene().CreateObject("Box", &screen.transform());
-    auto& box = boxObject.AddComponent<engine::RectTransform>();
+    auto [canvas, screen, boxObject] = StartWithCollapsibleAt(c.mrecPosition);
+    auto& box = *boxObject.GetComponent<engine::RectTransform>();
     box.anchorMin = c.authoredMin;
     box.anchorMax = c.authoredMax;
     box.sizeDelta = glm::vec2(0);
@@ -369,20 +381,8 @@ TEST_F(AdScreensTest, ABoxKeepsToTheOtherHalfOnlyWhileTheCollapsibleBannerShowsA
     SCOPED_TRACE(position);
     if (std::string(position) != "Bottom") Relaunch();
     const bool top = std::string(position) != "Bottom";
-    auto settings = ScreenSettings();
-    settings.BANNER_COLL_ENABLE = true;
-    settings.BANNER_COLL_AD_NAME = "mrec";
-    for (auto& unit : settings.APPLOVIN_AD_UNIT)
-      if (unit["Name"] == "mrec") unit["Position"] = position;
-    StartAds(settings);
-    auto& canvasObject = scene().CreateObject("Canvas");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas.SetScreenSize({1080, 1920});
-    auto& screen = scene().CreateObject("Screen", &canvasObject.transform());
-    screen.AddComponent<engine::RectTransform>().Stretch();
-    screen.SetActive(false);
-    auto& boxObject = scene().CreateObject("Box", &screen.transform());
-    auto& box = boxObject.AddComponent<engine::RectTransform>();
+    auto [canvas, screen, boxObject] = StartWithCollapsibleAt(position);
+    auto& box = *boxObject.GetComponent<engine::RectTransform>();
     box.Stretch();
     auto& part = scene().CreateObject("Part", &boxObject.transform());
     part.AddComponent<engine::RectTransform>();
