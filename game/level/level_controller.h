@@ -164,6 +164,7 @@ class LevelController : public engine::Component, public LevelStateActions, publ
   void ContinueLevel() override;
   // The continue was granted: the car resumes and the hazard spawners start again.
   void ContinuesGame() override;
+  bool TakeContinue() override { return _rules.Continue(); }
   // The win screen's next button: advance (past 40 to a random level in 11..39), rebuild, save.
   void NextLevel() override;
   // The lose screen's retry button: rebuild the same level; nothing is saved.

@@ -216,10 +216,9 @@ void AutoPilot::Update() {
       if (pressContinue) {
         if (pressContinue()) _reviveSince = -1;
       } else {
-        // No continue screen: the two calls its button makes.
+        // No continue screen: the offer is taken as its button takes it, through the level's rules.
         _reviveSince = -1;
-        if (auto* level = GetWorld().Get<LevelLink>()) level->ContinuesGame();
-        gm->ChangeState(GameStates::Run);
+        if (auto* level = GetWorld().Get<LevelLink>()) level->TakeContinue();
       }
     }
     return;

@@ -54,6 +54,9 @@ class LevelLink {
   // What the win screen's next button and the continue offer's button call.
   virtual void NextLevel() = 0;
   virtual void ContinuesGame() = 0;
+  // The continue offer taken, as its button takes it (the level's rules: only while the offer
+  // stands). False when there is no offer to take.
+  virtual bool TakeContinue() = 0;
 };
 
 }  // namespace curbside
