@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -59,7 +60,13 @@ double WindowDb(const std::vector<int16_t>& s, size_t from, size_t n) {
 TEST(AudioRun, AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt) {
   TempDir dir;
   const auto raw = dir / "audio.raw";
-  auto run = RunGame("--autoplay --frames 3600 --seed 7 --data-dir " + (dir / "data").string(),
+  // Full-screen ads pause the application, and with it the music, as a phone does: on a slow
+  // machine the frames of a minute take longer and the ads' real-time cadence lets more of them in,
+  // so they are switched off here. A small window keeps the frame rate up on two cores, under the
+  // sanitizers too: the sound does not depend on the picture's size.
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "remote_config.json") << R"({"ad_inters_active": "off"})";
+  auto run = RunGame("--autoplay --frames 3600 --width 180 --height 320 --seed 7 --data-dir " + (dir / "data").string(),
                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_NE(run.output.find("AudioDevice: open on 'disk'"), std::string::npos) << run.output;
