@@ -50,10 +50,10 @@ class Renderer:
         self.count += 1
         return os.path.join(self.work, "part%04d.wav" % self.count)
 
-    def synth(self, seconds, spec, effects=()):
-        """One voice of sox's synth: spec like ["sine", "440"] or ["pluck", "880"]."""
+    def synth(self, seconds, voice, effects=()):
+        """One voice of sox's synth: voice like ["sine", "440"] or ["pluck", "880"]."""
         out = self.tmp()
-        self.sox("-n", *FORMAT, out, "synth", "%.4f" % seconds, *spec, *effects)
+        self.sox("-n", *FORMAT, out, "synth", "%.4f" % seconds, *voice, *effects)
         return out
 
     def at(self, part, offset):
