@@ -17,6 +17,7 @@
 #include "sdk/mediation/local_mediation_service.h"
 #include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
+#include "test_support/window_session.h"
 #include "test_support/pixels.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,6 @@ struct WindowRun {
   TempDir dir;
   std::unique_ptr<GameSession> session;
   WindowRun(int frames, const std::filesystem::path& png, int width = 720, int height = 1280, bool autoplay = false) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // A new process's SDK: an earlier run in this one has started it already.
-    Tavrix::ResetSdkStatics();
     // These runs are about how ads look and take touches, not about when the policy lets one come.
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "remote_config.json") << kNoInterstitialCadence;
@@ -55,19 +53,9 @@ struct WindowRun {
     o.height = height;
     o.autoplay = autoplay;
     o.screenshot = png.string();  // also steps the game by a fixed 1/60 s a frame
-    session = std::make_unique<GameSession>(o);
-    std::string error;
-    EXPECT_TRUE(session->Init(error)) << error;
-    // Ads come from the local service: the answer must not depend on this machine's network.
-    if (auto* desktop = dynamic_cast<Tavrix::DesktopDevice*>(&Tavrix::Device::Current()))
-      desktop->SetNetworkReachable(true);
+    session = StartWindowSession(o);
   }
-  void Run(const WindowFrameHook& hook) {
-    std::string error;
-    ASSERT_TRUE(RunWindowLoop(*session, error, hook))
-        << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
-    session->Quit();
-  }
+  void Run(const WindowFrameHook& hook) { RunWindowSession(*session, hook); }
   CarController* Car() { return session->World().Get<CarController>(); }
 };
 

@@ -20,6 +20,7 @@
 #include "sdk/mediation/local_mediation_service.h"
 #include "test_support/press.h"
 #include "test_support/temp_dir.h"
+#include "test_support/window_session.h"
 
 #include <gtest/gtest.h>
 
@@ -109,26 +110,15 @@ struct PlayerWindow {
   TempDir dir;
   std::unique_ptr<GameSession> session;
   explicit PlayerWindow(int frames) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Tavrix::ResetSdkStatics();
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 0.25, "SmoothEdges": 0})";
     AppOptions o;
     o.dataDir = (dir / "data").string();
     o.frames = frames;
     o.screenshot = (dir / "last.png").string();
-    session = std::make_unique<GameSession>(o);
-    std::string error;
-    EXPECT_TRUE(session->Init(error)) << error;
-    if (auto* desktop = dynamic_cast<Tavrix::DesktopDevice*>(&Tavrix::Device::Current()))
-      desktop->SetNetworkReachable(true);
+    session = StartWindowSession(o);
   }
-  void Run(const WindowFrameHook& hook) {
-    std::string error;
-    ASSERT_TRUE(RunWindowLoop(*session, error, hook))
-        << error << "\n(needs SDL2 with the offscreen driver and Mesa EGL: scripts/setup)";
-    session->Quit();
-  }
+  void Run(const WindowFrameHook& hook) { RunWindowSession(*session, hook); }
   engine::World& World() { return session->World(); }
   GameManager* Game() { return World().Get<GameManager>(); }
   GameStates State() { return Game() ? Game()->GetCurrentGameState() : GameStates::Start; }
