@@ -106,7 +106,7 @@ void PlayFrames(GameSession& session, int run, int64_t frames, std::vector<Frame
     f.stateBefore = StateName(session);
     const int builtBefore = level ? level->BuiltLevel() : -1;
     const uint64_t madeBefore = scene.ObjectsMade();
-    session.World().GetInput().BeginFrame();
+    session.World().Router().BeginFrame();
     const double cpuStart = ThreadCpuMicroseconds();
     auto start = Clock::now();
     session.Step(1.0 / 60.0);
