@@ -114,8 +114,8 @@ void GameManager::PlayLevelInstead(int level, bool winsSave) {
   d.currentLevel = level;
 }
 
-void GameManager::LevelAdvanced(int next) {
-  if (_standIn && (_standIn->winsSave || next > _standIn->savedLevel)) _standIn.reset();
+void GameManager::LevelAdvanced() {
+  if (_standIn && _standIn->winsSave) _standIn.reset();
 }
 
 int GameManager::SavedLevel() const {

@@ -51,11 +51,12 @@ class GameManager : public engine::Component {
 
   // Plays `level` while the record keeps the saved level: saves write the saved one. `--level N`
   // uses it with winsSave (winning there saves the next level, as any win does); falling back from
-  // a level that cannot be built uses it without, so only passing the saved level moves it.
+  // a level that cannot be built uses it without: wins on a stand-in never reached the saved level,
+  // so they never move it (the next start tries the saved level again, the data may be mended).
   void PlayLevelInstead(int level, bool winsSave);
-  // A won level advanced the record to `next` (already in currentLevel); the next save writes it
+  // A won level advanced the record (currentLevel holds the next one); the next save writes it
   // unless the played level stands in for the saved one (see PlayLevelInstead).
-  void LevelAdvanced(int next);
+  void LevelAdvanced();
   // The level the next save writes.
   int SavedLevel() const;
 

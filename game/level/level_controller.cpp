@@ -103,7 +103,12 @@ void LevelController::InitData() {
 void LevelController::BuildCurrentLevel() {
   auto* gm = GetWorld().Get<GameManager>();
   int level = gm ? gm->GetPlayerData().currentLevel : 1;
-  if (GenerateSegment(level - 1)) return;
+  if (GenerateSegment(level - 1)) {
+    // A run that starts on a bonus level (a restart after reaching it) meets its notice, as
+    // arriving there from the level before does.
+    if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
+    return;
+  }
   // The player's level cannot be built: play the first level that can, say so on screen, and
   // keep the saved level (the data may be mended by the next update).
   std::string why = _lastError;
@@ -112,6 +117,7 @@ void LevelController::BuildCurrentLevel() {
     _lastError = fmt::format("Level {} cannot be built ({}); playing level {}", level, why, other);
     engine::Log::Error("LevelController: {}", _lastError);
     if (gm) gm->PlayLevelInstead(other, /*winsSave=*/false);
+    if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
     return;
   }
   _lastError = fmt::format("No level can be built ({})", why);

@@ -31,7 +31,6 @@ SegmentInfo ReadSegment(const nlohmann::json& j) {
     throw DataError(fmt::format("numberOfPackage {} is more than {}", s.numberOfPackage, kMaxPackagesPerSegment));
   if (s.goldConfigPerPackage < 0 || s.goldConfigPerPackage > kMaxGoldPerPackage)
     throw DataError(fmt::format("goldConfigPerPackage {} is not from 0 to {}", s.goldConfigPerPackage, kMaxGoldPerPackage));
-  if (s.hasPackage && s.numberOfPackage == 0) throw DataError("hasPackage is set but numberOfPackage is 0");
   return s;
 }
 }  // namespace
@@ -59,6 +58,10 @@ std::optional<LevelData> LevelData::FromJson(const nlohmann::json& json, const s
       for (size_t si = 0; si < segs->size() && si < static_cast<size_t>(kMaxSegmentsPerLevel); ++si) {
         try {
           info.segments.push_back(ReadSegment((*segs)[si]));
+          // A parcel stop with no parcels builds as a guest pick-up, as every pick-up with no
+          // parcels does; the author still hears of it, but the level is not refused for it.
+          if (const auto& seg = info.segments.back(); seg.hasPackage && seg.numberOfPackage == 0)
+            errors.push_back(fmt::format("{} segment {}: hasPackage is set but numberOfPackage is 0", where, si));
         } catch (const DataError& e) {
           info.problems.push_back(fmt::format("{} segment {}: {}", where, si, e.what()));
         }

@@ -151,7 +151,7 @@ void LevelRules::NextLevel() {
   if (next > kLastLevel) next = world.GetRandom().Range(kReplayFrom, kReplayTo + 1);
   world.Bus().Note("LevelAdvanced", {{"fromLevel", data.currentLevel}, {"toLevel", next}});
   data.currentLevel = next;
-  gm->LevelAdvanced(next);
+  gm->LevelAdvanced();
   _level.GenerateSegment(next - 1);
   gm->ChangeStateStart();
   auto* car = _level.GetCar();

@@ -16,6 +16,8 @@
 #include "game/data/game_user_data.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_rules.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/car_controller.h"
@@ -40,6 +42,7 @@ enum class Screens { Shown, None, NeverShown };
 // the screens had a touch over them.
 struct Taps {
   std::vector<int64_t> next, resume, dismissed;
+  int noticesPlayed = 0;
   std::set<int64_t> overUi;
   std::set<std::tuple<int64_t, float, float>> screensTake;  // frame and point of a press they took
 };
@@ -108,9 +111,14 @@ struct PlayedWorld {
       }));
       // The bot taps the buttons where they are; note when a tap took.
       auto pressNext = bot->pressNext, pressContinue = bot->pressContinue, pressDismiss = bot->pressDismiss;
-      bot->pressDismiss = [pressDismiss, frame, &taps] {
+      // Playing the bonus level from its notice only hides the notice: the level is built and
+      // its rules hear nothing, so there is nothing to replay. Any other popup closed is.
+      bot->pressDismiss = [this, pressDismiss, frame, &taps] {
+        auto* notice = GameUI::Of(world).Get<UIBoxNoticeBonusLevel>();
+        bool bonusNotice = notice && notice->IsShown();
         bool took = pressDismiss();
-        if (took) taps.dismissed.push_back(frame());
+        if (took && !bonusNotice) taps.dismissed.push_back(frame());
+        if (took && bonusNotice) ++taps.noticesPlayed;
         return took;
       };
       bot->pressNext = [pressNext, frame, &taps] {
@@ -134,8 +142,10 @@ struct PlayedWorld {
       objects.hud->Hide();
     }
     input.SetOverUiQuery([frame, &taps](glm::vec2) { return taps.overUi.count(frame()) > 0; });
-    world.Router().Add(ScreensBandLayer([frame, &taps](glm::vec2 p) {
-      return taps.screensTake.count({frame(), p.x, p.y}) > 0;
+    // A screen still shown here (a popup over the hidden game screen) takes its own presses.
+    auto* canvas = world.Get<engine::Canvas>();
+    world.Router().Add(ScreensBandLayer([frame, &taps, canvas](glm::vec2 p) {
+      return taps.screensTake.count({frame(), p.x, p.y}) > 0 && !(canvas && canvas->IsOverUi(p));
     }));
     // No screen to tap: the same choices go to the level's rules, in the frames they were made.
     auto* rules = world.Get<LevelRules>();
@@ -153,7 +163,9 @@ struct PlayedWorld {
     bot->pressContinue = [replay, &taps, rules, n = size_t(0)]() mutable {
       return replay(taps.resume, n, [rules] { rules->Continue(); });
     };
-    bot->pressDismiss = [] { return false; };
+    // With the game screen hidden the other screens still open over it (the bonus level's
+    // notice): the bot closes them with their own buttons, as in the run with everything shown.
+    if (screens == Screens::None) bot->pressDismiss = [] { return false; };
   }
   void Play(int frames) {
     auto* gm = objects.gameManager;
@@ -190,6 +202,8 @@ TEST(LevelPayWithoutScreens, ASeededRunPaysTheSameWithTheScreensShownAbsentOrNev
     ASSERT_FALSE(taps.next.empty()) << "no level was won and left";
     EXPECT_GT(shown.paid, 0);
     EXPECT_TRUE(taps.dismissed.empty()) << "a popup was closed, which this test cannot replay";
+    // A run that starts on a bonus level meets its notice first.
+    EXPECT_EQ(taps.noticesPlayed, r.level % 10 == 0 ? 1 : 0);
     if (r.continues) {
       EXPECT_FALSE(taps.resume.empty()) << "no continue was taken";
     }

@@ -311,6 +311,9 @@ TEST_F(ScreensTest, AnUnlockTargetOfZeroOrProgressPastItIsLoggedAndMended) {
 
 TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   Build(10);
+  // The level opens with its notice; the player chooses to play it.
+  Seconds(0.2);
+  EXPECT_TRUE(PressElement(*world, "UIBoxNoticeBonusLevel/Holder/Panel/Play"));
   Data().money = 100;
   Data().unlockCarProgress = 3;
   Data().unlockCarProgressMax = 9;

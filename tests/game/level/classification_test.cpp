@@ -3,6 +3,8 @@
 #include "level_fixture.h"
 #include "test_templates.h"
 
+#include <algorithm>
+
 using namespace curbside;
 
 namespace {
@@ -10,7 +12,7 @@ struct Case {
   const char* name;
   int levelNumber;             // 10 is a bonus level
   std::vector<char> segments;  // 'P' pick-up segment, 'D' segment with drop-off stations
-  std::vector<int> packages;   // parcels per segment (empty = none)
+  std::vector<int> packages;   // parcels per segment (empty = none; -1 = hasPackage with no parcels)
   std::vector<TypeMap> roles;
   int checkpoints;
   int guests;
@@ -42,8 +44,8 @@ TEST_P(Classification, RolesCountsAndStops) {
     SegmentInfo s;
     s.segmentType = c.segments[i] == 'P' ? SegmentType::Initial_Segment_01 : SegmentType::Connecting_01_Straight_NO_LRS;
     int parcels = i < c.packages.size() ? c.packages[i] : 0;
-    s.hasPackage = parcels > 0;
-    s.numberOfPackage = parcels;
+    s.hasPackage = parcels != 0;
+    s.numberOfPackage = std::max(parcels, 0);
     s.goldConfigPerPackage = 15;
     info.segments.push_back(s);
   }
@@ -103,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
              1, 2, {}, {2}},
         Case{"GuestThenParcels", 3, {'P', 'D', 'D', 'P', 'D'}, {0, 0, 0, 4},
              {T::PickUpPoint, T::DropOffPoint, T::CheckPoint, T::PackagePoint, T::DropOffPoint}, 2, 1, 4, {1}, {4}},
+        Case{"EmptyParcelStopIsAGuestPickUp", 3, {'P', 'D', 'D', 'P', 'D'}, {0, 0, 0, -1},
+             {T::PickUpPoint, T::DropOffPoint, T::CheckPoint, T::PickUpPoint, T::DropOffPoint}, 2, 2, 0, {1, 4}, {}},
         Case{"Bonus", 10, {'P', 'D', 'D', 'P', 'D'}, {0, 0, 0, 3},
              {T::None, T::CheckPoint, T::CheckPoint, T::None, T::DropOffPoint}, 2, 0, 0, {}, {}},
         Case{"MidLevelPickUpStaysEmpty", 4, {'P', 'D', 'D', 'D', 'P', 'D', 'D', 'D', 'P', 'D'}, {},

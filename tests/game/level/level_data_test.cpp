@@ -64,7 +64,8 @@ TEST(LevelDataFile, ReadsNamesAndNumbersAndReportsEachBadSegment) {
   EXPECT_TRUE(HasLine(errors, "levels.json: level 2 segment 5: hasPackage is set but numberOfPackage is 0"));
   EXPECT_TRUE(HasLine(errors, "levels.json: level 3: has no segments"));
   EXPECT_TRUE(HasLine(errors, "levels.json: level 4: has no \"segments\" list"));
-  EXPECT_EQ(data->levelInfos[1].problems.size(), 5u);
+  // The empty parcel stop is reported but does not refuse the level: it plays as a guest pick-up.
+  EXPECT_EQ(data->levelInfos[1].problems.size(), 4u);
   EXPECT_EQ(data->Find(4), nullptr);
   EXPECT_EQ(data->Find(-1), nullptr);
 }

@@ -195,7 +195,7 @@ TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel
     level->ResetMap();
     // Each row starts from a record saved at row.saved (as a win there leaves it).
     gm->PlayLevelInstead(row.saved, /*winsSave=*/true);
-    gm->LevelAdvanced(row.saved);
+    gm->LevelAdvanced();
     engine::LogCapture log;
     level->InitData();
     world->StepSeconds(0.2);
@@ -209,6 +209,30 @@ TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel
     EXPECT_EQ(world->Data().Save().Find("UserDataSave")->at("currentLevel"), row.saved);
     EXPECT_EQ(car->lineRenderer.size(), 11u);
   }
+}
+
+TEST_F(RouteJoin, WinsOnAFallbackAboveTheSavedLevelDoNotMoveIt) {
+  // Level 1 is damaged, so a player saved there plays level 2 instead; winning it must not save
+  // level 3, a level the player never reached.
+  test_templates::Segment s;
+  s.pickUp = true;
+  LevelInfo info;
+  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/only", s))};
+  LevelInfo broken;
+  broken.segments = info.segments;
+  broken.problems = {"levels.json: level 1 segment 0: unknown template X"};
+  levels.levelInfos = {broken, info};
+  MakeDirector(levels, segments);
+  level->InitData();
+  world->StepSeconds(0.2);
+  ASSERT_EQ(gm->GetPlayerData().currentLevel, 2);
+  for (int next : {3, 4}) {
+    gm->GetPlayerData().currentLevel = next;
+    gm->LevelAdvanced();
+    EXPECT_EQ(gm->SavedLevel(), 1);
+  }
+  ASSERT_TRUE(gm->SaveData());
+  EXPECT_EQ(world->Data().Save().Find("UserDataSave")->at("currentLevel"), 1);
 }
 
 TEST_F(RouteJoin, StartBuildsThePlayersLevelOnItsFirstFrame) {
