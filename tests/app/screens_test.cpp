@@ -17,6 +17,7 @@
 #include "game/ui/game_ads.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/rate_ui.h"
+#include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_garage.h"
 #include "game/ui/ui_map.h"
 #include "game/ui/ui_setting.h"
@@ -349,6 +350,22 @@ TEST_F(ScreensTest, ABonusWinPaysItsCashOnceAndLeavesTheUnlockBarAlone) {
   Seconds(0.5);
   EXPECT_EQ(car->GetTotalRewardBonus(), 0);
   EXPECT_TRUE(car->listCash.empty());  // the bonus pick-ups went back to the pool
+}
+
+TEST_F(ScreensTest, SkippingABonusLevelFromItsNoticeRefreshesTheTopBar) {
+  Build(10);
+  ASSERT_TRUE(objects.ui->Get<UIBoxNoticeBonusLevel>()->IsShown());
+  ASSERT_NE(hud->currentLevel, nullptr);
+  ASSERT_NE(hud->nextLevel, nullptr);
+  EXPECT_EQ(hud->currentLevel->text, "10");
+  EXPECT_TRUE(PressElement(*world, "UIBoxNoticeBonusLevel/Holder/Panel/Skip"));
+  Seconds(0.5);
+  EXPECT_EQ(Data().currentLevel, 11);
+  // The skipped level never started, so nothing else rebuilt the bar: it names the new level and
+  // shows the new route's checkpoint dots.
+  EXPECT_EQ(hud->currentLevel->text, "11");
+  EXPECT_EQ(hud->nextLevel->text, "12");
+  EXPECT_EQ(hud->currentCheckpointHolder, hud->checkpointHolders[static_cast<size_t>(objects.level->countCheckPoint)]);
 }
 
 TEST_F(ScreensTest, CheckpointDotsShowTheCountAndUnsafeCountsAreRefused) {
