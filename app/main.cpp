@@ -4,6 +4,7 @@
 #include "app/lib/check_levels.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "engine/platform/window.h"
 #include "engine/resources/resources.h"
 
 #include <cstdio>
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.bench) return curbside::RunBench(options);
+  if (std::string why; !options.headless && !engine::Window::FindDisplay(&why)) {
+    std::fprintf(stderr, "curbside: %s; to play without a window run curbside --headless\n", why.c_str());
+    return 1;
+  }
   curbside::GameSession session(options);
   std::string error;
   if (!session.Init(error)) {

@@ -190,12 +190,6 @@ def ui_manager():
         node("PosDown", anchor=(0.5, 1), size=(10, 10), pos=(0, -150)),
         checkpoint,
         top,
-        node("CashHolder", anchor=(0, 1), pivot=(0, 1), size=(230, CASH_HOLDER_HEIGHT), pos=(24, -CASH_HOLDER_TOP),
-             comps=[image(DARK, "rounded", radius=36)], children=[
-                 node("Icon", anchor=(0, 0.5), size=(56, 56), pos=(40, 0), comps=[image(GREEN, "ellipse")],
-                      children=[label("Sign", "$", 40, box=(56, 56))]),
-                 label("Money", "0", 40, pos=(-20, 0), box=(150, 60), align="right", anchor=(1, 0.5), pivot=(1, 0.5)),
-             ]),
         button("Setting", "", DARK, size=(84, 84), anchor=(0, 1), pos=(66, -280), caption_size=40,
                shape="ellipse", active=False, children=[
                    node("Icon", size=(58, 58), comps=[image(WHITE, raycast=False, picture=HUD_ICONS, sprite="settings")])]),
@@ -307,6 +301,14 @@ def ui_manager():
         button("Retry", "RETRY", ORANGE, size=(320, 110), pos=(0, -80), active=False, pulse=True),
         button("Next", "NEXT", BLUE, size=(320, 110), pos=(0, -290), active=False, pulse=True),
     ])
+    # The money counter is drawn last, over the shades of the start screen, the offer and the level
+    # end: the balance the win pays into must read as it is, not greyed under the dimming.
+    cash = node("CashHolder", anchor=(0, 1), pivot=(0, 1), size=(230, CASH_HOLDER_HEIGHT), pos=(24, -CASH_HOLDER_TOP),
+                comps=[image(DARK, "rounded", radius=36)], children=[
+                    node("Icon", anchor=(0, 0.5), size=(56, 56), pos=(40, 0), comps=[image(GREEN, "ellipse")],
+                         children=[label("Sign", "$", 40, box=(56, 56))]),
+                    label("Money", "0", 40, pos=(-20, 0), box=(150, 60), align="right", anchor=(1, 0.5), pivot=(1, 0.5)),
+                ])
     hud_parts = {
         "holder": part("@Holder"),
         "backGroundTapToPlay": part("@Holder/TapToPlay/BackGroundTapToPlay"),
@@ -317,9 +319,9 @@ def ui_manager():
         "skinMenuRoot": part("@Holder/Start/SkinMenuRoot"), "mapRoot": part("@Holder/Start/MapRoot"),
         "perspectiveRoot": part("@Holder/Start/PerspectiveRoot"),
         "tfPosUp": part("@Holder/Hud/PosUp"), "tfPosDown": part("@Holder/Hud/PosDown"),
-        "topMenu": part("@Holder/Hud/TopMenu"), "cashHolder": part("@Holder/Hud/CashHolder"),
+        "topMenu": part("@Holder/Hud/TopMenu"), "cashHolder": part("@Holder/CashHolder"),
         "setting": part("@Holder/Hud/Setting", on_click="OpenSetting"),
-        "checkpoint": part("@Holder/Hud/Checkpoint"), "money": part("@Holder/Hud/CashHolder/Money", "Text"),
+        "checkpoint": part("@Holder/Hud/Checkpoint"), "money": part("@Holder/CashHolder/Money", "Text"),
         "checkpointHolders": {"paths": ["@Holder/Hud/Checkpoint/Row%d" % n for n in range(MAX_CHECKPOINTS + 1)],
                               "type": "Object"},
         "currentLevel": part("@Holder/Hud/TopMenu/Current/CurrentLevel", "Text"),
@@ -363,7 +365,7 @@ def ui_manager():
         "levelBarTemplate": "GameUI/LevelBarCell",
     }
     root = node("UIManager", stretch=True, comps=[dict({"type": "UIManager"}, **refs)],
-                children=[node("Holder", stretch=True, active=False, children=[hud, tap, start, extra, over])])
+                children=[node("Holder", stretch=True, active=False, children=[hud, tap, start, extra, over, cash])])
     return root
 
 

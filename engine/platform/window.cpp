@@ -36,7 +36,32 @@ void SetContextAttributes(const Attempt& a) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+bool OffscreenAsked() {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  return wanted && SDL_strcasecmp(wanted, "offscreen") == 0;
+}
+
+bool DriverAsked() {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  return wanted && *wanted;
+}
+
+constexpr const char* kNoDisplay = "no display found (DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)";
+
 }  // namespace
+
+bool Window::FindDisplay(std::string* error) {
+  // A driver asked for by name is Create's to start or to refuse with its own reason.
+  if (DriverAsked()) return true;
+  bool found = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (found) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    found = driver && SDL_strcasecmp(driver, "offscreen") != 0 && SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (!found && error) *error = kNoDisplay;
+  return found;
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
   auto fail = [&](std::string message) -> std::unique_ptr<Window> {
@@ -50,13 +75,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   // Leave the screen saver to SetNeverSleep rather than SDL's default of blocking it.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!DriverAsked()) return fail(kNoDisplay);
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     return fail(fmt::format("cannot start video (SDL_VIDEODRIVER={}): {}", wanted ? wanted : "unset",
                             SDL_GetError()));
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcasecmp(driver, "offscreen") == 0 && !OffscreenAsked()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(kNoDisplay);
+  }
   std::unique_ptr<Window> w(new Window());
   w->_sdl = std::make_unique<Handles>();
-  w->_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
+  w->_driver = driver ? driver : "unknown";
 
   std::vector<Attempt> attempts;
 #if defined(__ANDROID__)

@@ -1,7 +1,7 @@
 #pragma once
 // The game's window with its GL context, and the event pump that feeds the input router.
 // Works without a display through SDL's "offscreen" video driver (SDL_VIDEODRIVER=offscreen,
-// EGL on Mesa), which CI and the headless tests use.
+// EGL on Mesa), which CI and the headless tests use; only when asked for (see FindDisplay).
 //
 // Main thread only. One Window owns one GL context, current from Create until destruction.
 #include "engine/input/input_router.h"
@@ -43,8 +43,12 @@ enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterB
 
 class Window {
  public:
-  // Null, with the reason logged (and in *error when given), when the video driver cannot start
-  // or no GL 3.3 core / GLES 3.0 context comes up.
+  // Whether a display can be reached, before anything else starts. SDL falls back to its
+  // offscreen driver when it finds none, and a game would then run where no one can see it: that
+  // driver counts only when SDL_VIDEODRIVER asks for it. False with the reason in *error.
+  static bool FindDisplay(std::string* error = nullptr);
+  // Null, with the reason logged (and in *error when given), when the video driver cannot start,
+  // there is no display (FindDisplay), or no GL 3.3 core / GLES 3.0 context comes up.
   static std::unique_ptr<Window> Create(const WindowOptions& options = {},
                                         std::string* error = nullptr);
   ~Window();

@@ -4,7 +4,7 @@
 // The template's screen entry lists them under "parts", each under the name the class knows it by:
 //
 //   "parts": {
-//     "money":    {"path": "@Holder/Hud/CashHolder/Money", "type": "Text"},
+//     "money":    {"path": "@Holder/CashHolder/Money", "type": "Text"},
 //     "skinMenu": {"path": "@Holder/Start/SkinMenu", "type": "Object", "onClick": "OpenGarage"},
 //     "rows":     {"paths": ["@Holder/Rows/Row0", "@Holder/Rows/Row1"], "type": "Object"},
 //     "close":    {"path": "@Holder/Panel/Close", "type": "Button", "onClick": "Hide"}

@@ -30,6 +30,10 @@ void ContinueOffer::Show() {
   L::SetActive(ui.videoCarUnlockPanel, false);
   L::SetActive(ui.nextButton, false);
   L::SetActive(ui.retryButton, false);
+  // The layer keeps what the last level end put on it: a won level's "COMPLETE!" (or an earlier
+  // lose's "CRASHED!") would stand over this offer, which is neither.
+  L::SetActive(ui.bgTextComplete, false);
+  L::SetActive(ui.bgTextLose, false);
   _layer->UpdateGameOverCanvas(true);
   if (ui.cashEarn) ui.cashEarn->text = "+0";
   if (ui.cashEarnedPanel) {

@@ -77,7 +77,7 @@ enum class Ad { None, Banner, Mrec, Collapsible };
 const std::vector<std::string> kStartScreenParts = {
     "UIManager/Holder/Start/SkinMenu",     "UIManager/Holder/Start/Map",       "UIManager/Holder/Start/Perspective",
     "UIManager/Holder/Hud/Setting",        "UIManager/Holder/Start/LevelPanel", "UIManager/Holder/Start/LevelProgress",
-    "UIManager/Holder/Hud/CashHolder",     "UIManager/Holder/Hud/TopMenu",
+    "UIManager/Holder/CashHolder",         "UIManager/Holder/Hud/TopMenu",
 };
 const std::vector<std::string> kStartScreenButtons = {"SkinMenu", "Map", "Perspective", "Setting"};
 

@@ -82,6 +82,28 @@ TEST(HeadlessRun, FailedTraceAndScreenshotWritesExitNonZero) {
 }
 
 
+// Where there is no display (over SSH, DISPLAY unset), SDL would quietly fall back to its offscreen
+// driver and the game would run where no one sees it: it says why it stops and how to play
+// without a window, in one line, before anything starts.
+TEST(WindowRun, WithoutADisplayTheGameSaysSoAndHowToRunHeadless) {
+  TempDir dir;
+  auto run = RunGame("--frames 5 --data-dir " + (dir / "data").string(),
+                     "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  const std::string line =
+      "curbside: no display found (DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached); to play without a "
+      "window run curbside --headless\n";
+  ASSERT_GE(run.output.size(), line.size()) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - line.size()), line) << run.output;
+  EXPECT_EQ(run.output.find("Window:"), std::string::npos) << "a window was opened: " << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "save.json")) << "the game started before it stopped";
+  // Asked for by name, the offscreen driver still renders (CI's screenshots).
+  auto offscreen = RunGame("--frames 2 --width 90 --height 160 --screenshot " + (dir / "x.png").string() +
+                               " --data-dir " + (dir / "data").string(),
+                           "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(offscreen.exitCode, 0) << offscreen.output;
+}
+
 TEST(WindowRun, ScreenshotOfTheGameSceneShowsTheStreetTheCarAndStatusText) {
   TempDir dir;
   auto png = (dir / "shot.png").string();

@@ -637,6 +637,44 @@ TEST_F(ScreensTest, AFirstPressBeforeTheTopBarIsUpStillHidesTheSettingsButton) {
   EXPECT_EQ(hud->currentCheckpointHolder, hud->checkpointHolders[static_cast<size_t>(objects.level->countCheckPoint)]);
 }
 
+// What the level end shows reads cleanly: the money counter the win pays into is drawn over the
+// layer's shade, not greyed under it, and a won level's "COMPLETE!" (or a lose's "CRASHED!") does
+// not stay on the layer over a later crash's continue offer.
+TEST_F(ScreensTest, TheLevelEndLeavesTheMoneyCounterUndimmedAndTheContinueOfferWithoutAnEarlierTitle) {
+  Build();
+  auto topAtCounter = [&] {
+    auto at = ElementCentre(*world, "UIManager/Holder/CashHolder");
+    auto* hit = at ? canvas->HitTest(*at) : nullptr;
+    for (auto* t = hit ? &hit->transform() : nullptr; t; t = t->Parent())
+      if (&t->gameObject() == hud->cashHolder) return true;
+    return false;
+  };
+  ASSERT_NE(hud->cashHolder, nullptr);
+  EXPECT_TRUE(topAtCounter()) << "something of the start screen lies over the money counter";
+  Win(20);
+  ASSERT_TRUE(hud->bgTextComplete->ActiveInHierarchy());
+  EXPECT_TRUE(topAtCounter()) << "the win screen's shade lies over the money counter";
+  Seconds(3);
+  ASSERT_TRUE(PressElement(*world, kNextButtonPath));
+  Seconds(0.5);
+  Play();
+  objects.gameManager->ChangeStateRevive();
+  Seconds(1);
+  ASSERT_TRUE(hud->gameOverCanvas->ActiveInHierarchy());
+  EXPECT_FALSE(hud->bgTextComplete->ActiveInHierarchy()) << "the last win's COMPLETE! stands over the continue offer";
+  EXPECT_TRUE(topAtCounter()) << "the continue offer's shade lies over the money counter";
+  Seconds(2.5);
+  ASSERT_TRUE(PressElement(*world, kCancelContinuePath));
+  Seconds(1);
+  ASSERT_TRUE(hud->bgTextLose->ActiveInHierarchy());
+  ASSERT_TRUE(PressElement(*world, kRetryButtonPath));
+  Seconds(0.5);
+  Play();
+  objects.gameManager->ChangeStateRevive();
+  Seconds(1);
+  EXPECT_FALSE(hud->bgTextLose->ActiveInHierarchy()) << "the last lose's CRASHED! stands over the continue offer";
+}
+
 // A player's run, headless, pressed through by button names: win, next, crash, decline, retry.
 TEST_F(ScreensTest, AHeadlessRunPressesThroughWinNextCrashDeclineAndRetry) {
   Build();
