@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/level/level_rules.h"
 #include "game/ui/game_ui.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/ads/banner_collapsiable.h"
@@ -109,9 +110,11 @@ namespace {
 struct PlayerWindow {
   TempDir dir;
   std::unique_ptr<GameSession> session;
-  explicit PlayerWindow(int frames) {
+  // `save` is the player's record to start from (a fresh install when empty).
+  explicit PlayerWindow(int frames, const std::string& save = "") {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 0.25, "SmoothEdges": 0})";
+    if (!save.empty()) std::ofstream(dir / "data" / "save.json") << save;
     AppOptions o;
     o.dataDir = (dir / "data").string();
     o.frames = frames;
@@ -526,3 +529,89 @@ TEST(WindowPlayer, TheStartScreensButtonsOpenTheirScreensAndEachClosesWithItsOwn
   EXPECT_EQ(closed, all) << "a screen's own button did not close it";
 }
 
+
+// The screens a won level opens over the game take the mouse where they are drawn: the free car
+// that a full unlock bar brings closes with its own button, NEXT then goes on to level 10, and
+// that bonus level's notice plays it with its own button. The win itself is the level's rules'
+// (the driving is the first test's); every press here is an SDL mouse event.
+TEST(WindowPlayer, TheFreeCarOverTheWinScreenAndTheBonusNoticeCloseWithTheMouse) {
+  // About six seconds of frames reach the end; eight leave room.
+  PlayerWindow run(60 * 8, R"({"UserDataSave": {"currentLevel": 9, "levelMax": 9, "unlockCarProgress": 2,
+                                "unlockCarProgressMax": 3}})");
+  enum class Phase { Win, FreeCar, Next, Notice, Play, Done } phase = Phase::Win;
+  int64_t since = 0;
+  bool freeCarShown = false, freeCarClosed = false, noticeShown = false, noticePlayed = false;
+  int levelAfterNext = 0, clicksBefore = -1;
+  std::string covered;
+  // A press where `path` is drawn, once it is up and nothing of the SDK lies over it.
+  auto press = [&](Finger& finger, const char* path) {
+    auto t = Find(run.World(), path);
+    if (!t.ready) return false;
+    if (t.over != engine::InputBand::GameScreens) {
+      covered = path;
+      return false;
+    }
+    finger.Down(t.at);
+    finger.Up(t.at);
+    return true;
+  };
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* ui = world.Get<GameUI>();
+    auto* gm = run.Game();
+    auto* rules = world.Get<LevelRules>();
+    if (!ui || !gm || !rules || frame < 90 || phase == Phase::Done) return;
+    switch (phase) {
+      case Phase::Win:
+        clicksBefore = run.AdClicks();
+        gm->ChangeStateRun();
+        rules->AddReward(60);
+        gm->ChangeStateEnd();
+        since = frame;
+        phase = Phase::FreeCar;
+        break;
+      case Phase::FreeCar:
+        if (ui->CheckUIElent("UIUnlockCar")) freeCarShown = true;
+        if (freeCarShown && frame > since + 30 && press(finger, "UIUnlockCar/Holder/Panel/Close")) {
+          since = frame;
+          phase = Phase::Next;
+        }
+        if (frame > since + 60 * 6) phase = Phase::Done;  // never came: the checks below say so
+        break;
+      case Phase::Next:
+        if (frame == since + 20) freeCarClosed = !ui->CheckUIElent("UIUnlockCar");
+        if (frame > since + 20 && press(finger, kNextButtonPath)) {
+          since = frame;
+          phase = Phase::Notice;
+        }
+        if (frame > since + 60 * 4) phase = Phase::Done;
+        break;
+      case Phase::Notice:
+        if (frame < since + 40) break;
+        levelAfterNext = run.Level();
+        noticeShown = ui->CheckUIElent("UIBoxNoticeBonusLevel");
+        if (press(finger, "UIBoxNoticeBonusLevel/Holder/Panel/Play")) {
+          since = frame;
+          phase = Phase::Play;
+        } else if (frame > since + 60 * 3) {
+          phase = Phase::Done;
+        }
+        break;
+      case Phase::Play:
+        if (frame == since + 20) {
+          noticePlayed = !ui->CheckUIElent("UIBoxNoticeBonusLevel") && run.Level() == 10;
+          phase = Phase::Done;
+        }
+        break;
+      case Phase::Done: break;
+    }
+  });
+  EXPECT_TRUE(covered.empty()) << covered << " is drawn under an ad";
+  ASSERT_TRUE(freeCarShown) << "a full unlock bar did not bring the free car";
+  EXPECT_TRUE(freeCarClosed) << "the free car's close button did not close it";
+  EXPECT_EQ(levelAfterNext, 10) << "NEXT did not start the bonus level";
+  EXPECT_TRUE(noticeShown) << "the bonus level came without its notice";
+  EXPECT_TRUE(noticePlayed) << "the notice's play button did not close it onto the bonus level";
+  EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press on a screen was taken as an ad click";
+}
