@@ -37,6 +37,10 @@ ParseResult ParseAppOptions(int argc, char** argv) {
                  "Check the levels, segments, cities, catalogues, templates and SDK settings of an assets folder "
                  "(no value: the game's own), print every problem and exit (1 on any)")
       ->expected(0, 1);
+  std::string networkCheck;
+  app.add_option("--network-check", networkCheck,
+                 "Probe this http(s) address for internet access instead of the shipped one, or \"off\" "
+                 "to play without the no-internet popup (a machine without internet)");
   app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
   ParseResult r;
@@ -45,6 +49,7 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     o.autoplay = app.count("--autoplay") > 0;
     o.reckless = autoplay == "reckless";
     o.checkLevels = app.count("--check-levels") > 0;
+    if (app.count("--network-check")) o.networkCheck = networkCheck;
   } catch (const CLI::CallForHelp&) {
     r.exitCode = 0;
     r.message = app.help();

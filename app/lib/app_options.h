@@ -20,6 +20,9 @@ struct AppOptions {
   bool checkLevels = false;  // --check-levels [DIR]: check the data and exit
   std::string checkLevelsDir;  // empty: the game's own assets
   int width = 720, height = 1280;
+  // --network-check URL|off: the connectivity probe's address, or no check at all. Unset: the
+  // shipped address in a window, no check headless (a headless run never reaches a public address).
+  std::optional<std::string> networkCheck;
 };
 
 struct ParseResult {

@@ -23,6 +23,7 @@
 #include "sdk/analytics/analytics_limits.h"
 #include "sdk/analytics/remote_config_default_settings.h"
 #include "sdk/core/sdk_settings.h"
+#include "sdk/services/services_components.h"
 
 #include <fmt/format.h>
 
@@ -53,6 +54,7 @@ void RegisterEveryComponent(engine::ComponentRegistry& registry) {
   RegisterRagdollComponent(registry);
   RegisterScreenComponents(registry);
   Tavrix::AdsModule::RegisterComponents(registry);
+  Tavrix::RegisterServiceComponents(registry);
 }
 
 void CheckLevelFiles(engine::World& world, std::vector<std::string>& errors) {

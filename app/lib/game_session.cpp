@@ -6,6 +6,7 @@
 #include "engine/scene/shape.h"
 #include "engine/store/data_folder.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/platform/url_opener.h"
 #include "app/lib/audio_output.h"
 #include "app/lib/game_scene.h"
 #include "game/core/game_manager.h"
@@ -16,6 +17,7 @@
 #include "game/ui/sdk_game_ads.h"
 #include "sdk/analytics/remote_config_manager.h"
 #include "sdk/core/device.h"
+#include "sdk/services/internet_checker.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/ads/ads_manager_callbacks.h"
 #include "sdk/ads/ads_module.h"
@@ -103,6 +105,12 @@ bool GameSession::Init(std::string& error) {
   _device->SetApplicationVersion(CURBSIDE_VERSION);
   // Ads come from a local service: a headless run must not depend on this machine's network.
   if (_options.headless) _device->SetNetworkReachable(true);
+  // Store pages and other games' links open in the desktop's browser; a headless run only logs them.
+  if (!_options.headless) _device->SetUrlOpener(&engine::OpenUrlInBrowser);
+  if (_options.networkCheck)
+    Tavrix::InternetChecker::SetProbeUrlOverride(*_options.networkCheck == "off" ? "" : *_options.networkCheck);
+  else if (_options.headless)
+    Tavrix::InternetChecker::SetProbeUrlOverride("");
   // Headless, the screen is the size the window would open at, so the ads and the SDK's screens
   // lie where they would in the window and cover what they would cover there.
   if (_options.headless) _device->SetScreen(_options.width, _options.height, 0);

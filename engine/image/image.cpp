@@ -15,6 +15,11 @@
 #define STBI_NO_SIMD
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace engine {
 
@@ -64,6 +69,80 @@ std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path) {
   image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
   return image;
+}
+
+namespace {
+
+void AppendTo(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+bool Consistent(const Bitmap& image) {
+  return !image.Empty() && image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+}
+
+}  // namespace
+
+std::optional<glm::ivec2> ImageSize(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                             &channels))
+    return std::nullopt;
+  return glm::ivec2(w, h);
+}
+
+std::optional<Bitmap> DecodeImage(std::string_view bytes, std::string& error, int64_t maxPixels) {
+  auto size = ImageSize(bytes);
+  if (!size || size->x <= 0 || size->y <= 0) {
+    error = "not an image";
+    return std::nullopt;
+  }
+  if (static_cast<int64_t>(size->x) * size->y > maxPixels) {
+    error = "the image claims " + std::to_string(size->x) + " x " + std::to_string(size->y) + " pixels, more than " +
+            std::to_string(maxPixels);
+    return std::nullopt;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
+  if (!pixels) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
+    return std::nullopt;
+  }
+  Bitmap image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return image;
+}
+
+std::string EncodePng(const Bitmap& image) {
+  std::string bytes;
+  if (!Consistent(image) ||
+      !stbi_write_png_to_func(AppendTo, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4))
+    return {};
+  return bytes;
+}
+
+std::string EncodeJpeg(const Bitmap& image, int quality) {
+  std::string bytes;
+  if (!Consistent(image) ||
+      !stbi_write_jpg_to_func(AppendTo, &bytes, image.width, image.height, 4, image.rgba.data(), std::clamp(quality, 1, 100)))
+    return {};
+  return bytes;
+}
+
+Bitmap ResizeBitmap(const Bitmap& image, int width, int height) {
+  Bitmap out;
+  if (!Consistent(image)) return out;
+  out.width = std::max(1, width);
+  out.height = std::max(1, height);
+  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  if (!stbir_resize_uint8(image.rgba.data(), image.width, image.height, 0, out.rgba.data(), out.width, out.height, 0, 4))
+    return Bitmap{};
+  return out;
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,5 +31,17 @@ bool WritePng(const std::filesystem::path& path, const Bitmap& image);
 // Reads a PNG (or another format stb_image knows) as RGBA; nothing (with a logged error) when the
 // file is missing or not an image.
 std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path);
+
+// Bytes from memory (a download), any thread. Decoding reads the header first: a picture of more
+// than `maxPixels` pixels is refused without being decoded, so a small file that claims a huge
+// size cannot take the memory. `error` says why nothing came back.
+std::optional<Bitmap> DecodeImage(std::string_view bytes, std::string& error, int64_t maxPixels = 4096 * 4096);
+// The picture's size from its header, without decoding it; nothing when it is not an image.
+std::optional<glm::ivec2> ImageSize(std::string_view bytes);
+// Encodes as PNG or JPEG (quality 1..100); empty on failure or for an empty picture.
+std::string EncodePng(const Bitmap& image);
+std::string EncodeJpeg(const Bitmap& image, int quality = 90);
+// Scales to width x height (each at least 1) with a filter that averages what it shrinks.
+Bitmap ResizeBitmap(const Bitmap& image, int width, int height);
 
 }  // namespace engine

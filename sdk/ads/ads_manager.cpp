@@ -14,6 +14,7 @@
 #include "sdk/core/screen_utils.h"
 #include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
+#include "sdk/services/internet_checker.h"
 #include "sdk/services/app_tracking_manager.h"
 #include "sdk/services/google_ump_manager.h"
 #include "sdk/services/splash_loading_lite.h"
@@ -572,8 +573,8 @@ void AdsManager::ShowReturnOpenAdIfReady() {
 }
 
 engine::Routine AdsManager::CoReturnOpenAd() {
-  // The connectivity checker is not part of this build; when it is, it stops here and restarts
-  // at the end.
+  // The overlay covers the screen anyway: no no-internet popup over it, and no probe meanwhile.
+  InternetChecker::StopCheck();
   if (_bannerNetwork) _bannerNetwork->DismissOpenBannerMRecs();
   SplashLoadingLite* overlay = nullptr;
   if (auto* object = Iaa::LiteSplashLoading()) overlay = object->GetComponent<SplashLoadingLite>();
@@ -594,6 +595,7 @@ engine::Routine AdsManager::CoReturnOpenAd() {
   if (overlay) overlay->Hide();
   _isReturnOpenAdShowing = false;
   if (_bannerNetwork) _bannerNetwork->RestoreOpenBannerMRecs();
+  InternetChecker::StartCheck(0);
 }
 
 }  // namespace Tavrix

@@ -1,6 +1,7 @@
 #include "sdk/core/device.h"
 
 #include "engine/core/log.h"
+#include "engine/net/http.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -59,10 +60,38 @@ void DesktopDevice::UnloadUnusedAssets() {
   engine::Log::Info("DesktopDevice: no unused assets to release");
 }
 
+bool DesktopDevice::OpenUrl(const std::string& url) {
+  if (!engine::net::Http::IsHttpUrl(url)) {
+    engine::Log::Error("DesktopDevice: not opening \"{}\": only http and https addresses are opened",
+                       engine::net::Http::ForLog(url));
+    return false;
+  }
+  if (!_urlOpener) {
+    engine::Log::Info("DesktopDevice: open {} (no browser in this run)", engine::net::Http::ForLog(url));
+    return false;
+  }
+  bool opened = _urlOpener(url);
+  if (!opened) engine::Log::Warning("DesktopDevice: could not open {}", engine::net::Http::ForLog(url));
+  return opened;
+}
+
+void DesktopDevice::OpenNetworkSettings() {
+  engine::Log::Info("DesktopDevice: this machine's network settings are not opened from the game");
+}
+
 IDevice& Device::Current() { return *CurrentDevice(); }
 
 void Device::Set(std::shared_ptr<IDevice> device) {
   CurrentDevice() = device ? std::move(device) : std::make_shared<DesktopDevice>();
+}
+
+bool Device::OpenUrl(const std::string& url) {
+  if (!engine::net::Http::IsHttpUrl(url)) {
+    engine::Log::Error("Device: not opening \"{}\": only http and https addresses are opened",
+                       engine::net::Http::ForLog(url));
+    return false;
+  }
+  return Current().OpenUrl(url);
 }
 
 int Device::AddLowMemoryListener(std::function<void()> listener) {

@@ -35,6 +35,13 @@ class IDevice {
   virtual ScreenRect SafeArea() const {
     return {0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight())};
   }
+  // Opens a web address in the platform's browser or store; callers go through Device::OpenUrl,
+  // which hands on only http and https addresses. False when the platform could not open it.
+  virtual bool OpenUrl(const std::string& url) = 0;
+  // Opens the system's network (Wi-Fi) settings; failures are ignored.
+  virtual void OpenNetworkSettings() = 0;
+  // The application's store identifier ("com.example.game").
+  virtual std::string PackageIdentifier() const = 0;
 };
 
 // A desktop or headless run: no screen until the app sets one, reachability from the network
@@ -48,6 +55,16 @@ class DesktopDevice : public IDevice {
   std::string DeviceUniqueIdentifier() const override;
   std::string ApplicationVersion() const override { return _version; }
   void UnloadUnusedAssets() override;
+  // Hands an http(s) address to the opener the app set (the desktop's browser launcher); without
+  // one (headless runs, tests) the address is only logged.
+  bool OpenUrl(const std::string& url) override;
+  // A desktop has no settings screen the game may open: a logged no-op.
+  void OpenNetworkSettings() override;
+  std::string PackageIdentifier() const override { return _packageId; }
+
+  // The opener gets a checked http(s) address and answers whether it could start the browser.
+  void SetUrlOpener(std::function<bool(const std::string&)> opener) { _urlOpener = std::move(opener); }
+  void SetPackageIdentifier(std::string id) { _packageId = std::move(id); }
 
   void SetScreen(int width, int height, float dpi) {
     _width = width;
@@ -65,6 +82,8 @@ class DesktopDevice : public IDevice {
   float _dpi = 0;
   std::string _version = "dev";
   std::optional<bool> _reachable;
+  std::function<bool(const std::string&)> _urlOpener;
+  std::string _packageId = "com.curbside.game";
 };
 
 class Device {
@@ -72,6 +91,9 @@ class Device {
   static IDevice& Current();
   // Replaces the device; nullptr restores a DesktopDevice.
   static void Set(std::shared_ptr<IDevice> device);
+  // Opens an http or https address through the current device. Anything else (a "javascript:" or
+  // "file:" link from remote data) is refused with a logged error and never reaches the platform.
+  static bool OpenUrl(const std::string& url);
 
   // The platform's low-memory notice. Listeners run in the order they were added.
   static int AddLowMemoryListener(std::function<void()> listener);

@@ -28,6 +28,12 @@ struct SdkSettings {
   bool NETWORK_CHECK_SERVER_ENABLE = true;
   float NETWORK_CHECK_INTERVAL_LOCAL = 1;    // seconds
   float NETWORK_CHECK_INTERVAL_REMOTE = 60;  // seconds
+  // The connectivity probe: a HEAD request that must answer 204. https in the shipped file; an
+  // http address is accepted so that tests can probe a server of their own on 127.0.0.1.
+  std::string NETWORK_CHECK_URL = "https://cp.cloudflare.com/generate_204";
+  float NETWORK_CHECK_TIMEOUT = 5;  // seconds for one probe, connection included
+  // Seconds one download may take in all; a request that hangs fails and the queue goes on.
+  float DOWNLOAD_TIMEOUT = 20;
   int SESSION_TIME_OUT = 0;                  // seconds; below 10 reads as 1800
   bool ANALYTICS_DEBUG_LOG_ENABLE = true;
   std::string APPSFLYER_DEV_KEY;  // secret: never logged
@@ -80,6 +86,11 @@ struct SdkSettings {
   float LOCAL_REMOTE_CONFIG_TIMEOUT = 10;  // seconds, for an http(s) source
   bool LOCAL_REMOTE_CONFIG_FAIL = false;   // every fetch fails
   float LOCAL_CONSENT_DELAY = 0.3f;        // seconds until the consent update answers; negative: never
+  // The local consent platform's answers (region, form, the player's choice, errors): a plain file
+  // name in the data folder; missing means consent is not required. What it did goes to
+  // LOCAL_CONSENT_LOG_FILE there, one JSON line per step.
+  std::string LOCAL_CONSENT_SCRIPT = "local_consent.json";
+  std::string LOCAL_CONSENT_LOG_FILE = "consent.jsonl";
   // What each ad unit of the local mediation service does: a plain file name in the data folder
   // (missing: every unit fills).
   std::string LOCAL_MEDIATION_SCRIPT = "local_mediation.json";

@@ -15,6 +15,8 @@
 #include "sdk/core/tavrix_logger.h"
 #include "sdk/services/app_tracking_manager.h"
 #include "sdk/services/google_ump_manager.h"
+#include "sdk/services/internet_checker.h"
+#include "sdk/services/services_components.h"
 
 #include <memory>
 
@@ -71,6 +73,8 @@ TavrixSDK* TavrixSDK::CreateInScene(engine::Scene& scene, SdkSetup setup) {
   object.AddComponent(std::move(remote));
   auto& facebook = object.AddComponent<FacebookManager>();
   if (AdsInstaller()) AdsInstaller()(object);
+  RegisterServiceComponents(scene.GetWorld().Components());
+  object.AddComponent<InternetChecker>();
 
   auto sdk = std::make_unique<TavrixSDK>();
   sdk->_analyticsManager = analyticsRef;

@@ -9,6 +9,7 @@
 #include "sdk/core/sdk_services.h"
 #include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_sdk.h"
+#include "sdk/services/internet_checker.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,16 @@ class ScriptedDevice : public Tavrix::IDevice {
   std::string ApplicationVersion() const override { return version; }
   void UnloadUnusedAssets() override { ++unloads; }
   Tavrix::ScreenRect SafeArea() const override { return safeArea ? *safeArea : IDevice::SafeArea(); }
+  // What the game asked the platform to open, in order.
+  std::vector<std::string> openedUrls;
+  int networkSettingsOpened = 0;
+  std::string packageId = "com.curbside.test";
+  bool OpenUrl(const std::string& url) override {
+    openedUrls.push_back(url);
+    return true;
+  }
+  void OpenNetworkSettings() override { ++networkSettingsOpened; }
+  std::string PackageIdentifier() const override { return packageId; }
 };
 
 struct SdkFixture : ::testing::Test {
@@ -54,6 +65,8 @@ struct SdkFixture : ::testing::Test {
 
   void SetUp() override {
     Tavrix::ResetSdkStatics();
+    // Tests never reach a public address: no connectivity probe unless a test brings its own server.
+    Tavrix::InternetChecker::SetProbeUrlOverride("");
     Tavrix::Device::Set(device);
     MakeWorld();
   }
@@ -100,6 +113,7 @@ struct SdkFixture : ::testing::Test {
     world->Data().Prefs().SaveIfDirty();
     world.reset();
     Tavrix::ResetSdkStatics();
+    Tavrix::InternetChecker::SetProbeUrlOverride("");
     MakeWorld();
   }
 

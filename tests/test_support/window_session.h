@@ -5,6 +5,7 @@
 #include "app/lib/window_loop.h"
 #include "sdk/core/device.h"
 #include "sdk/core/sdk_statics.h"
+#include "sdk/services/internet_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 inline std::unique_ptr<curbside::GameSession> StartWindowSession(const curbside::AppOptions& options) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   Tavrix::ResetSdkStatics();
+  // Tests never reach a public address: no connectivity probe unless a test brings its own server.
+  Tavrix::InternetChecker::SetProbeUrlOverride("");
   auto session = std::make_unique<curbside::GameSession>(options);
   std::string error;
   EXPECT_TRUE(session->Init(error)) << error;

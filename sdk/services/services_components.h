@@ -1,0 +1,10 @@
+#pragma once
+// The template components of the SDK's service screens (the no-internet popup, the age gate), so
+// their templates can name them. Registering twice changes nothing.
+#include "engine/scene/templates.h"
+
+namespace Tavrix {
+
+void RegisterServiceComponents(engine::ComponentRegistry& registry);
+
+}  // namespace Tavrix
