@@ -11,7 +11,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/core/game_events.h"
 #include "game/level/level_rules.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/game_ui.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/ads/banner_collapsiable.h"
@@ -614,4 +616,61 @@ TEST(WindowPlayer, TheFreeCarOverTheWinScreenAndTheBonusNoticeCloseWithTheMouse)
   EXPECT_TRUE(noticeShown) << "the bonus level came without its notice";
   EXPECT_TRUE(noticePlayed) << "the notice's play button did not close it onto the bonus level";
   EXPECT_EQ(run.AdClicks(), clicksBefore) << "a press on a screen was taken as an ad click";
+}
+
+// The extra-passenger offer over a level in play takes the mouse where it is drawn: its deny
+// button, once faded in, turns the passenger down and closes the offer.
+TEST(WindowPlayer, TheExtraPassengerOfferIsTurnedDownWithTheMouse) {
+  const char* kDeny = "UIManager/Holder/ExtraPassenger/Card/Deny";
+  PlayerWindow run(60 * 6);
+  enum class Phase { Offer, Deny, Closed, Done } phase = Phase::Offer;
+  int64_t since = 0;
+  std::vector<bool> answers;
+  bool offerClosed = false;
+  engine::Subscription sub;  // dropped while the world is still up
+  std::string covered;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* gm = run.Game();
+    auto* ui = world.Get<GameUI>();
+    auto* hud = ui ? ui->Get<UIManager>() : nullptr;
+    if (phase == Phase::Done) sub = engine::Subscription{};
+    if (!gm || !hud || frame < 90 || phase == Phase::Done) return;
+    switch (phase) {
+      case Phase::Offer:
+        sub = world.Bus().Subscribe<OnConfirmPickUpVipPassengerEvent>(
+            [&](const OnConfirmPickUpVipPassengerEvent& e) { answers.push_back(e.pickUpVipGuest); });
+        gm->ChangeStateRun();
+        hud->GetExtraPassenger();
+        since = frame;
+        phase = Phase::Deny;
+        break;
+      case Phase::Deny: {
+        // The deny button fades in a second after the card has popped up.
+        if (frame < since + 120) break;
+        auto t = Find(world, kDeny);
+        if (t.ready && t.over != engine::InputBand::GameScreens) covered = kDeny;
+        if (t.ready && t.over == engine::InputBand::GameScreens) {
+          finger.Down(t.at);
+          finger.Up(t.at);
+          since = frame;
+          phase = Phase::Closed;
+        } else if (frame > since + 60 * 3) {
+          phase = Phase::Done;
+        }
+        break;
+      }
+      case Phase::Closed:
+        if (frame == since + 45) {
+          offerClosed = !hud->extraPassenger->ActiveSelf();
+          phase = Phase::Done;
+        }
+        break;
+      case Phase::Done: break;
+    }
+  });
+  EXPECT_TRUE(covered.empty()) << covered << " is drawn under an ad";
+  EXPECT_EQ(answers, std::vector<bool>{false}) << "the deny button did not turn the passenger down once";
+  EXPECT_TRUE(offerClosed) << "the offer stayed up";
 }
