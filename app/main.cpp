@@ -33,11 +33,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.headless) {
-    // The same loop as the window at 60 steps per simulated second, as fast as the machine goes;
-    // the bot's presses go through the world's router as the window's do.
+    // The same loop as the window, one step a frame at the frame rate the game asks for (30 on the
+    // splash, 60 in play) in simulated time, as fast as the machine goes; the bot's presses go
+    // through the world's router as the window's do.
+    auto& clock = session.World().GetClock();
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       session.World().Router().BeginFrame();
-      session.Step(1.0 / 60.0);
+      session.Step(clock.TargetFrameDelta());
     }
     if (!session.Quit(error)) {
       std::fprintf(stderr, "curbside: %s\n", error.c_str());

@@ -161,6 +161,7 @@ void BM_GameFrame(benchmark::State& state) {
     return;
   }
   curbside::AppOptions options;
+  options.noSplash = true;  // the game's frames only
   options.autoplay = true;
   options.seed = 7;
   options.dataDir = dir;

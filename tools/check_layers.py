@@ -9,7 +9,7 @@ layer sees (tests/app and bench/ see everything, as app/ does).
 
 Inside game/ the folders run one way too, lowest first (GAME_ORDER):
 
-  data < core < audio < delivery < hazards < vehicle < level < ui
+  data < core < audio < delivery < hazards < vehicle < level < ui < boot
 
 A folder includes its own headers and those of the folders before it, never one after it: the
 player record and catalogues (data) stand under the game-state machine and event records (core,
@@ -77,7 +77,7 @@ def layer_of_file(rel):
 
 
 # game/'s folders, lowest first; see the module comment.
-GAME_ORDER = ("data", "core", "audio", "delivery", "hazards", "vehicle", "level", "ui")
+GAME_ORDER = ("data", "core", "audio", "delivery", "hazards", "vehicle", "level", "ui", "boot")
 
 
 def game_folder(path):
@@ -203,8 +203,10 @@ CASES = [
     ("game/level/a.cpp", "game/ui/ui_manager.h", True),
     ("game/data/a.cpp", "game/core/game_events.h", True),
     ("game/core/a.h", "game/delivery/guest.h", True),
-    ("game/boot/a.cpp", "game/core/game.h", True),
-    ("game/core/a.cpp", "game/boot/splash.h", True),
+    ("game/extra/a.cpp", "game/core/game.h", True),
+    ("game/core/a.cpp", "game/boot/splash_manager.h", True),
+    ("game/ui/a.cpp", "game/boot/splash_manager.h", True),
+    ("game/boot/splash_manager.cpp", "game/ui/game_ui.h", False),
     ("game/core/game_manager.h", "game/data/player_data.h", False),
     ("game/hazards/a.cpp", "game/delivery/person_animator.h", False),
     ("game/vehicle/a.cpp", "game/hazards/car_spawner.h", False),

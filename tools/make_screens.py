@@ -384,8 +384,27 @@ def simple_screen(cls, title, extra_children=(), close="Close", behind=False, pa
     return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
 
 
+# The splash: the first scene's canvas, over the game scene while it loads and settles. Opaque, so
+# no frame of the load shows through; the bar, the percentage and the dots sit above the room the
+# splash MREC takes at the bottom of the screen.
+def splash_scene():
+    manager = {"type": "SplashManager", "loadingBar": "Bar/Fill", "loadingText": "Loading/Dots",
+               "percentText": "Percent", "popupAgeConsentPath": "GameUI/UIAge", "timeUpdateLoadingText": 0.5}
+    bar = node("Bar", size=(520, 34), pos=(0, 40), comps=[image(DARK, "rounded", radius=17)], children=[
+        node("Fill", stretch=True, comps=[image(ORANGE, "rounded", radius=17, fill="horizontal", fillAmount=0)])])
+    loading = label("Loading", "LOADING", 34, pos=(-20, 110), box=(260, 50))
+    loading["children"] = [label("Dots", "", 34, pos=(150, 0), box=(60, 50), align="left")]
+    return node("Splash", stretch=True, comps=[{"type": "Canvas", "reference": [720, 1280]}, manager], children=[
+        node("Background", stretch=True, comps=[image([0.12, 0.19, 0.31, 1])]),
+        label("Title", "CURBSIDE", 104, pos=(0, 330), box=(680, 130)),
+        label("Tagline", "Pick up. Drop off. Get paid.", 34, pos=(0, 240), box=(640, 50), color=[0.85, 0.9, 1, 1]),
+        loading, bar,
+        label("Percent", "0%", 36, pos=(0, -20), box=(200, 50))])
+
+
 def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
+    out["templates/scenes/Splash.json"] = splash_scene()
     out["templates/GameUI/LevelBarCell.json"] = node("LevelBarCell", size=(30, 30),
                                                       comps=[image(WHITE, "rounded", raycast=False, radius=8)])
     note = node("UINotification", stretch=True,

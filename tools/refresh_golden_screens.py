@@ -23,7 +23,7 @@ GOLDEN = ROOT / "tests" / "app" / "golden"
 
 def game_args(case, width, height, data_dir, png):
     # Keep in step with GoldenArgs in tests/app/golden_screens_test.cpp.
-    return ["--autoplay", "--seed", str(case["seed"]), "--level", str(case["level"]), "--frames",
+    return ["--no-splash", "--autoplay", "--seed", str(case["seed"]), "--level", str(case["level"]), "--frames",
             str(case["frames"]), "--width", str(width), "--height", str(height), "--data-dir", str(data_dir),
             "--screenshot", str(png)]
 

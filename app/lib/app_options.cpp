@@ -32,6 +32,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
                  "hazards (reckless)")
       ->expected(0, 1)
       ->check(CLI::IsMember({"", "careful", "reckless"}));
+  app.add_flag("--no-splash", o.noSplash,
+               "Start in the game scene, without the splash and its waits (for runs that need only the game)");
   app.add_flag("--bench", o.bench, "Measure level builds and simulated frames, print the results and exit");
   app.add_option("--check-levels", o.checkLevelsDir,
                  "Check the levels, segments, cities, catalogues, templates and SDK settings of an assets folder "

@@ -16,6 +16,9 @@ struct AppOptions {
   int level = 0;  // 0: the saved level
   bool autoplay = false;
   bool reckless = false;  // --autoplay reckless: the bot that never waits for hazards
+  // Start in the game scene (build index 1) instead of the splash (0): the SDK object is made there
+  // and the splash's finish is done at once. For tests and tools that need only the game.
+  bool noSplash = false;
   bool bench = false;
   bool checkLevels = false;  // --check-levels [DIR]: check the data and exit
   std::string checkLevelsDir;  // empty: the game's own assets

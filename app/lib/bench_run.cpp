@@ -158,6 +158,8 @@ class ScratchFolder {
 int RunBench(AppOptions options) {
   options.headless = true;
   options.autoplay = true;
+  // The frames measured are the game's, from its first.
+  options.noSplash = true;
   if (options.frames < 0) options.frames = 3600;
   ScratchFolder scratch;
   if (options.dataDir.empty()) {

@@ -7,6 +7,7 @@
 #include "engine/scene/templates.h"
 #include "engine/scene/world.h"
 #include "engine/ui/widgets.h"
+#include "game/boot/splash_manager.h"
 #include "game/data/car_collections.h"
 #include "game/data/data_fields.h"
 #include "game/data/interior_collections.h"
@@ -53,6 +54,7 @@ void RegisterEveryComponent(engine::ComponentRegistry& registry) {
   RegisterHazardComponents(registry);
   RegisterRagdollComponent(registry);
   RegisterScreenComponents(registry);
+  RegisterBootComponents(registry);
   Tavrix::AdsModule::RegisterComponents(registry);
   Tavrix::RegisterServiceComponents(registry);
 }

@@ -9,6 +9,8 @@
 #include "engine/platform/url_opener.h"
 #include "app/lib/audio_output.h"
 #include "app/lib/game_scene.h"
+#include "app/lib/splash_scene.h"
+#include "game/boot/splash_manager.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
@@ -111,9 +113,10 @@ bool GameSession::Init(std::string& error) {
     Tavrix::InternetChecker::SetProbeUrlOverride(*_options.networkCheck == "off" ? "" : *_options.networkCheck);
   else if (_options.headless)
     Tavrix::InternetChecker::SetProbeUrlOverride("");
-  // Headless, the screen is the size the window would open at, so the ads and the SDK's screens
-  // lie where they would in the window and cover what they would cover there.
-  if (_options.headless) _device->SetScreen(_options.width, _options.height, 0);
+  // The screen is the size the window opens at (headless too), so the splash's canvas matches the
+  // screen's shape from its first frame and the ads and the SDK's screens lie where they would in
+  // the window and cover what they would cover there. The window sets its own from its first frame.
+  _device->SetScreen(_options.width, _options.height, 0);
   Tavrix::Device::Set(_device);
   auto& scene = _world->GetScene();
   _world->EnablePhysics();
@@ -124,13 +127,7 @@ bool GameSession::Init(std::string& error) {
   // Every press, the window's and the bot's, meets the ads first, then the SDK's screens.
   _mediation->BindRouter(&_world->Router());
   Tavrix::SdkCanvas::BindRouter(&_world->Router());
-  // The SDK object comes first and outlives scene loads; the game reads remote values through it.
-  Tavrix::TavrixSDK::CreateInScene(scene);
   TraceAds();
-  // What the splash loader does once it exists: the loading overlay for the return-to-app open
-  // ad, which it then allows.
-  Tavrix::DataSdkManager::PreloadTemplateResources();
-  Tavrix::AdsManager::IsCanShowBackOpenAd = true;
   // The screens' ads go to the SDK's facade.
   _world->Publish<GameAds>(std::shared_ptr<GameAds>(std::make_shared<SdkGameAds>()));
   GameUserData(*_world).SetRemoteBoolSource(&Tavrix::RemoteConfigManager::GetBoolean);
@@ -138,6 +135,25 @@ bool GameSession::Init(std::string& error) {
   _world->AddSceneBuilder(kGameSceneIndex, [sceneOptions](engine::World& world, engine::SceneBuild& build) {
     build.Step([&world, sceneOptions] { BuildGameScene(world.GetScene(), sceneOptions); });
   });
+  if (!_options.noSplash) {
+    // The game starts at the splash, which holds the SDK object and loads the game scene itself.
+    _world->AddSceneBuilder(kSplashSceneIndex, [](engine::World& world, engine::SceneBuild& build) {
+      build.Step([&world] { BuildSplashScene(world.GetScene()); });
+    });
+    _world->LoadScene(kSplashSceneIndex);
+    if (SplashManager::Current(*_world)) {
+      engine::Log::Info("Curbside: starting at the splash; data in {}", dir.string());
+      return true;
+    }
+    engine::Log::Error("Curbside: no splash; the game scene loads at once");
+  } else {
+    // The SDK object comes first and outlives scene loads; the game reads remote values through it.
+    Tavrix::TavrixSDK::CreateInScene(scene);
+  }
+  // What the splash does at its end, for a run without it: the loading overlay for the
+  // return-to-app open ad, which it then allows.
+  Tavrix::DataSdkManager::PreloadTemplateResources();
+  Tavrix::AdsManager::IsCanShowBackOpenAd = true;
   _world->LoadScene(kGameSceneIndex);
   auto* gmFound = _world->Get<GameManager>();
   if (!gmFound) {

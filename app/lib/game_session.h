@@ -28,7 +28,8 @@ class GameSession {
   explicit GameSession(AppOptions options);
   ~GameSession();
 
-  // Opens the world's data folder, seeds its random source and loads the game scene. False with a
+  // Opens the world's data folder, seeds its random source and loads the splash scene (which loads
+  // the game scene itself), or with `noSplash` the game scene at once. False with a
   // one-line reason when the run cannot start.
   bool Init(std::string& error);
   // One frame of `dt` seconds of unscaled time. While a full-screen ad shows, the game's time

@@ -8,6 +8,7 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
+#include "game/boot/splash_manager.h"
 #include "sdk/core/sdk_canvas.h"
 #include "sdk/mediation/local_mediation_service.h"
 
@@ -110,6 +111,8 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       auto size = window->DrawableSize();
       session.SetScreen(size.x, size.y, window->Dpi());
       if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(size);
+      if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas())
+        splash->GetCanvas()->SetScreenSize(size);
     }
     // The window's events go to the router, which hands each press to the one layer it lands on.
     if (window->PumpEvents(session.World().Router())) break;
@@ -126,7 +129,7 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       continue;
     }
     auto now = clock::now();
-    double dt = fixedStep ? 1.0 / 60.0 : std::min(0.1, std::chrono::duration<double>(now - last).count());
+    double dt = fixedStep ? session.World().GetClock().TargetFrameDelta() : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
     session.Step(dt);
 
@@ -156,6 +159,12 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     }
     if (auto* canvas = session.World().Get<engine::Canvas>()) {
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
+      uiRenderer.Draw(uiList, frame.targetSize);
+    }
+    // The splash covers the game scene while it loads and settles under it.
+    if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas() &&
+                                                                  splash->GetCanvas() != session.World().Get<engine::Canvas>()) {
+      splash->GetCanvas()->BuildDrawList(uiRenderer.GetFont(), uiList);
       uiRenderer.Draw(uiList, frame.targetSize);
     }
     // Over the screens: the SDK's own screens (banner cover, ad break, loading overlay), then the

@@ -20,6 +20,7 @@ TEST(AdCadence, AFreshInstallsInterstitialsKeepOutOfTheFirstMinuteApartAndAwayFr
   TempDir dir;
   Tavrix::ResetSdkStatics();
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.headless = true;
   o.autoplay = true;
   o.reckless = true;  // it crashes on the hazards of this level and takes the continue

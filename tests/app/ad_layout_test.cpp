@@ -92,6 +92,7 @@ struct AdLayoutWalk : ::testing::Test {
   void SetUp() override {
     Tavrix::ResetSdkStatics();
     AppOptions o;
+    o.noSplash = true;  // only the game
     o.headless = true;
     o.dataDir = (dir / "data").string();
     o.level = 9;  // its next level is a bonus level

@@ -47,6 +47,7 @@ struct WindowRun {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "remote_config.json") << kNoInterstitialCadence;
     AppOptions o;
+    o.noSplash = true;  // only the game
     o.dataDir = (dir / "data").string();
     o.frames = frames;
     o.width = width;

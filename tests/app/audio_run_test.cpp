@@ -66,7 +66,7 @@ TEST(AudioRun, AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt) {
   // sanitizers too: the sound does not depend on the picture's size.
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "remote_config.json") << R"({"ad_inters_active": "off"})";
-  auto run = RunGame("--autoplay --frames 3600 --width 180 --height 320 --seed 7 --data-dir " + (dir / "data").string(),
+  auto run = RunGame("--no-splash --autoplay --frames 3600 --width 180 --height 320 --seed 7 --data-dir " + (dir / "data").string(),
                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_NE(run.output.find("AudioDevice: open on 'disk'"), std::string::npos) << run.output;

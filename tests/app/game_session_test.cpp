@@ -32,6 +32,7 @@ struct SessionRun {
   GameSession session;
   explicit SessionRun(const TempDir& dir) : session([&] {
       AppOptions o;
+      o.noSplash = true;  // only the game
       o.headless = true;
       o.dataDir = dir.path().string();
       return o;
@@ -77,6 +78,7 @@ TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRu
 TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   TempDir dir;
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.headless = true;
   o.dataDir = dir.path().string();
   GameSession session(o);
@@ -156,6 +158,7 @@ TEST(GameSessionPlatform, APauseSavesTheRecordAndTheDeviceCarriesTheBuildsFacts)
 TEST(GameSessionData, ASecondGameOnTheSameFolderIsRefused) {
   TempDir dir;
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.headless = true;
   o.dataDir = (dir / "data").string();
   std::string error;
@@ -176,6 +179,7 @@ TEST(GameSessionData, ASecondGameOnTheSameFolderIsRefused) {
 TEST(GameSessionData, AFolderThatRefusesWritesIsReportedOnceAndWrittenOnceItIsBack) {
   TempDir dir;
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.headless = true;
   o.dataDir = (dir / "data").string();
   GameSession session(o);

@@ -63,7 +63,7 @@ Difference Compare(const engine::Bitmap& want, const engine::Bitmap& got) {
 // Keep in step with game_args in tools/refresh_golden_screens.py.
 std::string GoldenArgs(const nlohmann::json& c, int width, int height, const std::filesystem::path& data,
                        const std::filesystem::path& png) {
-  return "--autoplay --seed " + std::to_string(c["seed"].get<int>()) + " --level " +
+  return "--no-splash --autoplay --seed " + std::to_string(c["seed"].get<int>()) + " --level " +
          std::to_string(c["level"].get<int>()) + " --frames " + std::to_string(c["frames"].get<int>()) +
          " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --data-dir " +
          data.string() + " --screenshot " + png.string();

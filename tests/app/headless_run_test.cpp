@@ -13,18 +13,25 @@
 TEST(HeadlessRun, RunsFramesWritesTraceAndSavesOnQuit) {
   TempDir dir;
   auto trace = (dir / "trace.jsonl").string();
-  auto run = RunGame("--headless --frames 120 --seed 5 --data-dir " + (dir / "data").string() + " --trace " + trace);
+  // Past the splash's boot (about 14 s at 30 frames a second) into the game.
+  auto run = RunGame("--headless --frames 600 --seed 5 --data-dir " + (dir / "data").string() + " --trace " + trace);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto lines = ReadTrace(trace);
   ASSERT_FALSE(lines.empty());
+  std::vector<std::pair<std::string, int>> stages;
   for (auto& l : lines) {
     EXPECT_TRUE(l.contains("frame") && l.contains("time") && l.contains("event")) << l.dump();
+    if (l["event"] == "SplashStage") stages.emplace_back(l["stage"].get<std::string>(), l["percent"].get<int>());
   }
+  // The boot is traced: the splash's stages in order, each ending at its share of the bar.
+  const std::vector<std::pair<std::string, int>> boot = {
+      {"LoadSDK", 30}, {"LoadMRec", 40}, {"LoadScene", 70}, {"ShowScene", 90}, {"LoadSplashAd", 100}};
+  EXPECT_EQ(stages, boot);
   // The quit hook saves the record.
   auto& last = lines.back();
   EXPECT_EQ(last["event"], "Save");
   EXPECT_EQ(last["key"], "UserDataSave");
-  EXPECT_EQ(last["frame"], 120);
+  EXPECT_EQ(last["frame"], 600);
   std::ifstream save(dir / "data" / "save.json");
   auto saved = nlohmann::json::parse(save);
   EXPECT_EQ(saved["UserDataSave"]["currentLevel"], 1);
@@ -108,7 +115,7 @@ TEST(WindowRun, ScreenshotOfTheGameSceneShowsTheStreetTheCarAndStatusText) {
   TempDir dir;
   auto png = (dir / "shot.png").string();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  auto run = RunGame("--frames 30 --screenshot " + png + " --data-dir " + (dir / "data").string());
+  auto run = RunGame("--no-splash --frames 30 --screenshot " + png + " --data-dir " + (dir / "data").string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto image = engine::ReadImageFile(png);
   ASSERT_TRUE(image.has_value()) << run.output;

@@ -44,6 +44,7 @@ TEST(WindowLoop, KeepsAtMostTwoFramesOnTheGpu) {
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 1, "SmoothEdges": 0, "IsPerspectiveModeActive": 0})";
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.dataDir = (dir / "data").string();
   o.frames = 240;
   o.autoplay = true;
@@ -75,6 +76,7 @@ TEST(WindowLoop, AStalledFrameIsNotFollowedByARushToCatchUp) {
   Tavrix::ResetSdkStatics();
   TempDir dir;
   AppOptions o;
+  o.noSplash = true;  // only the game
   o.dataDir = (dir / "data").string();
   o.frames = 100;
   o.width = 180;
@@ -118,6 +120,7 @@ struct PlayerWindow {
     std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 0.25, "SmoothEdges": 0})";
     if (!save.empty()) std::ofstream(dir / "data" / "save.json") << save;
     AppOptions o;
+    o.noSplash = true;  // only the game
     o.dataDir = (dir / "data").string();
     o.frames = frames;
     o.screenshot = (dir / "last.png").string();
