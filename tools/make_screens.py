@@ -393,7 +393,7 @@ def splash_scene():
     bar = node("Bar", size=(520, 34), pos=(0, 40), comps=[image(DARK, "rounded", radius=17)], children=[
         node("Fill", stretch=True, comps=[image(ORANGE, "rounded", radius=17, fill="horizontal", fillAmount=0)])])
     loading = label("Loading", "LOADING", 34, pos=(-20, 110), box=(260, 50))
-    loading["children"] = [label("Dots", "", 34, pos=(150, 0), box=(60, 50), align="left")]
+    loading["children"] = [label("Dots", "", 34, pos=(108, 0), box=(60, 50), align="left")]
     return node("Splash", stretch=True, comps=[{"type": "Canvas", "reference": [720, 1280]}, manager], children=[
         node("Background", stretch=True, comps=[image([0.12, 0.19, 0.31, 1])]),
         label("Title", "CURBSIDE", 104, pos=(0, 330), box=(680, 130)),

@@ -289,10 +289,11 @@ engine::Routine SplashManager::StageAgeGate() {
       Sdk().ShowMRec("splash_ad", _splashMRecAdName);
       // The popup's callback has its own closure: a late one cannot end the splash ad's wait.
       auto closure = std::make_shared<ShowDone>();
-      _popupAgeConsent->Show([closure] { closure->isShowDone = true; });
-      // No limit: the player must give an age.
-      while (!closure->isShowDone) co_await engine::WaitFrames{1};
-      _popupAgeConsent->Hide();
+      if (_popupAgeConsent->Show([closure] { closure->isShowDone = true; })) {
+        // No limit: the player must give an age.
+        while (!closure->isShowDone) co_await engine::WaitFrames{1};
+        _popupAgeConsent->Hide();
+      }
       _popupAgeConsent.reset();
     }
   } catch (const std::exception& e) {

@@ -63,8 +63,9 @@ class SplashSdk {
 class AgeGate {
  public:
   virtual ~AgeGate() = default;
-  // `onDismissed` runs once the age is submitted (maybe after the splash has gone).
-  virtual void Show(std::function<void()> onDismissed) = 0;
+  // `onDismissed` runs once the age is submitted (maybe after the splash has gone). False when the
+  // gate could not be shown (its template is missing): the splash goes on without it.
+  virtual bool Show(std::function<void()> onDismissed) = 0;
   virtual void Hide() = 0;
 };
 

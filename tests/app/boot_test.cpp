@@ -11,10 +11,14 @@
 #include "sdk/ads/ads_manager.h"
 #include "sdk/core/tavrix_sdk.h"
 #include "sdk/mediation/local_mediation_service.h"
+#include "engine/image/image.h"
+#include "test_support/pixels.h"
 #include "test_support/run_game.h"
 #include "test_support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace curbside;
 
@@ -104,4 +108,30 @@ TEST(Boot, AHeadlessRunStepsTheSplashAtThirtyFramesASecondAndNoSplashSkipsIt) {
   run = RunGame("--headless --no-splash --frames 60 --data-dir " + (dir / "data2").string() + " --trace " + trace);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("SplashManager"), std::string::npos);
+}
+
+// In the window the first frame is already the splash, and so is every frame of the load and the
+// settle under it: no empty scene, no chase view without its car, no jump between views.
+TEST(BootWindow, FromTheFirstFrameThroughTheLoadTheScreenIsTheSplash) {
+  TempDir dir;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const glm::vec3 splashBlue{0.12f, 0.19f, 0.31f};
+  // The first frame, one in the SDK's wait and one in the settle, with the game scene built under
+  // the splash (the splash MREC, up in between, covers this small window).
+  for (int frames : {1, 12, 255}) {
+    SCOPED_TRACE(frames);
+    auto png = (dir / ("f" + std::to_string(frames) + ".png")).string();
+    auto run = RunGame("--frames " + std::to_string(frames) + " --width 180 --height 320 --screenshot " + png +
+                       " --data-dir " + (dir / "data").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto image = engine::ReadImageFile(png);
+    ASSERT_TRUE(image);
+    int blue = 0, total = 0;
+    for (int y = 0; y < 50; y += 2)
+      for (int x = 0; x < image->width; x += 2, ++total) blue += Near(image->Pixel(x, y), splashBlue);
+    EXPECT_GT(blue, total * 9 / 10) << Show(image->Pixel(5, 5));
+    if (frames == 255) {
+      EXPECT_NE(run.output.find("LoadScene ended"), std::string::npos) << run.output;
+    }
+  }
 }

@@ -128,9 +128,11 @@ struct ScriptedAgeGate : AgeGate {
   ScriptedSdk* sdk;
   double answerAfter;
   explicit ScriptedAgeGate(ScriptedSdk* s, double after) : sdk(s), answerAfter(after) {}
-  void Show(std::function<void()> onDismissed) override {
+  bool Show(std::function<void()> onDismissed) override {
     sdk->Call("AgeGate.Show");
+    if (answerAfter < 0) return false;  // its template is missing
     sdk->pending.push_back({sdk->Now() + answerAfter, std::move(onDismissed)});
+    return true;
   }
   void Hide() override { sdk->Call("AgeGate.Hide"); }
 };
@@ -261,6 +263,14 @@ TEST_F(SplashTest, TheTimelineOfEachStartHasItsStagesSharesTimesAndCalls) {
          };
        },
        frame, 5, 0, 1, true, true, true},
+      {"age gate due but it cannot show",
+       [](ScriptedSdk& s, SplashTest& t) {
+         s.ageSubmitted = false;
+         t.world->Service<SplashServices>().makeAgeGate = [&s](engine::GameObject&, const std::string&) {
+           return std::unique_ptr<AgeGate>(std::make_unique<ScriptedAgeGate>(&s, -1.0));
+         };
+       },
+       frame, 5, 0, 1, true, true, true},
       // A stage that throws ends there; the sequence goes on to its finish.
       {"the MREC lookup throws", [](ScriptedSdk& s, SplashTest&) { s.throwIn = "HasMRec"; }, frame, 0, 0, 1, false,
        true, true},
@@ -287,7 +297,7 @@ TEST_F(SplashTest, TheTimelineOfEachStartHasItsStagesSharesTimesAndCalls) {
     EXPECT_NEAR(EndOf(t, "LoadScene") - EndOf(t, "LoadMRec"), (gameSceneSteps + 2) * frame, tolerance);
     EXPECT_NEAR(EndOf(t, "ShowScene") - EndOf(t, "LoadScene"), 3, tolerance);
     EXPECT_NEAR(EndOf(t, "LoadSplashAd") - EndOf(t, "ShowScene"), c.adLoadStage, tolerance);
-    const double ageGate = sdk->Called("AgeGate.Show") ? 2 : 0;
+    const double ageGate = sdk->Called("AgeGate.Show") && sdk->Called("AgeGate.Hide") ? 2 : 0;
     // Each answer (the age, the ad's close) is seen on the frame after it, and the MREC's hide
     // takes one.
     EXPECT_NEAR(t.finishedAt - EndOf(t, "LoadSplashAd"), ageGate + c.adShowWait, 2 * tolerance);
@@ -308,7 +318,7 @@ TEST_F(SplashTest, TheTimelineOfEachStartHasItsStagesSharesTimesAndCalls) {
       EXPECT_EQ(sdk->Count("ShowMRec splash_ad"), 1 + sdk->Count("AgeGate.Show"));
     }
     EXPECT_TRUE(sdk->Called("HideMRec") && sdk->Called("ResetAdViewMRec"));
-    EXPECT_EQ(sdk->Count("AgeGate.Show"), sdk->Count("AgeGate.Hide"));
+    EXPECT_LE(sdk->Count("AgeGate.Hide"), sdk->Count("AgeGate.Show"));
     EXPECT_TRUE(sdk->Called("PreloadTemplateResources"));
     EXPECT_TRUE(sdk->Called("PreloadAdsManually"));
     EXPECT_TRUE(sdk->Called("ShowBanner main"));
