@@ -4,6 +4,7 @@
 #include "app/lib/check_levels.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "engine/platform/asset_package.h"
 #include "engine/platform/window.h"
 #include "engine/resources/resources.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const auto& options = *parsed.options;
+  engine::UsePlatformAssets();
   if (options.checkLevels) return curbside::RunCheckLevels(options.checkLevelsDir);
   if (const auto& problem = engine::Resources::Problem(); !problem.empty()) {
     std::fprintf(stderr, "curbside: %s\n", problem.c_str());

@@ -37,12 +37,11 @@ class MixerAudioOutput : public AudioOutput {
     return true;
   }
 
-  std::optional<int> Load(const std::filesystem::path& file, const std::string& name) override {
-    (void)name;
-    engine::SoundId id = _device.LoadSound(file);
+  std::optional<int> Load(const std::string& bytes, const std::string& name) override {
+    engine::SoundId id = _device.LoadSound(bytes, name);
     if (!id.IsValid()) return std::nullopt;
     int clip = _nextClip++;
-    _clips[clip] = {id, WavLength(file).value_or(0.0)};
+    _clips[clip] = {id, WavLength(bytes).value_or(0.0)};
     return clip;
   }
   void Unload(int clip) override {

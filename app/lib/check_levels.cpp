@@ -100,16 +100,11 @@ void CheckComponentTypes(const engine::ComponentRegistry& registry, const nlohma
 }
 
 void CheckTemplates(engine::World& world, std::vector<std::string>& errors) {
-  const auto folder = engine::Resources::Root() / "templates";
-  std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-  if (ec) errors.push_back(fmt::format("templates: cannot be listed ({})", ec.message()));
-  std::sort(files.begin(), files.end());
+  const auto files = engine::Resources::List("templates");
+  if (files.empty()) errors.push_back("templates: none found");
   for (const auto& f : files) {
-    auto rel = std::filesystem::relative(f, folder).replace_extension().generic_string();
+    if (!f.ends_with(".json")) continue;
+    auto rel = f.substr(0, f.size() - 5);
     std::string label = "templates/" + rel + ".json";
     const auto* tree = world.GetTemplates().Find(rel);
     if (!tree) errors.push_back(label + ": missing or not valid JSON");
@@ -166,7 +161,7 @@ int RunCheckLevels(const std::string& assetsDir) {
   std::set<std::string> printed;
   for (const auto& e : errors)
     if (printed.insert(e).second) std::printf("%s\n", e.c_str());
-  const std::string root = engine::Resources::Root().string();
+  const std::string root = engine::Resources::Where();
   if (printed.empty()) {
     std::printf("check-levels: %s: no problems\n", root.c_str());
     return 0;

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/camera_view.h"
 #include "engine/scene/shape.h"
+#include "engine/platform/asset_package.h"
 #include "engine/store/data_folder.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/platform/url_opener.h"
@@ -76,7 +77,7 @@ void GameSession::TraceAds() {
 }
 
 bool GameSession::Init(std::string& error) {
-  auto dir = _options.dataDir.empty() ? engine::DataFolder::DefaultPath() : std::filesystem::path(_options.dataDir);
+  auto dir = _options.dataDir.empty() ? engine::PlatformDataFolder() : std::filesystem::path(_options.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -148,6 +149,18 @@ SoundId AudioDevice::LoadSound(const std::filesystem::path& path) {
   Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
   if (!chunk) {
     Log::Error("AudioDevice: cannot load sound {}: {}", path.string(), Mix_GetError());
+    return {};
+  }
+  return Store<Mix_Chunk, SoundId>(_slots->sounds, chunk);
+}
+
+SoundId AudioDevice::LoadSound(std::string_view bytes, const std::string& name) {
+  if (!_open) return {};
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)));
+  // Mix_LoadWAV_RW decodes into a chunk of its own and closes the RWops (freesrc 1).
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    Log::Error("AudioDevice: cannot load sound {}: {}", name, Mix_GetError());
     return {};
   }
   return Store<Mix_Chunk, SoundId>(_slots->sounds, chunk);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -48,6 +50,9 @@ class AudioDevice {
   // Loads a WAV file; an invalid id (and a logged error) when it cannot, or when the device is
   // closed.
   SoundId LoadSound(const std::filesystem::path& path);
+  // The same from a WAV file's bytes (the game's clips come through the assets' reader); `name`
+  // is for the logged error. The device keeps its own copy.
+  SoundId LoadSound(std::string_view bytes, const std::string& name);
   void UnloadSound(SoundId id);
   // Plays on `channel` (0 <= channel < ChannelCount, or -1 for the first free one) at `volume`
   // 0..1, `loops` extra times (-1 forever). Returns the channel used, or -1 when it did not play.

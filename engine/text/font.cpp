@@ -1,6 +1,7 @@
 #include "engine/text/font.h"
 
 #include "engine/core/log.h"
+#include "engine/resources/resources.h"
 
 #include <algorithm>
 #include <fstream>
@@ -131,12 +132,18 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path, float ba
     Log::Error("Font: cannot read {}", path.string());
     return nullptr;
   }
+  std::string ttf(std::istreambuf_iterator<char>(in), {});
+  return FromBytes(std::move(ttf), path.filename().string(), bakeHeight);
+}
+
+std::shared_ptr<Font> Font::FromBytes(std::string ttf, const std::string& name, float bakeHeight) {
+  const std::string path = name;  // what the messages below call the font
   auto baked = std::make_unique<Baked>();
-  baked->ttf.assign(std::istreambuf_iterator<char>(in), {});
+  baked->ttf.assign(ttf.begin(), ttf.end());
   stbtt_fontinfo info;
   const int offset = stbtt_GetFontOffsetForIndex(baked->ttf.data(), 0);
   if (baked->ttf.size() < 12 || offset < 0 || !stbtt_InitFont(&info, baked->ttf.data(), offset)) {
-    Log::Error("Font: {} is not a TrueType font", path.string());
+    Log::Error("Font: {} is not a TrueType font", path);
     return nullptr;
   }
   bakeHeight = std::clamp(bakeHeight, 8.0f, 128.0f);
@@ -155,7 +162,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path, float ba
     }
   }
   if (baked->IndexOf('?') < 0) {
-    Log::Error("Font: {} has no '?' glyph to stand in for missing ones", path.string());
+    Log::Error("Font: {} has no '?' glyph to stand in for missing ones", path);
     return nullptr;
   }
   std::vector<int> wanted(baked->codepoints.begin(), baked->codepoints.end());
@@ -181,10 +188,10 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path, float ba
     }
   }
   if (font->_atlas.empty()) {
-    Log::Error("Font: {} does not fit a 4096 x 4096 atlas at {} px", path.string(), bakeHeight);
+    Log::Error("Font: {} does not fit a 4096 x 4096 atlas at {} px", path, bakeHeight);
     return nullptr;
   }
-  font->_name = path.filename().string();
+  font->_name = name;
   font->_baked = std::move(baked);
   return font;
 }
@@ -197,6 +204,9 @@ std::shared_ptr<Font> Font::BuiltIn() {
 }
 
 std::shared_ptr<Font> Font::LoadDefault() {
+  if (auto shipped = Resources::TryLoadBytes(kShippedFont)) {
+    if (auto font = FromBytes(std::move(*shipped), kShippedFont)) return font;
+  }
   if (std::filesystem::exists(kDefaultPath)) {
     if (auto font = LoadFile(kDefaultPath)) return font;
   }

@@ -32,12 +32,16 @@ class Font {
  public:
   // DejaVu Sans from the system font package (scripts/setup installs it).
   static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kShippedFont = "fonts/default.ttf";
 
   // Bakes the Latin scripts (Vietnamese included), Cyrillic, punctuation and currency signs at
   // `bakeHeight` pixels a line (text drawn larger than that gets soft). Null, with a logged error, when the file cannot be read or is not a font.
   static std::shared_ptr<Font> LoadFile(const std::filesystem::path& path, float bakeHeight = 64.0f);
+  // The same from a font file's bytes; `name` is for log lines.
+  static std::shared_ptr<Font> FromBytes(std::string ttf, const std::string& name, float bakeHeight = 64.0f);
   static std::shared_ptr<Font> BuiltIn();
-  // kDefaultPath, else the built-in font with a logged warning.
+  // A font shipped with the game (kShippedFont in the assets, which a phone build must carry: it
+  // has no system font folder), else kDefaultPath, else the built-in font with a logged warning.
   static std::shared_ptr<Font> LoadDefault();
 
   ~Font();

@@ -202,9 +202,9 @@ std::optional<int> AudioManager::LoadClip(const std::string& folder, const std::
   std::string base = folder + "/" + audioName;
   for (const char* ext : {".wav", ".ogg"}) {
     if (!music && std::string_view(ext) == ".ogg") break;  // effects are mixer chunks: WAV only
-    if (auto file = engine::Resources::Resolve(base + ext)) {
-      if (auto clip = Output().Load(*file, audioName)) return clip;
-      engine::Log::Error("AudioManager: cannot read the clip {}", file->string());
+    if (auto bytes = engine::Resources::TryLoadBytes(base + ext)) {
+      if (auto clip = Output().Load(*bytes, audioName)) return clip;
+      engine::Log::Error("AudioManager: cannot read the clip {}{}", base, ext);
       return std::nullopt;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 namespace curbside {
@@ -25,37 +24,30 @@ uint32_t WavLe32(const unsigned char* p) {
 }
 }  // namespace
 
-std::optional<double> WavLength(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[12];
-  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0)
+std::optional<double> WavLength(std::string_view bytes) {
+  auto at = [&](size_t offset) { return reinterpret_cast<const unsigned char*>(bytes.data()) + offset; };
+  if (bytes.size() < 12 || std::memcmp(at(0), "RIFF", 4) != 0 || std::memcmp(at(8), "WAVE", 4) != 0)
     return std::nullopt;
   uint32_t byteRate = 0;
-  unsigned char chunk[8];
-  while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-    uint32_t size = WavLe32(chunk + 4);
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
-      byteRate = WavLe32(fmt + 8);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
+  for (size_t pos = 12; pos + 8 <= bytes.size();) {
+    const uint32_t size = WavLe32(at(pos + 4));
+    if (std::memcmp(at(pos), "fmt ", 4) == 0) {
+      if (size < 16 || pos + 8 + 16 > bytes.size()) return std::nullopt;
+      byteRate = WavLe32(at(pos + 8 + 8));
+    } else if (std::memcmp(at(pos), "data", 4) == 0) {
       if (byteRate == 0) return std::nullopt;
       return static_cast<double>(size) / byteRate;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
     }
+    pos += 8 + static_cast<size_t>(size) + (size & 1);
   }
   return std::nullopt;
 }
 
-std::optional<int> RecordingAudioOutput::Load(const std::filesystem::path& file, const std::string& name) {
+std::optional<int> RecordingAudioOutput::Load(const std::string& bytes, const std::string& name) {
   ++_loads;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  if (bytes.empty()) return std::nullopt;
   // Music may be OGG, whose length this does not read; it only loops, so none is needed.
-  double length = WavLength(file).value_or(0.0);
+  double length = WavLength(bytes).value_or(0.0);
   int id = _nextClip++;
   _clips[id] = {name, length};
   return id;

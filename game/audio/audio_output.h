@@ -3,13 +3,14 @@
 // by publishing it in the world); a headless run and the tests use RecordingAudioOutput, which
 // opens no device and keeps a line for everything that would have been heard.
 //
-// Clips are files; a clip id names one loaded clip until Unload. A play id names one sounding
+// Clips are a file's bytes, read by the caller through the assets' reader; a clip id names one loaded clip until Unload. A play id names one sounding
 // play (a one-shot or a loop) until it ends or is stopped. Main thread only.
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace curbside {
@@ -21,8 +22,9 @@ const char* AudioSourceName(AudioSource source);
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Loads a WAV (or, for music, OGG) clip; nullopt when the file is missing or unreadable.
-  virtual std::optional<int> Load(const std::filesystem::path& file, const std::string& name) = 0;
+  // Loads a WAV (or, for music, OGG) clip from the file's bytes; nullopt when they are not a clip
+  // the output can play. `name` is for log lines.
+  virtual std::optional<int> Load(const std::string& bytes, const std::string& name) = 0;
   virtual void Unload(int clip) = 0;
   // Seconds of a loaded clip, 0 for an unknown id.
   virtual double Length(int clip) const = 0;
@@ -65,7 +67,7 @@ class RecordingAudioOutput : public AudioOutput {
     double endsAt;  // by the output's own clock (Advance); infinite for loops
   };
 
-  std::optional<int> Load(const std::filesystem::path& file, const std::string& name) override;
+  std::optional<int> Load(const std::string& bytes, const std::string& name) override;
   void Unload(int clip) override;
   double Length(int clip) const override;
   int Play(AudioSource source, int clip, float volume, bool loop) override;
@@ -104,6 +106,6 @@ class RecordingAudioOutput : public AudioOutput {
 
 // Seconds of audio in a WAV file from its header, nullopt when it is not a WAV this reads (PCM
 // or float, any rate and channel count).
-std::optional<double> WavLength(const std::filesystem::path& file);
+std::optional<double> WavLength(std::string_view bytes);
 
 }  // namespace curbside

@@ -36,10 +36,9 @@ uint32_t ClipLe32(const char* p) {
 
 // 16-bit PCM WAV only: what the sound tool writes.
 std::optional<ClipSamples> ReadClip(const std::string& resource) {
-  auto file = engine::Resources::Resolve(resource);
-  if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto read = engine::Resources::TryLoadBytes(resource);
+  if (!read) return std::nullopt;
+  const std::string& bytes = *read;
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return std::nullopt;
   ClipSamples clip;
   size_t at = 12;
