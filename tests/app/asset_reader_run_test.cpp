@@ -39,11 +39,14 @@ TEST(AssetReaderRun, WithTheAssetsOnlyInMemoryTheBotWinsLevelOne) {
   GameSession session(o);
   std::string error;
   ASSERT_TRUE(session.Init(error)) << error;
-  auto* manager = session.World().Get<GameManager>();
-  ASSERT_NE(manager, nullptr);
+  // Through the splash to the game, then level 1 to its win.
+  auto level = [&] {
+    auto* manager = session.World().Get<GameManager>();
+    return manager ? manager->GetPlayerData().currentLevel : 0;
+  };
   int frames = 0;
-  for (; frames < 60 * 120 && manager->GetPlayerData().currentLevel < 2; ++frames) session.Step(1.0 / 60.0);
-  EXPECT_EQ(manager->GetPlayerData().currentLevel, 2) << "level 1 not won in " << frames << " frames";
+  for (; frames < 60 * 120 && level() < 2; ++frames) session.Step(1.0 / 60.0);
+  EXPECT_EQ(level(), 2) << "level 1 not won in " << frames << " frames";
   EXPECT_TRUE(session.Quit(error)) << error;
   EXPECT_GT(memory->Reads(), 20u) << "levels, templates, pictures, sounds and settings came from memory";
   for (const auto& r : log.Records())
