@@ -22,19 +22,24 @@ void CanvasPressLayer::Awake() {
   layer.name = _name;
   layer.band = InputBand::GameScreens;
   layer.takes = [this, life](glm::vec2 p) { return life && _canvas->IsOverUi(p); };
+  // The canvas's own pointer handling: a button clicks when the finger lifts over it, a slider or
+  // page view drags, a text field takes the focus.
   layer.press = [this, life](glm::vec2 p, int) {
-    if (!life) return;
-    Button* b = _canvas->ButtonAt(p);
-    _pressed = b ? b->GetHandle() : Handle<Component>();
+    if (life) _canvas->PointerDown(p);
+  };
+  layer.move = [this, life](glm::vec2 p, int) {
+    if (life) _canvas->PointerMove(p);
   };
   layer.release = [this, life](glm::vec2 p, int, bool canceled) {
     if (!life) return false;
-    auto pressed = std::exchange(_pressed, {});
-    auto* button = dynamic_cast<Button*>(pressed.Get());
-    if (canceled || !button || _canvas->ButtonAt(p) != button) return false;
-    _lastClicked = button;
+    if (canceled) {
+      _canvas->PointerCancel();
+      return false;
+    }
+    Button* clicked = _canvas->PointerUp(p);
+    if (!clicked) return false;
+    _lastClicked = clicked;
     ++_clicks;
-    button->Invoke();
     return true;
   };
   auto& world = GetWorld();

@@ -1,7 +1,8 @@
 #pragma once
 // The game's screens as a layer of the world's input router: a press lands on them where the
 // canvas has a raycast target under the point, and a button runs when the finger lifts over the
-// button it went down on, as on a phone. Presses the screens take never reach the world's touch
+// button it went down on, as on a phone; a slider or page view under the finger drags with it
+// (then the button does not run), and a text field takes the focus. Presses the screens take never reach the world's touch
 // input, so the car does not hear them; the input still answers "over the UI" from this canvas.
 //
 // Add it to the canvas's object. Main thread only.
@@ -34,7 +35,6 @@ class CanvasPressLayer : public Component {
   Canvas* _canvas = nullptr;
   int _layer = 0;
   std::string _name;
-  Handle<Component> _pressed;
   const Button* _lastClicked = nullptr;
   int _clicks = 0;
 };

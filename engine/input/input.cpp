@@ -10,6 +10,7 @@ bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Ca
 }  // namespace
 
 void Input::BeginFrame() {
+  _text.clear();
   size_t kept = 0;
   for (size_t i = 0; i < _touches.size(); ++i) {
     if (IsOver(_touches[i].phase)) continue;
@@ -27,6 +28,12 @@ void Input::BeginFrame() {
   _deferred.clear();
   for (const auto& e : held) Apply(e);
 }
+
+void Input::TypeText(const std::string& utf8) {
+  if (!utf8.empty()) _text.push_back({TextEvent::Kind::Characters, utf8});
+}
+
+void Input::PressBackspace() { _text.push_back({TextEvent::Kind::Backspace, {}}); }
 
 void Input::PressAt(const glm::vec2& position, int fingerId) {
   Apply({EventKind::Press, fingerId, position});

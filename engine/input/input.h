@@ -9,9 +9,18 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
+
+// Typing for a focused text field: characters as the platform composed them (UTF-8), and the one
+// editing key a phone's keyboard and a desktop's both have.
+struct TextEvent {
+  enum class Kind { Characters, Backspace };
+  Kind kind = Kind::Characters;
+  std::string text;
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -50,6 +59,16 @@ class Input {
   // Last known position of finger 0 / the mouse pointer.
   glm::vec2 MousePosition() const { return _pointer; }
 
+  // Typing, fed like the pointer (the window's text events, tests); a frame's events are read in
+  // that frame and gone at the next BeginFrame.
+  void TypeText(const std::string& utf8);
+  void PressBackspace();
+  const std::vector<TextEvent>& TextThisFrame() const { return _text; }
+  // A text field that has the focus asks for typing (a phone opens its keyboard, a desktop starts
+  // composing text); the window reads this each frame.
+  void SetWantsText(bool wanted) { _wantsText = wanted; }
+  bool WantsText() const { return _wantsText; }
+
   // The UI answers whether a point lies over one of its elements; gameplay asks through here
   // so it need not know the UI. Without a query nothing is over the UI.
   void SetOverUiQuery(std::function<bool(glm::vec2)> query) { _overUi = std::move(query); }
@@ -73,6 +92,8 @@ class Input {
   std::vector<Event> _deferred;
   glm::vec2 _pointer{0.0f};
   std::function<bool(glm::vec2)> _overUi;
+  std::vector<TextEvent> _text;
+  bool _wantsText = false;
 };
 
 }  // namespace engine

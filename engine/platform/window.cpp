@@ -156,11 +156,34 @@ glm::vec2 Window::ToPixels(int x, int y) const {
   return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
 }
 
+namespace {
+
+// Typing for a focused text field. True when the event was typing and is used up.
+bool FeedTyping(const SDL_Event& e, Input& input) {
+  if (e.type == SDL_TEXTINPUT) {
+    input.TypeText(e.text.text);
+    return true;
+  }
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE && input.WantsText()) {
+    input.PressBackspace();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Window::PumpEvents(InputRouter& input) {
   input.BeginFrame();
+  // A field with the focus composes text (a phone's keyboard opens); without one, keys are keys.
+  if (input.GetInput().WantsText() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (input.GetInput().WantsText()) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
   bool quit = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (FeedTyping(e, input.GetInput())) continue;
     switch (e.type) {
       case SDL_QUIT:
         quit = true;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -158,6 +159,14 @@ std::vector<glm::vec2> ClipX(const std::vector<glm::vec2>& poly, float cut, bool
   return out;
 }
 
+// The same across y: keeps what lies below (or above) `cut`.
+std::vector<glm::vec2> ClipY(std::vector<glm::vec2> poly, float cut, bool keepBelow) {
+  for (auto& p : poly) std::swap(p.x, p.y);
+  poly = ClipX(poly, cut, keepBelow);
+  for (auto& p : poly) std::swap(p.x, p.y);
+  return poly;
+}
+
 // Distance from `c` along `dir` to the convex polygon's edge.
 float RayToEdge(const std::vector<glm::vec2>& poly, glm::vec2 c, glm::vec2 dir) {
   float best = 0;
@@ -299,6 +308,15 @@ void DrawPicture(const Image& img, const Sprite& sprite, const SpriteSheet& shee
       uvMin.x = uvMax.x - (uvMax.x - uvMin.x) * fill;
     }
   }
+  if (img.fillMethod == FillMethod::Vertical && fill < 1.0f) {
+    if (img.fillOrigin == 0) {
+      mx.y = mn.y + (mx.y - mn.y) * fill;
+      uvMax.y = uvMin.y + (uvMax.y - uvMin.y) * fill;
+    } else {
+      mn.y = mx.y - (mx.y - mn.y) * fill;
+      uvMin.y = uvMax.y - (uvMax.y - uvMin.y) * fill;
+    }
+  }
   e.TexturedRect(mn, mx, uvMin, uvMax);
 }
 
@@ -352,6 +370,11 @@ void DrawImage(const Image& img, const Node& n, Canvas& canvas, UiDrawList& out)
     float cut = fromLeft ? n.min.x + (n.max.x - n.min.x) * fill : n.max.x - (n.max.x - n.min.x) * fill;
     poly = ClipX(poly, cut, fromLeft);
   }
+  if (img.fillMethod == FillMethod::Vertical && fill < 1.0f) {
+    bool fromBottom = img.fillOrigin == 0;
+    float cut = fromBottom ? n.min.y + (n.max.y - n.min.y) * fill : n.max.y - (n.max.y - n.min.y) * fill;
+    poly = ClipY(poly, cut, fromBottom);
+  }
   if (poly.size() < 3) return;
   glm::vec2 centroid(0.0f);
   for (auto p : poly) centroid += p;
@@ -386,10 +409,95 @@ std::string Wrap(const std::string& textIn, float width, float size, const Font&
   return out + line;
 }
 
+// One line of rich text: its runs (no line breaks in them), width and height.
+struct RichLine {
+  std::vector<TextRun> runs;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+std::vector<RichLine> RichLines(const Text& text, const Font& font) {
+  std::vector<RichLine> lines(1);
+  for (auto& run : ParseRichText(text.text, text.color, text.fontSize)) {
+    size_t from = 0;
+    while (true) {
+      size_t br = run.text.find('\n', from);
+      std::string piece = run.text.substr(from, br == std::string::npos ? std::string::npos : br - from);
+      auto& line = lines.back();
+      if (!piece.empty()) {
+        line.width += font.Measure(piece, run.size).x;
+        line.height = std::max(line.height, run.size);
+        line.runs.push_back({std::move(piece), run.color, run.size});
+      }
+      if (br == std::string::npos) break;
+      if (line.height <= 0.0f) line.height = run.size;
+      lines.emplace_back();
+      from = br + 1;
+    }
+  }
+  // A break at the very end starts no line.
+  if (lines.size() > 1 && lines.back().runs.empty()) lines.pop_back();
+  for (auto& l : lines)
+    if (l.height <= 0.0f) l.height = text.fontSize;
+  return lines;
+}
+
+// Rich text: each run in its own colour and size, the runs of a line side by side and sitting on
+// one baseline (a smaller run lowered by the ascent it lacks), lines stacked by their tallest run.
+void DrawRichText(const Text& text, const Node& n, const Canvas& canvas, const Font& font, UiDrawList& out,
+                  std::vector<GlyphQuad>& glyphs) {
+  const auto lines = RichLines(text, font);
+  float total = 0.0f;
+  for (auto& l : lines) total += l.height;
+  // Of a line's height, the share above the baseline.
+  constexpr float kAscent = 0.8f;
+  auto pass = [&](std::optional<glm::vec4> over, glm::vec2 offset) {
+    float top = -(n.min.y + n.max.y) * 0.5f - total * 0.5f - offset.y;
+    for (const auto& line : lines) {
+      float x = text.alignment == TextAnchor::Left    ? n.min.x
+                : text.alignment == TextAnchor::Right ? n.max.x - line.width
+                                                      : (n.min.x + n.max.x) * 0.5f - line.width * 0.5f;
+      x += offset.x;
+      for (const auto& run : line.runs) {
+        glm::vec4 color = over ? *over : run.color;
+        color.a *= n.alpha;
+        float width = font.Measure(run.text, run.size).x;
+        if (color.a > 0.0f) {
+          glyphs.clear();
+          font.Layout(run.text, {x, top + (line.height - run.size) * kAscent}, run.size, TextAlign::Left, glyphs);
+          Emitter e(out, canvas, n.toCanvas, color);
+          for (const auto& g : glyphs) {
+            glm::vec2 p0(g.p0.x, -g.p0.y), p1(g.p1.x, -g.p1.y);
+            glm::vec2 u0 = g.solid ? glm::vec2(-1) : g.uv0, u1 = g.solid ? glm::vec2(-1) : g.uv1;
+            e.Tri(p0, {p1.x, p0.y}, p1, u0, {u1.x, u0.y}, u1);
+            e.Tri(p0, p1, {p0.x, p1.y}, u0, u1, {u0.x, u1.y});
+          }
+        }
+        x += width;
+      }
+      top += line.height;
+    }
+  };
+  if (text.shadow > 0.0f) pass(glm::vec4(0, 0, 0, text.color.a * 0.55f), {text.shadow, -text.shadow});
+  if (text.outlineWidth > 0.0f) {
+    glm::vec4 outline = text.outlineColor;
+    outline.a *= text.color.a;
+    const float w = text.outlineWidth, d = w * 0.70710678f;
+    for (glm::vec2 offset : {glm::vec2(w, 0), glm::vec2(-w, 0), glm::vec2(0, w), glm::vec2(0, -w), glm::vec2(d, d),
+                             glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+      pass(outline, offset);
+  }
+  pass(std::nullopt, {0, 0});
+}
+
 void DrawText(const Text& textIn, const Node& n, const Canvas& canvas, const Font& font, UiDrawList& out,
               std::vector<GlyphQuad>& glyphs) {
   if (textIn.text.empty() || textIn.fontSize <= 0.0f || ClippedAway(n)) return;
   out.Use(nullptr, PixelClip(n, canvas));
+  if (textIn.richText) {
+    DrawRichText(textIn, n, canvas, font, out, glyphs);
+    return;
+  }
   Text text;
   text.text = Wrap(textIn.text, n.max.x - n.min.x, textIn.fontSize, font);
   text.fontSize = textIn.fontSize;
@@ -441,6 +549,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnDestroy() {
+  if (Focused()) TypingInput().SetWantsText(false);
   if (_input) _input->SetOverUiQuery({});
   GetWorld().Unregister(this);
 }
@@ -579,11 +688,36 @@ bool Canvas::Click(GameObject& element) {
 
 void Canvas::Update() {
   Layout();
-  if (!_input) return;
-  glm::vec2 at = _input->MousePosition();
-  if (_input->GetMouseButtonDown(0)) PointerDown(at);
-  else if (_input->GetMouseButton(0)) PointerMove(at);
-  if (_input->GetMouseButtonUp(0)) PointerUp(at);
+  if (_input) {
+    glm::vec2 at = _input->MousePosition();
+    if (_input->GetMouseButtonDown(0)) PointerDown(at);
+    else if (_input->GetMouseButton(0)) PointerMove(at);
+    if (_input->GetMouseButtonUp(0)) PointerUp(at);
+  }
+  if (auto* field = Focused()) {
+    if (!field->TakesFocus()) {
+      Focus(nullptr);
+      return;
+    }
+    // A listener may close the field's screen: the field is looked up again for each event.
+    auto events = TypingInput().TextThisFrame();
+    for (const auto& e : events)
+      if (auto* f = Focused()) f->Type(e);
+  }
+}
+
+Input& Canvas::TypingInput() { return _input ? *_input : GetWorld().GetInput(); }
+
+TextInput* Canvas::Focused() const { return dynamic_cast<TextInput*>(_focused.Get()); }
+
+void Canvas::Focus(TextInput* field) {
+  if (field && !field->TakesFocus()) field = nullptr;
+  TextInput* old = Focused();
+  if (old == field) return;
+  _focused = field ? field->GetHandle() : Handle<Component>();
+  if (old) old->SetFocused(false);
+  if (field) field->SetFocused(true);
+  TypingInput().SetWantsText(field != nullptr);
 }
 
 void Canvas::PointerDown(glm::vec2 pixel) {
@@ -603,6 +737,13 @@ void Canvas::PointerDown(glm::vec2 pixel) {
       }
     if (t->gameObject().GetComponent<Canvas>()) break;
   }
+  // The field under the press takes the focus; a press anywhere else drops it.
+  TextInput* field = nullptr;
+  for (Transform* t = hit ? &hit->transform() : nullptr; t && !field; t = t->Parent()) {
+    field = t->gameObject().GetComponent<TextInput>();
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  Focus(field && UnderInteractableGroups(*field) ? field : nullptr);
   _dragFrom = PixelToCanvas(pixel);
   if (_drag && _drag->DragThreshold() <= 0.0f) {
     _dragging = true;
@@ -624,7 +765,7 @@ void Canvas::PointerMove(glm::vec2 pixel) {
   _drag->Drag(p);
 }
 
-void Canvas::PointerUp(glm::vec2 pixel) {
+Button* Canvas::PointerUp(glm::vec2 pixel) {
   if (_dragging && _drag && _dragHandle.Valid()) _drag->EndDrag(PixelToCanvas(pixel));
   const bool dragged = _dragging;
   _drag = nullptr;
@@ -633,10 +774,20 @@ void Canvas::PointerUp(glm::vec2 pixel) {
   Button* pressed = _pressedHandle.Valid() ? _pressed : nullptr;
   _pressed = nullptr;
   _pressedHandle = {};
-  if (!dragged && pressed && ButtonAt(pixel) == pressed) {
-    pressed->Invoke();
-    _overUi.known = false;
-  }
+  if (dragged || !pressed || ButtonAt(pixel) != pressed) return nullptr;
+  pressed->Invoke();
+  _overUi.known = false;
+  return pressed;
+}
+
+void Canvas::PointerCancel() {
+  // A drag cut off keeps where it got to; nothing clicks.
+  if (_dragging && _drag && _dragHandle.Valid()) _drag->EndDrag(_dragFrom);
+  _drag = nullptr;
+  _dragHandle = {};
+  _dragging = false;
+  _pressed = nullptr;
+  _pressedHandle = {};
 }
 
 std::shared_ptr<const SpriteSheet> Canvas::Picture(const std::string& path) {

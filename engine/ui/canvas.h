@@ -30,6 +30,7 @@ class Draggable;
 class Font;
 class SpriteSheet;
 class GameObject;
+class TextInput;
 class Input;
 class RectTransform;
 
@@ -98,9 +99,18 @@ class Canvas : public Component {
   // held and moved, the release. A press and release on one button click it; a press on a control
   // that takes drags (a slider, a page view) drags it once the pointer has moved far enough, and
   // then the button under it does not click.
+  // A press also gives the focus to the text field under it, or drops it when there is none.
+  // PointerUp answers the button it clicked (null: none); PointerCancel ends a press that lifts
+  // nowhere (the finger was cut off), clicking nothing.
   void PointerDown(glm::vec2 pixel);
   void PointerMove(glm::vec2 pixel);
-  void PointerUp(glm::vec2 pixel);
+  Button* PointerUp(glm::vec2 pixel);
+  void PointerCancel();
+
+  // The text field that takes typing (the input's TextThisFrame, handed over in Update), or
+  // null. Focus(null) drops it; a field that cannot take it is refused.
+  void Focus(TextInput* field);
+  TextInput* Focused() const;
 
  protected:
   void Awake() override;
@@ -109,7 +119,9 @@ class Canvas : public Component {
 
  private:
   void UpdateScale();
+  Input& TypingInput();
   Input* _input = nullptr;
+  Handle<Component> _focused;
   glm::ivec2 _screen{720, 1280};
   float _scale = 1.0f;
   Button* _pressed = nullptr;

@@ -1,13 +1,16 @@
 #include "engine/ui/controls.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -402,6 +405,109 @@ void PageView::EndDrag(glm::vec2 canvasPoint) {
   if (speed <= -flickSpeed) target = static_cast<int>(std::floor(_position)) + 1;
   else if (speed >= flickSpeed) target = static_cast<int>(std::ceil(_position)) - 1;
   GoToPage(target);
+}
+
+}  // namespace engine
+
+// ---- TextInput ----
+
+namespace engine {
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first `limit` code points of `text` (all of it for a limit of 0 or less).
+std::string CutToCharacters(std::string text, int limit) {
+  if (limit <= 0) return text;
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuation(text[i])) continue;
+    if (count == limit) {
+      text.resize(i);
+      break;
+    }
+    ++count;
+  }
+  return text;
+}
+
+// Typed characters the field keeps on one line: line breaks and other control characters go.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+  return out;
+}
+
+}  // namespace
+
+void TextInput::SetText(const std::string& text) { Set(text, true); }
+void TextInput::SetTextWithoutNotify(const std::string& text) { Set(text, false); }
+
+void TextInput::Set(std::string text, bool notify) {
+  text = CutToCharacters(std::move(text), characterLimit);
+  if (text == _text) return;
+  _text = std::move(text);
+  ShowText();
+  if (notify) CallEach(_onChanged, _notifying, _text);
+}
+
+void TextInput::SetTextComponent(Text* text) {
+  _textComponent = text;
+  _textHandle = text ? text->GetHandle() : Handle<Component>();
+  ShowText();
+}
+
+void TextInput::SetPlaceholder(GameObject* placeholder) {
+  _placeholder = placeholder ? placeholder->GetHandle() : Handle<GameObject>();
+  ShowText();
+}
+
+bool TextInput::TakesFocus() const { return interactable && IsActiveAndEnabled(); }
+
+void TextInput::Type(const TextEvent& event) {
+  if (!_focused) return;
+  if (event.kind == TextEvent::Kind::Backspace) {
+    if (_text.empty()) return;
+    std::string shorter = _text;
+    while (!shorter.empty() && IsContinuation(shorter.back())) shorter.pop_back();
+    if (!shorter.empty()) shorter.pop_back();
+    Set(std::move(shorter), true);
+    return;
+  }
+  Set(_text + Printable(event.text), true);
+}
+
+void TextInput::SetFocused(bool focused) {
+  if (focused == _focused) return;
+  _focused = focused;
+  _caretOn = true;
+  _caretSince = GetWorld().GetClock().UnscaledTime();
+  ShowText();
+  if (!focused) CallEach(_onEndEdit, _notifying, _text);
+}
+
+void TextInput::Update() {
+  if (!_focused) return;
+  // Half a second on, half off, on real time: the field may sit on a paused game.
+  const double now = GetWorld().GetClock().UnscaledTime();
+  if (now - _caretSince >= 0.5) {
+    _caretOn = !_caretOn;
+    _caretSince = now;
+    ShowText();
+  }
+}
+
+void TextInput::OnDisable() {
+  if (!_focused) return;
+  if (auto* canvas = GetWorld().Get<Canvas>(); canvas && canvas->Focused() == this) canvas->Focus(nullptr);
+  else SetFocused(false);
+}
+
+void TextInput::ShowText() {
+  if (auto* p = _placeholder.Get(); p && p->ActiveSelf() != _text.empty()) p->SetActive(_text.empty());
+  if (!_textHandle.Valid()) return;
+  _textComponent->text = _focused && _caretOn ? _text + "|" : _text;
 }
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 //   PageView     a horizontal row of pages, one the width of the view, that a drag swipes and a
 //                release snaps to the nearest page (or the next one for a quick flick).
 //   RectMask     draws and hits nothing of its children outside its own rect.
+//   TextInput    a one-line field the player types into: a press on it takes the canvas's focus
+//                (a press on anything else drops it), typing appends, backspace takes the last
+//                character off; it shows its text (or a placeholder while empty) in a Text.
 //
 // Each control's value can be set with or without calling its listeners ("WithoutNotify"), and a
 // listener that sets its own control's value does not hear that change again: the settings screen
@@ -17,12 +20,15 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class GameObject;
+class Text;
 class ToggleGroup;
+struct TextEvent;
 
 // What takes a press-and-drag (Canvas hands it the pointer in canvas units). A Button below it
 // still gets a tap; once the pointer has travelled DragThreshold() the drag is the draggable's,
@@ -225,5 +231,60 @@ class PageView : public Component, public Draggable {
 };
 
 class RectMask : public Component {};
+
+class TextInput : public Component {
+ public:
+  // Characters (code points, not bytes) the field holds at most; 0: no limit. Typing past it is
+  // dropped, and a text set longer is cut.
+  int characterLimit = 0;
+  bool interactable = true;
+
+  const std::string& GetText() const { return _text; }
+  // Cut to characterLimit; calls the listeners when it changes, except from inside one of them.
+  void SetText(const std::string& text);
+  void SetTextWithoutNotify(const std::string& text);
+
+  // Where the text shows (a Text on a child), and what shows instead while the text is empty (an
+  // object, hidden while there is text). Either may be null.
+  void SetTextComponent(Text* text);
+  void SetPlaceholder(GameObject* placeholder);
+
+  // Focus is the canvas's (Canvas::Focus): at most one field takes typing at a time.
+  bool IsFocused() const { return _focused; }
+  // Called with the text after each change.
+  void AddListener(std::function<void(const std::string&)> fn) { _onChanged.push_back(std::move(fn)); }
+  // Called with the text when the field loses the focus.
+  void AddEndEditListener(std::function<void(const std::string&)> fn) { _onEndEdit.push_back(std::move(fn)); }
+  void RemoveAllListeners() {
+    _onChanged.clear();
+    _onEndEdit.clear();
+  }
+  // One typing event for the focused field (the canvas hands them over).
+  void Type(const TextEvent& event);
+  // Whether the field may take the focus now.
+  bool TakesFocus() const;
+
+ protected:
+  void Awake() override { ShowText(); }
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  friend class Canvas;
+  void SetFocused(bool focused);
+  void Set(std::string text, bool notify);
+  void ShowText();
+  std::string _text;
+  bool _focused = false;
+  bool _notifying = false;
+  // The caret blinks on real time; shown is what the Text last got.
+  bool _caretOn = true;
+  double _caretSince = 0.0;
+  Text* _textComponent = nullptr;
+  Handle<Component> _textHandle;
+  Handle<GameObject> _placeholder;
+  std::vector<std::function<void(const std::string&)>> _onChanged;
+  std::vector<std::function<void(const std::string&)>> _onEndEdit;
+};
 
 }  // namespace engine

@@ -23,6 +23,9 @@ const std::map<std::string, bool (*)(GameObject&)>& PartTypes() {
       {PartType<Button>::kName, PartHasComponent<Button>},
       {PartType<CanvasGroup>::kName, PartHasComponent<CanvasGroup>},
       {PartType<UiAnimator>::kName, PartHasComponent<UiAnimator>},
+      {PartType<Slider>::kName, PartHasComponent<Slider>},
+      {PartType<Toggle>::kName, PartHasComponent<Toggle>},
+      {PartType<TextInput>::kName, PartHasComponent<TextInput>},
   };
   return types;
 }

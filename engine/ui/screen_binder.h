@@ -12,7 +12,7 @@
 //
 // A "path" runs from the template's root ("@" alone is the root), as every template reference
 // does. "type" is "Object" (the object itself) or the component the part must carry ("Text",
-// "Image", "Button", "RectTransform", "CanvasGroup", "UiAnimator"). "onClick" names the screen's
+// "Image", "Button", "RectTransform", "CanvasGroup", "UiAnimator", "Slider", "Toggle", "TextInput"). "onClick" names the screen's
 // operation that the part's Button calls when it is pressed; a part that only connects a button
 // needs no place in the class.
 //
@@ -23,6 +23,7 @@
 // and the class disagree on, a part the class does not take, an unknown operation, a click on an
 // object with no Button. A part that failed leaves its field null, so the screen runs on without
 // it. One binder binds one screen once. Main thread only.
+#include "engine/ui/controls.h"
 #include "engine/ui/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -63,6 +64,18 @@ struct PartType<CanvasGroup> {
 template <>
 struct PartType<UiAnimator> {
   static constexpr const char* kName = "UiAnimator";
+};
+template <>
+struct PartType<Slider> {
+  static constexpr const char* kName = "Slider";
+};
+template <>
+struct PartType<Toggle> {
+  static constexpr const char* kName = "Toggle";
+};
+template <>
+struct PartType<TextInput> {
+  static constexpr const char* kName = "TextInput";
 };
 
 class ScreenBinder {

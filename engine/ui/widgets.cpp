@@ -8,7 +8,11 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/layout_groups.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace engine {
 
@@ -213,6 +217,23 @@ void RegisterControlComponents(ComponentRegistry& registry) {
     });
     return v;
   });
+  // A text field: "text" (a child's Text that shows it), "placeholder" (shown while empty),
+  // "characterLimit", "value".
+  registry.Register("TextInput", [](const nlohmann::json& f, TemplateContext& ctx) {
+    auto t = std::make_unique<TextInput>();
+    t->characterLimit = f.value("characterLimit", t->characterLimit);
+    t->interactable = f.value("interactable", t->interactable);
+    t->SetTextWithoutNotify(f.value("value", std::string()));
+    TextInput* raw = t.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      if (auto* o = ctx.ResolveOptional(f, "text")) {
+        if (auto* text = o->GetComponent<Text>()) raw->SetTextComponent(text);
+        else ctx.Error("\"text\" names " + o->Name() + ", which has no Text");
+      }
+      raw->SetPlaceholder(ctx.ResolveOptional(f, "placeholder"));
+    });
+    return t;
+  });
   registry.Register("RectMask", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<RectMask>(); });
   auto line = [](bool horizontal) {
     return [horizontal](const nlohmann::json& f, TemplateContext&) -> std::unique_ptr<Component> {
@@ -249,6 +270,90 @@ UiClip Clip(const nlohmann::json& f) {
 }
 }  // namespace
 
+namespace {
+
+// "#RRGGBB" or "#RRGGBBAA" as a colour; nothing for anything else.
+std::optional<glm::vec4> HexColor(std::string_view s) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+  for (char c : s.substr(1))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  auto byte = [&](size_t at) { return static_cast<float>(std::stoi(std::string(s.substr(at, 2)), nullptr, 16)) / 255.0f; };
+  return glm::vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
+}
+
+// "85%" of `base`, or "40" canvas units; nothing for anything else.
+std::optional<float> TagSize(std::string_view s, float base) {
+  bool percent = !s.empty() && s.back() == '%';
+  if (percent) s.remove_suffix(1);
+  if (s.empty() || s.size() > 12) return std::nullopt;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
+  float v = std::strtof(std::string(s).c_str(), nullptr);
+  if (!(v > 0.0f)) return std::nullopt;
+  return percent ? base * v / 100.0f : v;
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(const std::string& text, glm::vec4 color, float size) {
+  std::vector<TextRun> runs;
+  std::vector<glm::vec4> colors{color};
+  std::vector<float> sizes{size};
+  std::string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    runs.push_back({std::move(pending), colors.back(), sizes.back()});
+    pending.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      pending += text[i++];
+      continue;
+    }
+    size_t close = text.find('>', i);
+    if (close == std::string::npos) {
+      pending += text.substr(i);
+      break;
+    }
+    std::string_view tag(text.data() + i + 1, close - i - 1);
+    bool known = true;
+    if (tag == "/color" || tag == "/size") {
+      flush();
+      if (tag == "/color" && colors.size() > 1) colors.pop_back();
+      if (tag == "/size" && sizes.size() > 1) sizes.pop_back();
+    } else if (tag.starts_with("color=")) {
+      auto c = HexColor(tag.substr(6));
+      if ((known = c.has_value())) {
+        flush();
+        colors.push_back(*c);
+      }
+    } else if (tag.starts_with("size=")) {
+      auto v = TagSize(tag.substr(5), sizes.back());
+      if ((known = v.has_value())) {
+        flush();
+        sizes.push_back(*v);
+      }
+    } else {
+      known = false;
+    }
+    if (!known) {
+      pending += '<';
+      ++i;
+      continue;
+    }
+    i = close + 1;
+  }
+  flush();
+  return runs;
+}
+
+std::string StripRichText(const std::string& text) {
+  std::string out;
+  for (auto& run : ParseRichText(text, glm::vec4(1.0f), 1.0f)) out += run.text;
+  return out;
+}
+
 void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register("Canvas", [](const nlohmann::json& f, TemplateContext&) {
     auto c = std::make_unique<Canvas>();
@@ -283,8 +388,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     i->ringThickness = f.value("thickness", i->ringThickness);
     std::string fill = f.value("fill", std::string("none"));
     if (fill == "horizontal") i->fillMethod = FillMethod::Horizontal;
+    else if (fill == "vertical") i->fillMethod = FillMethod::Vertical;
     else if (fill == "radial") i->fillMethod = FillMethod::Radial360;
-    else if (fill != "none") throw std::invalid_argument("\"fill\" is none, horizontal or radial");
+    else if (fill != "none") throw std::invalid_argument("\"fill\" is none, horizontal, vertical or radial");
     i->fillAmount = f.value("fillAmount", i->fillAmount);
     i->fillOrigin = f.value("fillOrigin", i->fillOrigin);
     i->fillClockwise = f.value("clockwise", i->fillClockwise);
@@ -311,6 +417,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     else if (align == "right") t->alignment = TextAnchor::Right;
     else if (align != "center") throw std::invalid_argument("\"align\" is left, center or right");
     t->raycastTarget = f.value("raycast", t->raycastTarget);
+    t->richText = f.value("richText", t->richText);
     return t;
   });
   registry.Register("Button", [](const nlohmann::json& f, TemplateContext&) {

@@ -7,9 +7,11 @@
 //                  Scale, LocalRotate about Z) move UI elements too. Units are those of the
 //                  canvas's reference resolution; y points up.
 //   Image          a filled shape (rectangle, rounded rectangle, ellipse or ring) in one colour,
-//                  optionally cut by a horizontal or radial fill amount; or a sprite from a picture
+//                  optionally cut by a horizontal, vertical or radial fill amount; or a sprite from a picture
 //                  (sprites.h) tinted by that colour, whole or sliced in nine for panels.
-//   Text           a line or a few lines of text in the element's rect, with an optional outline.
+//   Text           a line or a few lines of text in the element's rect, with an optional outline;
+//                  with richText, <color=#RRGGBB[AA]> and <size=N%> (or <size=N>, canvas units)
+//                  runs are drawn in their colour and size.
 //   Button         calls its listeners when a press and release both land on it.
 //   CanvasGroup    multiplies the alpha of everything below it and can make it ignore touches.
 //   UiAnimator     the few named animation states and triggers a screen plays (see below).
@@ -81,7 +83,7 @@ class Graphic : public Component {
 };
 
 enum class ImageShape { Rect, RoundedRect, Ellipse, Ring };
-enum class FillMethod { None, Horizontal, Radial360 };
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // How a sprite fills the rect: stretched whole, or sliced in nine (the corners keep their size,
 // the edges stretch one way, the centre both).
 enum class ImageType { Simple, Sliced };
@@ -92,7 +94,8 @@ class Image : public Graphic {
   float cornerRadius = 16.0f;   // RoundedRect, canvas units
   float ringThickness = 12.0f;  // Ring, canvas units
   FillMethod fillMethod = FillMethod::None;
-  // 0..1. Horizontal fills from the left (or the right with fillOrigin 1); Radial360 sweeps
+  // 0..1. Horizontal fills from the left (or the right with fillOrigin 1), Vertical from the
+  // bottom (or the top with fillOrigin 1); Radial360 sweeps
   // clockwise from the top (counter-clockwise with fillClockwise false).
   float fillAmount = 1.0f;
   int fillOrigin = 0;
@@ -100,7 +103,7 @@ class Image : public Graphic {
 
   // A sprite instead of the shape: `picture` is the resource path of a PNG ("images/ui/hud.png"),
   // `sprite` the part's name on it ("" the whole picture). The colour tints it. A missing picture
-  // or part is logged once and the image draws as its shape. Horizontal fill cuts a Simple sprite;
+  // or part is logged once and the image draws as its shape. Horizontal and vertical fills cut a Simple sprite;
   // radial fill and the ring apply to shapes only.
   std::string picture;
   std::string sprite;
@@ -115,6 +118,20 @@ class Image : public Graphic {
 
 enum class TextAnchor { Left, Center, Right };
 
+// A stretch of rich text in one colour and size. Line breaks stay in `text`.
+struct TextRun {
+  std::string text;
+  glm::vec4 color{1.0f};
+  float size = 36.0f;
+};
+// Splits `text` at its <color=#RRGGBB[AA]>...</color> and <size=N%>/<size=N>...</size> tags
+// (nested as deep as wanted) into runs; text outside any tag has `color` and `size`. A tag that is
+// none of these, or is malformed, stays in the text as it is; a closing tag with nothing open is
+// dropped. Runs of no text are left out.
+std::vector<TextRun> ParseRichText(const std::string& text, glm::vec4 color, float size);
+// The text of the runs alone: what a reader without rich text should show.
+std::string StripRichText(const std::string& text);
+
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
@@ -127,6 +144,9 @@ class Text : public Graphic {
   // picture, which a pale wall would otherwise swallow. Its alpha follows the text's.
   float outlineWidth = 0.0f;
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+  // Draws the colour and size tags (ParseRichText) instead of showing them. Rich text breaks
+  // lines only at its own line breaks.
+  bool richText = false;
 };
 
 class Button : public Component {
