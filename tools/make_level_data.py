@@ -848,13 +848,15 @@ CITIES = [
 
 
 def make_cities():
+    # "imagePosition" is the landmark picture's offset from its place on the world map (canvas
+    # units), a little up and to alternating sides so the road between them stays in view.
     out = []
     for k, (name, deco, a, b, reward) in enumerate(CITIES):
         slug = name.lower().replace(" ", "_")
         out.append({"cityId": k, "landmark": "images/cities/%s_landmark.png" % slug,
                     "landmarkLocked": "images/cities/%s_landmark_locked.png" % slug,
                     "flag": "images/cities/%s_flag.png" % slug, "startLevel": a, "endLevel": b, "city": name,
-                    "baseReward": reward, "imageSizeData": [256, 256], "imagePosition": [0.0, 40.0 + 120.0 * k],
+                    "baseReward": reward, "imageSizeData": [256, 256], "imagePosition": [(-8.0, 8.0)[k % 2], 12.0],
                     "decoName": deco})
     return {"dataCities": out}
 

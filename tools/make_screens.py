@@ -402,6 +402,179 @@ def splash_scene():
         label("Percent", "0%", 36, pos=(0, -20), box=(200, 50))])
 
 
+# ---- popups
+
+POPUP_BOX = [0.11, 0.14, 0.2, 0.97]
+SLIDER_BACK = [0.22, 0.25, 0.32, 1]
+
+
+def popup(cls, box, comp_fields=None, parts=None, backdrop_color=(0.02, 0.03, 0.05, 0.6), close=None):
+    """A popup over the HUD: a shade over the whole screen and a box (`box`, a node named "Box")
+    kept clear of the ads, with its close button `close` beside the box at "Holder/Panel/Close",
+    where every screen keeps it; parts are paths below the screen's root."""
+    screen_parts = {"holder": part("@Holder")}
+    screen_parts.update(parts or {})
+    comp = {"type": cls, "parts": screen_parts}
+    comp.update(comp_fields or {})
+    kids = [backdrop("Backdrop", list(backdrop_color)), box] + ([close] if close else [])
+    panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
+    return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
+
+
+def slider_row(name, caption, y, root):
+    """A caption, a slider (a track, its fill and a knob) and the value in percent on one row."""
+    fill = node("Fill", stretch=True, comps=[image(BLUE, "rounded", raycast=False, radius=14)])
+    knob = node("Knob", size=(52, 52), comps=[image(WHITE, "ellipse", raycast=False)])
+    track = node("Slider", anchor=(0.5, 0.5), size=(330, 28), pos=(10, 0),
+                 comps=[image(SLIDER_BACK, "rounded", radius=14),
+                        {"type": "Slider", "min": 0, "max": 1, "value": 1, "fill": "%s/%s/Slider/Fill" % (root, name),
+                         "handle": "%s/%s/Slider/Knob" % (root, name)}],
+                 children=[fill, knob])
+    return node(name, size=(600, 80), pos=(0, y), children=[
+        label("Caption", caption, 34, pos=(-215, 0), box=(170, 60), align="left"),
+        track,
+        label("Percent", "100%", 34, pos=(245, 0), box=(110, 60), align="right"),
+    ])
+
+
+def settings_screen():
+    root = "@Holder/Panel/Box"
+    knob = node("On", size=(110, 56), comps=[image(GREEN, "rounded", raycast=False, radius=28)],
+                children=[label("Caption", "ON", 30, box=(110, 56))])
+    vibration = node("Vibration", size=(600, 80), pos=(0, -30), children=[
+        label("Caption", "VIBRATION", 34, pos=(-140, 0), box=(320, 60), align="left"),
+        node("Toggle", size=(110, 56), pos=(215, 0),
+             comps=[image(SLIDER_BACK, "rounded", radius=28), {"type": "Button"},
+                    {"type": "Toggle", "isOn": True, "graphic": root + "/Vibration/Toggle/On"}],
+             children=[label("Off", "OFF", 30, box=(110, 56)), knob]),
+    ])
+    box = node("Box", size=(640, 640), comps=[image(POPUP_BOX, "rounded", radius=36)], children=[
+        label("Title", "SETTINGS", 56, pos=(0, 250), box=(600, 80)),
+        slider_row("Music", "MUSIC", 140, root),
+        slider_row("Sound", "SOUND", 50, root),
+        vibration,
+        button("RateUs", "RATE US", ORANGE, size=(300, 90), pos=(0, -140), caption_size=36),
+    ])
+    return popup("UISetting", box, parts={
+        "panel": part(root),
+        "musicSlider": part(root + "/Music/Slider", "Slider"),
+        "musicPercentText": part(root + "/Music/Percent", "Text"),
+        "effectSlider": part(root + "/Sound/Slider", "Slider"),
+        "effectPercentText": part(root + "/Sound/Percent", "Text"),
+        "toggleVibration": part(root + "/Vibration/Toggle", "Toggle"),
+        "rateUs": part(root + "/RateUs", "Button", "RateUs"),
+        "close": part("@Holder/Panel/Close", "Button", "ClosePanel"),
+    }, close=button("Close", "CLOSE", BLUE, size=(300, 90), pos=(0, -250), caption_size=36))
+
+
+# ---- the world map
+
+MAP_VIEW = (640, 960)  # the window the sections scroll in; a section is as high
+LAND = [0.36, 0.6, 0.38, 1]
+SEA = [0.16, 0.4, 0.6, 1]
+ROAD_BACK = [0.3, 0.31, 0.35, 1]
+ROAD_DONE = [0.98, 0.8, 0.25, 1]
+
+
+def map_screen():
+    root = "@Holder/Panel/Box"
+
+    def cloud(name, anchor, pos):
+        return node(name, anchor=anchor, size=(760, 200), pos=pos,
+                    comps=[image([1, 1, 1, 0.92], "ellipse", raycast=False), group(1),
+                           {"type": "UiAnimator", "triggers": {"part": {"property": "alpha", "from": 1, "to": 0,
+                                                                         "seconds": 1.2}}}])
+
+    view = node("View", size=MAP_VIEW, pos=(0, -20), comps=[image(SEA, raycast=False), {"type": "RectMask"}], children=[
+        node("Content", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, MAP_VIEW[1])),
+        cloud("CloudTop", (0.5, 1), (0, -40)),
+        cloud("CloudBottom", (0.5, 0), (0, 40)),
+    ])
+    box = node("Box", size=(680, 1200), comps=[image(POPUP_BOX, "rounded", radius=36)], children=[
+        label("Title", "WORLD MAP", 52, pos=(-60, 535), box=(420, 80), align="left"),
+        node("Cash", size=(200, 64), pos=(200, 535), comps=[image(DARK, "rounded", radius=32, raycast=False)], children=[
+            node("Icon", anchor=(0, 0.5), size=(48, 48), pos=(34, 0), comps=[image(GREEN, "ellipse", raycast=False)],
+                 children=[label("Sign", "$", 34, box=(48, 48))]),
+            label("Money", "0", 34, pos=(-16, 0), box=(130, 56), align="right", anchor=(1, 0.5), pivot=(1, 0.5)),
+        ]),
+        view,
+    ])
+    fields = {"beginMap": "GameUI/MapSectionBegin", "loopMap": "GameUI/MapSectionLoop"}
+    return popup("UIMap", box, comp_fields=fields, parts={
+        "money": part(root + "/Cash/Money", "Text"),
+        "mapContent": part(root + "/View/Content"),
+        "tweenCloudTop": part(root + "/View/CloudTop", "UiAnimator"),
+        "tweenCloudBottom": part(root + "/View/CloudBottom", "UiAnimator"),
+        "close": part("@Holder/Panel/Close", "Button", "Hide"),
+    }, backdrop_color=(0.02, 0.03, 0.05, 0.75),
+        close=button("Close", "CLOSE", BLUE, size=(300, 84), pos=(0, -545), caption_size=36))
+
+
+# The three landmark places of a section, bottom to top, and where the road runs.
+MAP_PLACES = ((-150, -300), (150, 0), (-150, 300))
+
+
+def map_section(name, first):
+    w, h = MAP_VIEW
+    kids = [node("Land", stretch=True, comps=[image(LAND, raycast=False)]),
+            node("RoadBack", size=(36, h), comps=[image(ROAD_BACK, raycast=False)]),
+            node("Road", size=(36, h), comps=[image(ROAD_DONE, raycast=False, fill="vertical", fillAmount=0)])]
+    for place, (x, y) in zip(("LowPos", "MidPos", "HighPos"), MAP_PLACES):
+        kids.append(node(place, size=(10, 10), pos=(x, y)))
+    if first:
+        kids.append(label("Start", "START", 30, pos=(0, -h / 2 + 40), box=(200, 50)))
+    kids.append(node("LocationIcon", size=(40, 40), active=False, comps=[image(ORANGE, "ring", raycast=False, thickness=8)]))
+    kids.append(node("Player", size=(96, 56), active=False, comps=[image(ORANGE, "rounded", raycast=False, radius=28)],
+                     children=[label("Caption", "YOU", 28, box=(96, 56))]))
+    comp = {"type": "MapSection", "landmarkTemplate": "GameUI/MapLandmark", "locationIcon": "@LocationIcon",
+            "player": "@Player", "road": "@Road", "lowPos": "@LowPos", "midPos": "@MidPos", "highPos": "@HighPos"}
+    return node(name, anchor=(0.5, 1), pivot=(0.5, 1), size=(w, h), comps=[comp], children=kids)
+
+
+def map_landmark():
+    grey, green, gold = [0.42, 0.44, 0.5, 1], [0.3, 0.72, 0.42, 1], [0.98, 0.75, 0.2, 1]
+    comp = {"type": "MapLandmark", "landmark": "@Landmark", "backGroundLandMark": "@Background",
+            "lockIcon": "@LockIcon", "namePanel": "@NamePanel", "cityName": "@NamePanel/CityName", "tick": "@Tick",
+            "hint": "@Hint",
+            "lockLocation": {"color": grey}, "unLockLocation": {"color": green}, "currentLocation": {"color": gold},
+            "tickLock": {"color": grey}, "tickUnLock": {"color": green}, "currentTick": {"color": ORANGE}}
+    return node("MapLandmark", size=(220, 220), comps=[comp], children=[
+        node("Background", size=(190, 190), comps=[image(green, "ellipse", raycast=False)]),
+        node("Landmark", size=(130, 130), comps=[image(WHITE, raycast=False, picture=HUD_ICONS, sprite="blank_flag",
+                                                       preserveAspect=True)]),
+        node("LockIcon", size=(64, 64), pos=(0, 0), comps=[image([0.1, 0.11, 0.14, 0.85], "rounded", raycast=False,
+                                                                 radius=14)],
+             children=[node("Shackle", size=(36, 36), pos=(0, 30),
+                            comps=[image([0.1, 0.11, 0.14, 0.85], "ring", raycast=False, thickness=7)])]),
+        node("Tick", size=(44, 44), pos=(72, 72), comps=[image(green, "ellipse", raycast=False)]),
+        node("NamePanel", size=(240, 84), pos=(0, -140), comps=[image(DARK, "rounded", raycast=False, radius=24)],
+             children=[node("CityName", stretch=True, comps=[dict(text("", 30), richText=True)])]),
+        label("Hint", "lv.1", 28, pos=(0, -205), box=(200, 44)),
+    ])
+
+
+def warning_screen():
+    """The driver's-seat traffic warnings: an arrow at each edge, its first child the halo that
+    blinks. Nothing takes a touch: the accelerator lies under it."""
+    red = [0.95, 0.2, 0.18, 1]
+
+    def side(name, anchor, pos, size, caption):
+        halo = node("Halo", size=(size[0] + 60, size[1] + 60), comps=[image([1, 0.25, 0.2, 0.45], "ellipse", raycast=False)])
+        arrow = node("Arrow", size=size, comps=[image(red, "rounded", raycast=False, radius=24)],
+                     children=[node("Caption", stretch=True, comps=[text(caption, 64, WHITE, "center", 2)])])
+        return node(name, anchor=anchor, size=size, pos=pos, active=False, children=[halo, arrow])
+
+    holder = node("Holder", stretch=True, active=False, children=[
+        side("Right", (1, 0.5), (-60, 0), (80, 160), ">"),
+        side("Left", (0, 0.5), (60, 0), (80, 160), "<"),
+        side("Top", (0.5, 1), (0, -330), (160, 80), "^"),
+        side("Bottom", (0.5, 0), (0, 260), (160, 80), "v"),
+    ])
+    parts = {"holder": part("@Holder"), "rightWarning": part("@Holder/Right"), "leftWarning": part("@Holder/Left"),
+             "topWarning": part("@Holder/Top"), "bottomWarning": part("@Holder/Bottom")}
+    return node("UIWarning", stretch=True, comps=[{"type": "UIWarning", "parts": parts}], children=[holder])
+
+
 def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
     out["templates/scenes/Splash.json"] = splash_scene()
@@ -418,16 +591,26 @@ def files():
         label("Soon", "Cars and paints arrive here.", 34, box=(640, 60))], close="Back")
     out["templates/GameUI/UIUnlockCar.json"] = simple_screen("UIUnlockCar", "NEW CAR UNLOCKED!", [
         label("Soon", "A free car waits in the garage.", 34, box=(640, 60))])
-    out["templates/GameUI/UIMap.json"] = simple_screen("UIMap", "WORLD MAP", [
-        label("Soon", "Every country on the way.", 34, box=(640, 60))])
-    out["templates/GameUI/UISetting.json"] = simple_screen("UISetting", "SETTINGS")
+    out["templates/GameUI/UIWarning.json"] = warning_screen()
+    out["templates/GameUI/UIMap.json"] = map_screen()
+    out["templates/GameUI/MapSectionBegin.json"] = map_section("MapSectionBegin", True)
+    out["templates/GameUI/MapSectionLoop.json"] = map_section("MapSectionLoop", False)
+    out["templates/GameUI/MapLandmark.json"] = map_landmark()
+    out["templates/GameUI/UISetting.json"] = settings_screen()
     # No RateUI template yet: the rating popup comes with its own issue, and the start screen skips
     # a screen it cannot get.
+    # The first bonus level is free ("Play"); later ones offer an ad ("PlayAd"): one of the two shows.
     out["templates/GameUI/UIBoxNoticeBonusLevel.json"] = simple_screen(
         "UIBoxNoticeBonusLevel", "BONUS LEVEL!",
         [label("Info", "Collect every banknote on the road.", 34, box=(640, 60)),
+         button("PlayAd", "WATCH AD & PLAY", GREEN, size=(420, 100), pos=(0, -300), caption_size=36, active=False),
          button("Skip", "SKIP", [0.4, 0.42, 0.5, 1], size=(300, 100), pos=(0, -170))],
-        close="Play", parts={"skip": part("@Holder/Panel/Skip", "Button", "Close")})
+        close="Play", parts={
+            "close": part("@Holder/Panel/Play", "Button", "ConfirmPlayLevel"),
+            "objButtonFreeTime": part("@Holder/Panel/Play"),
+            "objButtonWatchAds": part("@Holder/Panel/PlayAd"),
+            "watchAds": part("@Holder/Panel/PlayAd", "Button", "WatchAdsToConfirmPlayLevel"),
+            "skip": part("@Holder/Panel/Skip", "Button", "Close")})
     spinner = node("UIWaiting", stretch=True,
                    comps=[{"type": "UIWaiting", "parts": {"holder": part("@Holder"), "spin": part("@Holder/Spinner")},
                            "spinSpeed": 100}],

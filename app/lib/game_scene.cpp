@@ -18,6 +18,7 @@
 #include "game/ui/screen_components.h"
 #include "game/ui/ui_element.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_warning.h"
 #include "game/vehicle/auto_pilot.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
@@ -71,7 +72,7 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   bot->pressDismiss = [router, canvas, &ui, hud] {
     for (auto it = ui.ActiveElements.rbegin(); it != ui.ActiveElements.rend(); ++it) {
       if (*it == hud) continue;
-      for (const char* path : {"Holder/Panel/Play", "Holder/Panel/Close", "Holder/Panel/Back"})
+      for (const char* path : {"Holder/Panel/Play", "Holder/Panel/PlayAd", "Holder/Panel/Close", "Holder/Panel/Back"})
         if (auto* button = (*it)->transform().Find(path);
             button && engine::TapElement(*router, *canvas, button->gameObject(), true))
           return true;
@@ -120,8 +121,10 @@ GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& op
     }
   // The sound first: the game manager's start may already call for an effect.
   auto& audioObject = scene.CreateObject("AudioManager");
-  audioObject.AddComponent<AudioManager>();
+  auto& audio = audioObject.AddComponent<AudioManager>();
   auto& world = scene.GetWorld();
+  // The car's call for the driver's-seat warnings reaches the warning screen.
+  audio.showWarning = [&world](bool shown) { ShowTrafficWarning(world, shown); };
   if (!dynamic_cast<ManagedGameSounds*>(world.Get<GameSounds>()))
     world.Publish<GameSounds>(std::make_shared<ManagedGameSounds>(world));
   // The order the game wakes in: the player record first, then the screens, the camera and the

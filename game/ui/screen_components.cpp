@@ -20,6 +20,7 @@
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_unlock_car.h"
 #include "game/ui/ui_waiting.h"
+#include "game/ui/ui_warning.h"
 #include "sdk/ads/mrec_layout_adjuster.h"
 
 namespace curbside {
@@ -55,8 +56,14 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   RegisterScreen<UIInGame>(registry, "UIInGame");
   RegisterScreen<UIGarage>(registry, "UIGarage");
   RegisterScreen<UIUnlockCar>(registry, "UIUnlockCar");
-  RegisterScreen<UIMap>(registry, "UIMap");
+  RegisterScreen<UIMap>(registry, "UIMap", [](UIMap& m, const nlohmann::json& f, engine::TemplateContext&) {
+    // The sections are templates of their own, named.
+    m.beginMap = f.value("beginMap", m.beginMap);
+    m.loopMap = f.value("loopMap", m.loopMap);
+  });
+  UIMap::RegisterComponents(registry);
   RegisterScreen<UISetting>(registry, "UISetting");
+  RegisterScreen<UIWarning>(registry, "UIWarning");
   RegisterScreen<UIBoxNoticeBonusLevel>(registry, "UIBoxNoticeBonusLevel");
   RegisterScreen<RateUI>(registry, "RateUI");
   // The screens' content boxes keep clear of the ads.

@@ -18,7 +18,8 @@ class UINotification : public UIElement {
   bool UseBehindPanel() const override { return false; }
   const char* ClassName() const override { return kClassName; }
   engine::Text* message = nullptr;
-  // Shows `text` (the caller shows the screen) and hides the screen after `seconds` of game time.
+  // Shows `text` (the caller shows the screen) and, when `seconds` > 0, hides the screen after
+  // that many seconds of game time; a second notice while one shows restarts the wait.
   void Setup(const std::string& text, float seconds);
   // The last message shown.
   std::string LastMessage() const { return _last; }

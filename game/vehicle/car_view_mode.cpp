@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
+#include "game/core/game_feedback.h"
 #include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
 
@@ -21,6 +22,8 @@ void CarPerspective::TogglePerspective() {
     rb->automaticInertiaTensor = !_fpsCameraEnabled;
     rb->Sleep();
   }
+  // The traffic warnings belong to the driver's seat.
+  FeedbackOf(GetWorld()).ShowWarning(_fpsCameraEnabled);
 }
 
 void CarPerspective::AutoTogglePerspective(bool isTpp) {
@@ -35,6 +38,7 @@ void CarPerspective::AutoTogglePerspective(bool isTpp) {
     rb->Sleep();
   }
   GetWorld().Bus().Raise(EnableMiniMapCamera{_fpsCameraEnabled});
+  FeedbackOf(GetWorld()).ShowWarning(_fpsCameraEnabled);
 }
 
 void CarPerspective::CheckCameraMode(bool done) {
@@ -43,6 +47,7 @@ void CarPerspective::CheckCameraMode(bool done) {
   auto* car = Car();
   if (auto* brakeAt = car ? car->tranBrakeCar : nullptr) brakeAt->gameObject().SetActive(true);
   GetWorld().Bus().Raise(EnableMiniMapCamera{false});
+  FeedbackOf(GetWorld()).ShowWarning(false);
 }
 
 void CarPerspective::UpdateFpsCamera(glm::vec3 localPosition) {
