@@ -1,7 +1,7 @@
 #include "game/core/store_page.h"
 
 #include "engine/core/log.h"
-#include "engine/scene/world.h"
+#include "sdk/core/device.h"
 
 #include <exception>
 
@@ -11,20 +11,13 @@ std::string StorePageUrl(const std::string& packageIdentifier) {
   return "https://store.tavrix.app/apps/details?id=" + packageIdentifier;
 }
 
-bool OpenStorePage(engine::World& world) {
-  const std::string url = StorePageUrl();
-  auto* opener = world.Get<UrlOpener>();
-  if (!opener) {
-    engine::Log::Info("StorePage: nothing opens web pages here; not opening {}", url);
+bool OpenStorePage() {
+  try {
+    return Tavrix::Device::OpenUrl(StorePageUrl(Tavrix::Device::Current().PackageIdentifier()));
+  } catch (const std::exception& e) {
+    engine::Log::Warning("StorePage: could not open the store page: {}", e.what());
     return false;
   }
-  try {
-    if (opener->OpenUrl(url)) return true;
-    engine::Log::Warning("StorePage: could not open {}", url);
-  } catch (const std::exception& e) {
-    engine::Log::Warning("StorePage: could not open {}: {}", url, e.what());
-  }
-  return false;
 }
 
 }  // namespace curbside

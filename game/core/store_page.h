@@ -1,31 +1,14 @@
 #pragma once
-// Opening a web page outside the game: the settings' rate control and the rating popup send the
-// player to the game's page in the app store. The platform (app/, or the SDK's services) registers
-// a UrlOpener in the world; without one the request is only logged, as a phone without a browser
-// would ignore it.
+// The game's page in the app store, which the settings' rate control opens: the store's
+// app-details page with the query parameter "id" set to the application's package identifier.
 #include <string>
-
-namespace engine {
-class World;
-}
 
 namespace curbside {
 
-class UrlOpener {
- public:
-  virtual ~UrlOpener() = default;
-  // False when the page could not be opened; the caller goes on either way.
-  virtual bool OpenUrl(const std::string& url) = 0;
-};
+std::string StorePageUrl(const std::string& packageIdentifier);
 
-// The game's own package identifier in the store.
-inline constexpr const char* kPackageIdentifier = "app.curbside.delivery";
-
-// The store's details page of the package: its query parameter "id" names it.
-std::string StorePageUrl(const std::string& packageIdentifier = kPackageIdentifier);
-
-// Opens the game's store page through the world's UrlOpener; a missing opener or a failure is
-// logged and otherwise ignored. True when the page opened.
-bool OpenStorePage(engine::World& world);
+// Opens the page of the current device's package through the device (Tavrix::Device::OpenUrl);
+// a failure is logged by the device and otherwise ignored. True when it opened.
+bool OpenStorePage();
 
 }  // namespace curbside

@@ -106,7 +106,7 @@ void LevelController::BuildCurrentLevel() {
   if (GenerateSegment(level - 1)) {
     // A run that starts on a bonus level (a restart after reaching it) meets its notice, as
     // arriving there from the level before does.
-    if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
+    if (IsBonusMap()) _rules.MeetBonusLevel(/*save=*/true);
     return;
   }
   // The player's level cannot be built: play the first level that can, say so on screen, and
@@ -117,7 +117,7 @@ void LevelController::BuildCurrentLevel() {
     _lastError = fmt::format("Level {} cannot be built ({}); playing level {}", level, why, other);
     engine::Log::Error("LevelController: {}", _lastError);
     if (gm) gm->PlayLevelInstead(other, /*winsSave=*/false);
-    if (IsBonusMap()) GetWorld().Service<LevelScreens>().GetBonusLevel();
+    if (IsBonusMap()) _rules.MeetBonusLevel(/*save=*/true);
     return;
   }
   _lastError = fmt::format("No level can be built ({})", why);

@@ -157,8 +157,7 @@ void LevelRules::NextLevel() {
   auto* car = _level.GetCar();
   if (car && car->rb) car->rb->isKinematic = true;
   if (car) car->AutoTogglePerspective(GameUserData(world).IsPerspectiveModeActive());
-  auto& screens = world.Service<LevelScreens>();
-  if (next % 10 == 0) screens.GetBonusLevel();
+  if (next % 10 == 0) MeetBonusLevel(/*save=*/false);
   gm->SaveData();
   ShowLevel();
 }
@@ -180,11 +179,10 @@ void LevelRules::Restart() {
   }
   auto& world = World();
   world.Bus().Raise(OnRestartGame{});
-  auto& screens = world.Service<LevelScreens>();
   if (auto* gm = world.Get<GameManager>()) {
     _level.GenerateSegment(gm->GetPlayerData().currentLevel - 1);
     gm->ChangeStateStart();
-    if (_level.IsBonusMap()) screens.GetBonusLevel();
+    if (_level.IsBonusMap()) MeetBonusLevel(/*save=*/true);
   }
   ShowLevel();
 }
@@ -192,6 +190,16 @@ void LevelRules::Restart() {
 void LevelRules::ShowLevel() {
   if (auto* d = Data()) d->currentCheckpoint = -1;
   World().Service<LevelScreens>().Init();
+}
+
+void LevelRules::MeetBonusLevel(bool save) {
+  auto& world = World();
+  world.Service<LevelScreens>().GetBonusLevel();
+  // Marked here, not by the notice: a run without screens keeps the same record.
+  auto* gm = world.Get<GameManager>();
+  if (!gm || gm->GetPlayerData().isFirstTimePlayBonusLevel) return;
+  gm->GetPlayerData().isFirstTimePlayBonusLevel = true;
+  if (save) gm->SaveData();
 }
 
 }  // namespace curbside

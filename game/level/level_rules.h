@@ -43,6 +43,10 @@ class LevelRules {
   int TotalReward() const { return _totalReward; }
   // A delivery's reward, or the bonus route's pick-ups at its end.
   void AddReward(int amount);
+  // A bonus level comes up: its notice shows, and the record keeps that the player has met one
+  // (the notice offers the first free and asks an ad for the later ones). `save`: write the record
+  // now when that changed it (callers that save right after pass false).
+  void MeetBonusLevel(bool save);
   // The car met a bonus pick-up: its cash value (0 for an object that is no pick-up) for the car's
   // count of this route; the screens show the pick-up flying to the counter, and it goes back to
   // its pool.

@@ -26,14 +26,11 @@ void UIBoxNoticeBonusLevel::Show() {
 void UIBoxNoticeBonusLevel::Decide() {
   if (_decided) return;
   _decided = true;
+  // The level rules mark the record once the notice has shown (LevelRules::MeetBonusLevel).
   auto* gm = GetWorld().Get<GameManager>();
   const bool seenBefore = gm && gm->GetPlayerData().isFirstTimePlayBonusLevel;
   if (objButtonFreeTime) objButtonFreeTime->SetActive(!seenBefore);
   if (objButtonWatchAds) objButtonWatchAds->SetActive(seenBefore);
-  if (gm && !seenBefore) {
-    gm->GetPlayerData().isFirstTimePlayBonusLevel = true;
-    gm->SaveData();
-  }
 }
 
 void UIBoxNoticeBonusLevel::Close() {

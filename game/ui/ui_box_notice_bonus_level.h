@@ -1,8 +1,8 @@
 #pragma once
 // The notice before a bonus level. The first bonus level a player meets is free to play; every
 // later one offers an ad to play it. Which button shows is decided once a run, when the notice
-// first starts, from the player record (which it then marks and saves). Its skip button
-// (operation "Close") skips the level.
+// first shows, from the player record; the level rules mark the record and save it (a run without
+// screens keeps the same record). Its skip button (operation "Close") skips the level.
 #include "game/ui/ui_element.h"
 
 namespace curbside {

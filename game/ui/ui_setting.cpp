@@ -96,7 +96,7 @@ void UISetting::ChangeHaptic(bool value) {
 
 void UISetting::RateUs() {
   Click();
-  OpenStorePage(GetWorld());
+  OpenStorePage();
 }
 
 void UISetting::Click() const { GetWorld().Service<GameSounds>().Play("ui_click"); }

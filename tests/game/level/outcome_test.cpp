@@ -73,6 +73,12 @@ TEST_F(OutcomeTest, NextLevelAdvancesSavesAndJumpsBackAfterTheLast) {
     EXPECT_EQ(gm->GetCurrentGameState(), GameStates::Start);
     bool bonusNotice = !screens.calls.empty() && screens.calls.back() == "GetBonusLevel";
     EXPECT_EQ(bonusNotice, now % 10 == 0) << now;
+    // Having met a bonus level is saved with the level (the notice offers only the first free).
+    if (now % 10 == 0) {
+      EXPECT_TRUE(GameManager::ReadSavedRecord(world->Data().Save(), GameManager::DefaultPlayerData())
+                      .isFirstTimePlayBonusLevel)
+          << now;
+    }
     world->StepSeconds(0.15);
     Reset();
   }

@@ -25,6 +25,7 @@
 #include "game/ui/ui_warning.h"
 #include "game/vehicle/camera_transparency.h"
 #include "game/vehicle/car_view_mode.h"
+#include "sdk/core/device.h"
 #include "test_support/game_fixture.h"
 
 #include <cstring>
@@ -179,21 +180,23 @@ TEST_F(SettingsTest, EachSliderChangeSavesOnceAndTheDragAndSwitchWork) {
   save.UseWriter(nullptr);
 }
 
-TEST_F(SettingsTest, TheRateControlClicksAndGoesOnWithoutABrowser) {
+TEST_F(SettingsTest, TheRateControlOpensTheStorePageAndAFailureIsIgnored) {
   auto& s = Open();
-  struct Opener : UrlOpener {
+  struct Phone : Tavrix::DesktopDevice {
     std::vector<std::string> urls;
     bool OpenUrl(const std::string& url) override {
       urls.push_back(url);
-      return false;  // a failure is ignored
+      return false;  // no store on this phone: ignored
     }
-  } opener;
-  ASSERT_TRUE(Tap(Find(s, "Holder/Panel/Box/RateUs")));  // nothing registered: logged only
-  world->Register<UrlOpener>(&opener);
-  ASSERT_TRUE(Tap(Find(s, "Holder/Panel/Box/RateUs")));
-  world->Unregister<UrlOpener>(&opener);
-  ASSERT_EQ(opener.urls.size(), 1u);
-  EXPECT_NE(opener.urls[0].find("?id=" + std::string(kPackageIdentifier)), std::string::npos);
+  };
+  auto phone = std::make_shared<Phone>();
+  phone->SetPackageIdentifier("app.curbside.test");
+  Tavrix::Device::Set(phone);
+  const bool tapped = Tap(Find(s, "Holder/Panel/Box/RateUs"));
+  Tavrix::Device::Set(nullptr);
+  ASSERT_TRUE(tapped);
+  EXPECT_EQ(phone->urls, std::vector<std::string>{StorePageUrl("app.curbside.test")});
+  EXPECT_NE(StorePageUrl("app.curbside.test").find("?id=app.curbside.test"), std::string::npos);
   EXPECT_EQ(Played().back(), "ui_click");
   EXPECT_TRUE(s.IsShown());
   ASSERT_TRUE(Tap(Find(s, "Holder/Panel/Close")));
@@ -376,20 +379,22 @@ TEST_F(PopupsTest, TheFirstBonusNoticeIsFreeAndAfterARestartItOffersTheAd) {
     world->StepFrames(1);
     return notice;
   };
-  scene().CreateObject("GameManager").AddComponent<GameManager>();
+  auto& gm = scene().CreateObject("GameManager").AddComponent<GameManager>();
   world->StepFrames(1);
   auto* notice = showNotice();
   EXPECT_TRUE(notice->objButtonFreeTime->ActiveSelf());
   EXPECT_FALSE(notice->objButtonWatchAds->ActiveSelf());
   ASSERT_TRUE(Tap(*notice->objButtonFreeTime));
   EXPECT_FALSE(notice->IsShown());
-  // Decided once a run: the next notice of this run is free too.
+  // The level rules mark the record as the notice shows (LevelRules::MeetBonusLevel); the notice
+  // decided once a run, so the next one of this run is free too.
+  gm.GetPlayerData().isFirstTimePlayBonusLevel = true;
+  gm.SaveData();
   notice = showNotice();
   EXPECT_TRUE(notice->objButtonFreeTime->ActiveSelf());
   Relaunch();
-  auto& gm = scene().CreateObject("GameManager").AddComponent<GameManager>();
+  scene().CreateObject("GameManager").AddComponent<GameManager>();
   world->StepFrames(1);
-  EXPECT_TRUE(gm.GetPlayerData().isFirstTimePlayBonusLevel);
   notice = showNotice();
   EXPECT_FALSE(notice->objButtonFreeTime->ActiveSelf());
   EXPECT_TRUE(notice->objButtonWatchAds->ActiveSelf());
