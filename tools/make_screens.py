@@ -408,7 +408,8 @@ POPUP_BOX = [0.11, 0.14, 0.2, 0.97]
 SLIDER_BACK = [0.22, 0.25, 0.32, 1]
 
 
-def popup(cls, box, comp_fields=None, parts=None, backdrop_color=(0.02, 0.03, 0.05, 0.6), close=None):
+def popup(cls, box, comp_fields=None, parts=None, backdrop_color=(0.02, 0.03, 0.05, 0.6), close=None,
+          content=POPUP_CONTENT):
     """A popup over the HUD: a shade over the whole screen and a box (`box`, a node named "Box")
     kept clear of the ads, with its close button `close` beside the box at "Holder/Panel/Close",
     where every screen keeps it; parts are paths below the screen's root."""
@@ -417,7 +418,7 @@ def popup(cls, box, comp_fields=None, parts=None, backdrop_color=(0.02, 0.03, 0.
     comp = {"type": cls, "parts": screen_parts}
     comp.update(comp_fields or {})
     kids = [backdrop("Backdrop", list(backdrop_color)), box] + ([close] if close else [])
-    panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
+    panel = node("Panel", stretch=True, comps=[clear_of_ads(content)], children=kids)
     return node(cls, stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[panel])])
 
 
@@ -507,11 +508,11 @@ def map_screen():
         "tweenCloudBottom": part(root + "/View/CloudBottom", "UiAnimator"),
         "close": part("@Holder/Panel/Close", "Button", "Hide"),
     }, backdrop_color=(0.02, 0.03, 0.05, 0.75),
-        close=button("Close", "CLOSE", BLUE, size=(300, 84), pos=(0, -545), caption_size=36))
+        close=button("Close", "CLOSE", BLUE, size=(300, 84), pos=(0, -545), caption_size=36), content=(720, 1220))
 
 
 # The three landmark places of a section, bottom to top, and where the road runs.
-MAP_PLACES = ((-150, -300), (150, 0), (-150, 300))
+MAP_PLACES = ((-150, -250), (150, 40), (-150, 310))
 
 
 def map_section(name, first):
@@ -522,7 +523,7 @@ def map_section(name, first):
     for place, (x, y) in zip(("LowPos", "MidPos", "HighPos"), MAP_PLACES):
         kids.append(node(place, size=(10, 10), pos=(x, y)))
     if first:
-        kids.append(label("Start", "START", 30, pos=(0, -h / 2 + 40), box=(200, 50)))
+        kids.append(label("Start", "START", 30, pos=(100, -h / 2 + 36), box=(140, 50)))
     kids.append(node("LocationIcon", size=(40, 40), active=False, comps=[image(ORANGE, "ring", raycast=False, thickness=8)]))
     kids.append(node("Player", size=(96, 56), active=False, comps=[image(ORANGE, "rounded", raycast=False, radius=28)],
                      children=[label("Caption", "YOU", 28, box=(96, 56))]))
@@ -592,6 +593,20 @@ def files():
     out["templates/GameUI/UIUnlockCar.json"] = simple_screen("UIUnlockCar", "NEW CAR UNLOCKED!", [
         label("Soon", "A free car waits in the garage.", 34, box=(640, 60))])
     out["templates/GameUI/UIWarning.json"] = warning_screen()
+    # Nothing opens these two yet: a message with continue and back, and a screen that closes.
+    note_popup = simple_screen(
+        "UIPopUpNotification", "NOTICE",
+        [label("Message", "", 34, box=(640, 120)),
+         button("Continue", "CONTINUE", GREEN, size=(300, 100), pos=(0, -170))],
+        close="Back", behind=True, parts={
+            "backButton": part("@Holder/Panel/Back", "Button"),
+            "continueButton": part("@Holder/Panel/Continue", "Button"),
+            "fade": part("@Holder/Panel/Backdrop")})
+    # Its class wires the back button itself.
+    del note_popup["components"][1]["parts"]["close"]
+    out["templates/GameUI/UIPopUpNotification.json"] = note_popup
+    out["templates/GameUI/UINewRace.json"] = simple_screen("UINewRace", "NEW RACE", [
+        label("Info", "A new race is ready.", 34, box=(640, 60))])
     out["templates/GameUI/UIMap.json"] = map_screen()
     out["templates/GameUI/MapSectionBegin.json"] = map_section("MapSectionBegin", True)
     out["templates/GameUI/MapSectionLoop.json"] = map_section("MapSectionLoop", False)

@@ -16,6 +16,7 @@
 #include "game/ui/ui_in_game.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_map.h"
+#include "game/ui/ui_minimal_popups.h"
 #include "game/ui/ui_notification.h"
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_unlock_car.h"
@@ -64,6 +65,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   UIMap::RegisterComponents(registry);
   RegisterScreen<UISetting>(registry, "UISetting");
   RegisterScreen<UIWarning>(registry, "UIWarning");
+  RegisterScreen<UIPopUpNotification>(registry, "UIPopUpNotification");
+  RegisterScreen<UINewRace>(registry, "UINewRace");
   RegisterScreen<UIBoxNoticeBonusLevel>(registry, "UIBoxNoticeBonusLevel");
   RegisterScreen<RateUI>(registry, "RateUI");
   // The screens' content boxes keep clear of the ads.

@@ -120,7 +120,7 @@ void MapSection::AssignCities(int bottomIndex) {
     // The marker stands by the country the player is in.
     if (k == c && player)
       if (auto* marker = player->GetComponent<engine::RectTransform>(); marker && pos->GetComponent<engine::RectTransform>())
-        marker->SetAnchoredPosition(pos->GetComponent<engine::RectTransform>()->AnchoredPosition() + glm::vec2(150, -40));
+        marker->SetAnchoredPosition(pos->GetComponent<engine::RectTransform>()->AnchoredPosition() + glm::vec2(-100, 90));
   }
 }
 

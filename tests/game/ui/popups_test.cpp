@@ -20,6 +20,7 @@
 #include "game/ui/screen_components.h"
 #include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_map.h"
+#include "game/ui/ui_minimal_popups.h"
 #include "game/ui/ui_notification.h"
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_warning.h"
@@ -400,6 +401,26 @@ TEST_F(PopupsTest, TheFirstBonusNoticeIsFreeAndAfterARestartItOffersTheAd) {
   EXPECT_TRUE(notice->objButtonWatchAds->ActiveSelf());
   ASSERT_TRUE(Tap(*notice->objButtonWatchAds));
   EXPECT_FALSE(notice->IsShown());
+}
+
+// ---- the screens nothing opens yet
+
+TEST_F(PopupsTest, TheNoticePopupClosesOnlyFromBackAndTheNewRaceClicksAsItCloses) {
+  auto* popup = ui->Get<UIPopUpNotification>();
+  ASSERT_TRUE(popup);
+  popup->Show();
+  world->StepFrames(1);
+  ASSERT_TRUE(Tap(popup->continueButton->gameObject()));
+  EXPECT_TRUE(popup->IsShown());
+  ASSERT_TRUE(Tap(popup->backButton->gameObject()));
+  EXPECT_FALSE(popup->IsShown());
+  auto* race = ui->Get<UINewRace>();
+  ASSERT_TRUE(race);
+  race->Show();
+  world->StepFrames(1);
+  ASSERT_TRUE(Tap(Find(*race, "Holder/Panel/Close")));
+  EXPECT_FALSE(race->IsShown());
+  EXPECT_EQ(Played().back(), "ui_click");
 }
 
 }  // namespace
