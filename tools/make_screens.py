@@ -576,6 +576,44 @@ def warning_screen():
     return node("UIWarning", stretch=True, comps=[{"type": "UIWarning", "parts": parts}], children=[holder])
 
 
+def popup_setting_screen():
+    """The second settings popup: three switches (a picture and an icon, lit or dim) and the
+    buttons that only click or close."""
+    root = "@Holder/Panel/Box"
+    on, off = GREEN, [0.35, 0.37, 0.42, 1]
+
+    def switch(name, caption, y):
+        return button(name, "", off, size=(560, 90), pos=(0, y), children=[
+            label("Name", caption, 34, pos=(-120, 0), box=(260, 60), align="left"),
+            node("Icon", size=(60, 60), pos=(220, 0), comps=[image(WHITE, "ellipse", raycast=False)])])
+
+    row = [("Country", "COUNTRY", -150, 30), ("Language", "LANGUAGE", 150, 30),
+           ("Statistic", "STATISTICS", -150, -70), ("RateUs", "RATE US", 150, -70)]
+    kids = [label("Title", "SETTINGS", 56, pos=(0, 300), box=(600, 80)),
+            switch("Music", "MUSIC", 210), switch("Sound", "SOUND", 120), switch("Vibration", "VIBRATION", 30)]
+    buttons = [button(n, c, BLUE, size=(260, 80), pos=(x, y - 110), caption_size=30) for n, c, x, y in row]
+    buttons.append(button("ResetGame", "RESET GAME", ORANGE, size=(300, 80), pos=(0, -270), caption_size=30))
+    box = node("Box", size=(640, 720), comps=[image(POPUP_BOX, "rounded", radius=36),
+                                              {"type": "UiAnimator", "triggers": {"Hide": {"from": 1, "to": 0,
+                                                                                           "seconds": 0.07}}}],
+               children=kids + buttons)
+    parts = {"fade": part("@Holder/Panel/Backdrop"), "animHide": part(root, "UiAnimator"), "UIContainer": part(root),
+             "backButton": part("@Holder/Panel/Back", "Button")}
+    for name in ("Music", "Sound", "Vibration"):
+        key = name.lower()
+        parts[key + "Button"] = part(root + "/" + name, "Button")
+        parts[key + "Main"] = part(root + "/" + name, "Image")
+        parts[key + "Icon"] = part(root + "/%s/Icon" % name, "Image")
+    for name, field in (("Country", "countryButton"), ("Language", "languageButton"), ("Statistic", "statisticButton"),
+                        ("RateUs", "rateUsButton"), ("ResetGame", "resetGameButton")):
+        parts[field] = part(root + "/" + name, "Button")
+    looks = {"on": {"color": on}, "off": {"color": off}, "iconOn": {"color": WHITE}, "iconOff": {"color": [1, 1, 1, 0.3]}}
+    fields = {"music": looks, "sound": looks, "vibration": looks}
+    return popup("UIPopUpSetting", box, comp_fields=fields, parts=parts,
+                 close=button("Back", "BACK", BLUE, size=(300, 90), pos=(0, -420), caption_size=36),
+                 content=(720, 960))
+
+
 def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
     out["templates/scenes/Splash.json"] = splash_scene()
@@ -605,6 +643,7 @@ def files():
     # Its class wires the back button itself.
     del note_popup["components"][1]["parts"]["close"]
     out["templates/GameUI/UIPopUpNotification.json"] = note_popup
+    out["templates/GameUI/UIPopUpSetting.json"] = popup_setting_screen()
     out["templates/GameUI/UINewRace.json"] = simple_screen("UINewRace", "NEW RACE", [
         label("Info", "A new race is ready.", 34, box=(640, 60))])
     out["templates/GameUI/UIMap.json"] = map_screen()

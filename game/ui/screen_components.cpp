@@ -17,6 +17,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_map.h"
 #include "game/ui/ui_minimal_popups.h"
+#include "game/ui/ui_popup_setting.h"
 #include "game/ui/ui_notification.h"
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_unlock_car.h"
@@ -67,6 +68,27 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   RegisterScreen<UIWarning>(registry, "UIWarning");
   RegisterScreen<UIPopUpNotification>(registry, "UIPopUpNotification");
   RegisterScreen<UINewRace>(registry, "UINewRace");
+  RegisterScreen<UIPopUpSetting>(registry, "UIPopUpSetting", [](UIPopUpSetting& p, const nlohmann::json& f,
+                                                                 engine::TemplateContext&) {
+    // How each switch looks: {"music": {"on": {"color": [...]}, "off": ..., "iconOn": ..., "iconOff": ...}}.
+    auto look = [](const nlohmann::json& j, const char* key, MapLook& out) {
+      auto it = j.find(key);
+      if (it == j.end()) return;
+      out.sprite = it->value("sprite", out.sprite);
+      if (auto c = it->find("color"); c != it->end() && c->is_array() && c->size() >= 3)
+        out.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                     c->size() > 3 ? (*c)[3].get<float>() : 1.0f};
+    };
+    for (auto [key, images] : {std::pair{"music", &p.musicSetting}, {"sound", &p.soundSetting},
+                               {"vibration", &p.vibrationSetting}}) {
+      auto it = f.find(key);
+      if (it == f.end()) continue;
+      look(*it, "on", images->onSprite);
+      look(*it, "off", images->offSprite);
+      look(*it, "iconOn", images->iconOnSprite);
+      look(*it, "iconOff", images->iconOffSprite);
+    }
+  });
   RegisterScreen<UIBoxNoticeBonusLevel>(registry, "UIBoxNoticeBonusLevel");
   RegisterScreen<RateUI>(registry, "RateUI");
   // The screens' content boxes keep clear of the ads.

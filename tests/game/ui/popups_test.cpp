@@ -21,6 +21,7 @@
 #include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_map.h"
 #include "game/ui/ui_minimal_popups.h"
+#include "game/ui/ui_popup_setting.h"
 #include "game/ui/ui_notification.h"
 #include "game/ui/ui_setting.h"
 #include "game/ui/ui_warning.h"
@@ -421,6 +422,34 @@ TEST_F(PopupsTest, TheNoticePopupClosesOnlyFromBackAndTheNewRaceClicksAsItCloses
   ASSERT_TRUE(Tap(Find(*race, "Holder/Panel/Close")));
   EXPECT_FALSE(race->IsShown());
   EXPECT_EQ(Played().back(), "ui_click");
+}
+
+TEST_F(SettingsTest, TheSecondSettingsPopupSwitchesThroughTheAudioManagerWithoutSaving) {
+  world->Data().Save().Save("SFX_VOLUME", 0.5f);
+  auto* popup = ui->Get<UIPopUpSetting>();
+  ASSERT_TRUE(popup);
+  popup->ShowPopup();
+  world->StepFrames(1);
+  EXPECT_TRUE(popup->fade->ActiveSelf());
+  EXPECT_TRUE(popup->isMusicOn);
+  EXPECT_EQ(popup->musicSetting.mainImage->color, popup->musicSetting.onSprite.color);
+  ASSERT_TRUE(Tap(popup->musicButton->gameObject()));
+  EXPECT_FALSE(popup->isMusicOn);
+  EXPECT_EQ(popup->musicSetting.mainImage->color, popup->musicSetting.offSprite.color);
+  EXPECT_EQ(popup->musicSetting.iconImage->color, popup->musicSetting.iconOffSprite.color);
+  ASSERT_TRUE(Tap(popup->soundButton->gameObject()));
+  EXPECT_FALSE(popup->isSoundOn);
+  // Not saved: the stored volumes stay.
+  EXPECT_FLOAT_EQ(world->Data().Save().Get<float>("SFX_VOLUME", -2), 0.5f);
+  ASSERT_TRUE(Tap(popup->vibrationButton->gameObject()));
+  EXPECT_FALSE(popup->isVibrationOn);
+  EXPECT_EQ(Played().back(), "ui_click");
+  ASSERT_TRUE(Tap(popup->backButton->gameObject()));
+  EXPECT_FALSE(popup->fade->ActiveSelf());
+  EXPECT_TRUE(popup->IsShown());  // the closing animation first
+  world->StepSeconds(0.1);
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(popup->UIContainer->transform().LocalScale(), glm::vec3(1.0f));
 }
 
 }  // namespace
