@@ -574,6 +574,125 @@ def warning_screen():
     parts = {"holder": part("@Holder"), "rightWarning": part("@Holder/Right"), "leftWarning": part("@Holder/Left"),
              "topWarning": part("@Holder/Top"), "bottomWarning": part("@Holder/Bottom")}
     return node("UIWarning", stretch=True, comps=[{"type": "UIWarning", "parts": parts}], children=[holder])
+# ---- the garage: tabs, the car preview, pages of up to nine cards, page dots, the action buttons.
+GARAGE_CONTENT = (720, 1200)
+# The types' backgrounds (page and card), in CarType order, and the action button's two looks.
+GARAGE_TYPE_COLORS = {"Mass": [0.25, 0.45, 0.7, 1], "MidRange": [0.3, 0.6, 0.4, 1], "Premium": [0.6, 0.35, 0.7, 1],
+                      "UltraLuxury": [0.75, 0.6, 0.2, 1]}
+GARAGE_PAGE = (660, 470)
+GARAGE_CARD = (200, 140)
+
+
+def toggle_tab(name, caption, x):
+    return node(name, size=(300, 80), pos=(x, 0),
+                comps=[image([0.2, 0.24, 0.32, 1], "rounded", radius=20), {"type": "Button"},
+                       {"type": "Toggle", "graphic": "@Holder/Panel/Tabs/%s/On" % name}],
+                children=[node("On", stretch=True, comps=[image([0.23, 0.53, 0.89, 1], "rounded", raycast=False, radius=20)]),
+                          label("Caption", caption, 34, box=(300, 80))])
+
+
+def ui_garage():
+    swatches = [node("background%sType" % t, size=(10, 10), comps=[image(c, raycast=False)])
+                for t, c in GARAGE_TYPE_COLORS.items()]
+    swatches += [node("SelectCarBackground", size=(10, 10), comps=[image(GREEN, raycast=False)]),
+                 node("BuyCarBackground", size=(10, 10), comps=[image(ORANGE, raycast=False)])]
+    preview = node("Preview", size=(660, 300), pos=(0, 250), comps=[image([0.12, 0.14, 0.2, 1], "rounded", radius=24)],
+                   children=[node("Area", stretch=True, comps=[image([0, 0, 0, 0]), {"type": "PointerArea"}])])
+    pages = node("Pages", size=GARAGE_PAGE, pos=(0, -160),
+                 comps=[{"type": "PageView", "content": "@Holder/Panel/Pages/Content"}, {"type": "RectMask"}],
+                 children=[node("Content", stretch=True)])
+    dots = node("Dots", size=(400, 30), pos=(0, -415),
+                comps=[{"type": "HorizontalLayoutGroup", "spacing": 14, "align": "middleCenter"},
+                       {"type": "ToggleGroup", "allowSwitchOff": True}])
+    action = button("Action", "Unlock", ORANGE, size=(300, 100), pos=(-160, 0))
+    watch = button("WatchAd", "+500", BLUE, size=(260, 100), pos=(170, 0))
+    buttons = node("Buttons", size=(660, 100), pos=(0, -500), children=[action, watch])
+    tabs = node("Tabs", size=(620, 80), pos=(0, 440), comps=[{"type": "ToggleGroup"}],
+                children=[toggle_tab("TabCars", "CARS", -155), toggle_tab("TabInterior", "INTERIOR", 155)])
+    interior = node("Interior", size=(660, 700), pos=(0, -80), active=False,
+                    children=[label("Empty", "No interiors on sale yet.", 34, box=(640, 60))])
+    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.97]),
+            label("Title", "GARAGE", 56, pos=(0, 540), box=(400, 80)),
+            label("Money", "0", 40, pos=(230, 540), box=(220, 60), color=[1, 0.85, 0.3, 1], align="right"),
+            tabs, preview, pages, dots, buttons, interior,
+            node("Swatches", size=(10, 10), active=False, children=swatches),
+            button("Back", "BACK", BLUE, size=(220, 80), pos=(-230, 540), caption_size=34)]
+    P = "@Holder/Panel/"
+    parts = {"holder": part("@Holder"),
+             "money": part(P + "Money", "Text"),
+             "toggleShop": part(P + "Tabs/TabCars"),
+             "toggleInterior": part(P + "Tabs/TabInterior"),
+             "toggleGroup": part(P + "Tabs"),
+             "pageView": part(P + "Pages"),
+             "gridPagination": part(P + "Dots"),
+             "btnSelectCar": part(P + "Buttons/Action", "Image", "PurchaseCar"),
+             "txtSelectedValue": part(P + "Buttons/Action/Caption", "Text"),
+             "txtMoneyValue": part(P + "Buttons/WatchAd/Caption", "Text"),
+             "watchAds": part(P + "Buttons/WatchAd", "Button", "WatchAdsCar"),
+             "btnSelectCarBackground": part(P + "Swatches/SelectCarBackground", "Image"),
+             "btnBuyCarBackground": part(P + "Swatches/BuyCarBackground", "Image"),
+             "panelButtonBuyCar": part(P + "Buttons"),
+             "objectPreviewCar": part(P + "Preview"),
+             "previewArea": part(P + "Preview/Area"),
+             "interiorPanel": part(P + "Interior"),
+             "close": part(P + "Back", "Button", "CloseGarage")}
+    for t in GARAGE_TYPE_COLORS:
+        parts["background%sType" % t] = part(P + "Swatches/background%sType" % t, "Image")
+    panel = node("Panel", stretch=True, comps=[clear_of_ads(GARAGE_CONTENT)], children=kids)
+    return node("UIGarage", stretch=True, comps=[{"type": "UIGarage", "parts": parts}],
+                children=[node("Holder", stretch=True, active=False, children=[panel])])
+
+
+def shop_page():
+    grid = node("Grid", stretch=True, comps=[{"type": "GridLayoutGroup", "columns": 3, "cellSize": list(GARAGE_CARD),
+                                               "spacing": [12, 12], "align": "upperCenter",
+                                               "padding": [0, 0, 12, 0]}])
+    return node("ShopPage", stretch=True, comps=[image(WHITE, "rounded", raycast=False, radius=24),
+                                                 {"type": "ShopPage", "grid": "@Grid",
+                                                  "itemTemplate": "GameUI/ShopCarItem"}],
+                children=[grid])
+
+
+def shop_car_item():
+    kids = [node("Bg", stretch=True, comps=[image(WHITE, "rounded", raycast=False, radius=18)]),
+            node("Selected", stretch=True, active=False, comps=[image(WHITE, "ring", raycast=False, thickness=6)]),
+            label("Name", "", 26, pos=(0, 30), box=(190, 50)),
+            label("Price", "0", 30, pos=(10, -35), box=(150, 44)),
+            label("Dollar", "$", 30, pos=(-62, -35), box=(30, 44), color=[1, 0.85, 0.3, 1]),
+            node("Tick", size=(36, 36), pos=(72, 42), active=False, comps=[image(GREEN, "ellipse", raycast=False)],
+                 children=[label("Mark", "OK", 18, box=(36, 36))])]
+    return node("ShopCarItem", size=GARAGE_CARD,
+                comps=[image([0, 0, 0, 0.25], "rounded", radius=18), {"type": "Button"},
+                       {"type": "ShopCarItem", "bgImage": "@Bg", "iconCar": "@Name", "itemPrice": "@Price",
+                        "objTick": "@Tick", "objSelected": "@Selected", "objDollar": "@Dollar"}],
+                children=kids)
+
+
+def shop_pagination_item():
+    return node("ShopPaginationItem", size=(22, 22),
+                comps=[image([1, 1, 1, 0.35], "ellipse"), {"type": "Button", "interactable": False},
+                       {"type": "Toggle", "graphic": "@On"}, {"type": "ShopPaginationItem"}],
+                children=[node("On", stretch=True, active=False, comps=[image(WHITE, "ellipse", raycast=False)])])
+
+
+# ---- the free car: title, halo, the car on its showcase, the unlock button, a late cancel.
+def ui_unlock_car():
+    content = node("Content", stretch=True, children=[
+        label("Title", "NEW CAR UNLOCKED!", 52, pos=(0, 300), box=(640, 80)),
+        node("Halo", size=(420, 420), pos=(0, 60), comps=[image([1, 0.85, 0.3, 0.35], "ellipse", raycast=False)]),
+        node("Showcase", size=(170, 100), pos=(0, 60), comps=[image([0.2, 0.24, 0.32, 1], "rounded", raycast=False, radius=20)],
+             children=[label("Car", "", 24, box=(170, 60))]),
+        button("Unlock", "GET IT", GREEN, size=(320, 100), pos=(0, -200), pulse=True),
+        button("Close", "NO THANKS", [0.4, 0.42, 0.5, 1], size=(260, 80), pos=(0, -320), extra=[group(1.0)])])
+    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.94]), content]
+    C = "@Holder/Panel/Content/"
+    parts = {"holder": part("@Holder"), "content": part("@Holder/Panel/Content"),
+             "unlockCarIcon": part(C + "Showcase/Car", "Text"), "title": part(C + "Title"), "halo": part(C + "Halo"),
+             "carShowcase": part(C + "Showcase"), "unlockButton": part(C + "Unlock", "Object", "AcceptUnlockCar"),
+             "cancel": part(C + "Close", "Object", "Cancel")}
+    panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
+    return node("UIUnlockCar", stretch=True, comps=[{"type": "UIUnlockCar", "parts": parts}],
+                children=[node("Holder", stretch=True, active=False, children=[panel])])
 
 
 def popup_setting_screen():
@@ -626,10 +745,6 @@ def files():
                     node("Toast", anchor=(0.5, 0.62), size=(640, 150), comps=[image(DARK, "rounded", radius=30, raycast=False)],
                          children=[label("Message", "", 32, box=(600, 140))])])])
     out["templates/GameUI/UINotification.json"] = note
-    out["templates/GameUI/UIGarage.json"] = simple_screen("UIGarage", "GARAGE", [
-        label("Soon", "Cars and paints arrive here.", 34, box=(640, 60))], close="Back")
-    out["templates/GameUI/UIUnlockCar.json"] = simple_screen("UIUnlockCar", "NEW CAR UNLOCKED!", [
-        label("Soon", "A free car waits in the garage.", 34, box=(640, 60))])
     out["templates/GameUI/UIWarning.json"] = warning_screen()
     # Nothing opens these two yet: a message with continue and back, and a screen that closes.
     note_popup = simple_screen(
@@ -651,6 +766,11 @@ def files():
     out["templates/GameUI/MapSectionLoop.json"] = map_section("MapSectionLoop", False)
     out["templates/GameUI/MapLandmark.json"] = map_landmark()
     out["templates/GameUI/UISetting.json"] = settings_screen()
+    out["templates/GameUI/UIGarage.json"] = ui_garage()
+    out["templates/GameUI/ShopPage.json"] = shop_page()
+    out["templates/GameUI/ShopCarItem.json"] = shop_car_item()
+    out["templates/GameUI/ShopPaginationItem.json"] = shop_pagination_item()
+    out["templates/GameUI/UIUnlockCar.json"] = ui_unlock_car()
     # No RateUI template yet: the rating popup comes with its own issue, and the start screen skips
     # a screen it cannot get.
     # The first bonus level is free ("Play"); later ones offer an ad ("PlayAd"): one of the two shows.

@@ -161,6 +161,8 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
       uiRenderer.Draw(uiList, frame.targetSize);
     }
+    // Cameras that show a model over its screen (the garage's car).
+    renderer.DrawOverScreens(frame);
     // The splash covers the game scene while it loads and settles under it.
     if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas() &&
                                                                   splash->GetCanvas() != session.World().Get<engine::Canvas>()) {

@@ -510,6 +510,7 @@ void Renderer::Draw(const RenderFrame& frame) {
 
   const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(size);
   for (const auto& view : frame.views) {
+    if (view.overScreens) continue;
     // Clip to the target; GL counts rows from the bottom.
     const int x0 = std::clamp(static_cast<int>(std::lround(view.rect.x * toScene.x)), 0, sceneSize.x);
     const int y0 = std::clamp(static_cast<int>(std::lround(view.rect.y * toScene.y)), 0, sceneSize.y);
@@ -560,6 +561,34 @@ void Renderer::Draw(const RenderFrame& frame) {
   glViewport(0, 0, size.x, size.y);
   d.DrawOverlay(frame);
   d.CheckErrors("Draw");
+}
+
+void Renderer::DrawOverScreens(const RenderFrame& frame) {
+  Impl& d = *_impl;
+  const glm::ivec2 size = frame.targetSize;
+  if (!d.ready || size.x <= 0 || size.y <= 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (const auto& view : frame.views) {
+    if (!view.overScreens) continue;
+    const int x0 = std::clamp(static_cast<int>(std::lround(view.rect.x)), 0, size.x);
+    const int y0 = std::clamp(static_cast<int>(std::lround(view.rect.y)), 0, size.y);
+    const int x1 = std::clamp(static_cast<int>(std::lround(view.rect.x + view.rect.width)), 0, size.x);
+    const int y1 = std::clamp(static_cast<int>(std::lround(view.rect.y + view.rect.height)), 0, size.y);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const int glY = size.y - y1;
+    glViewport(x0, glY, x1 - x0, y1 - y0);
+    glScissor(x0, glY, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    d.DrawView(frame, view.camera,
+               {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                static_cast<float>(y1 - y0)},
+               false, false);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glViewport(0, 0, size.x, size.y);
+  d.CheckErrors("DrawOverScreens");
 }
 
 void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize) {

@@ -86,6 +86,9 @@ class Renderer {
   void Draw(const RenderFrame& frame);
   // Draws `overlay` over what the framebuffer holds (a layer above the screens, such as ads).
   void DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize);
+  // Draws the frame's views marked overScreens into the framebuffer over what it holds (the
+  // screens drawn after Draw), each into its rectangle at the screen's own resolution.
+  void DrawOverScreens(const RenderFrame& frame);
   const RenderStats& LastStats() const;
 
   // The pixels the last Draw left in the framebuffer, rows top first, alpha forced to 255 (the

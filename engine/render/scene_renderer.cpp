@@ -128,6 +128,8 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 size, RenderFrame& frame) {
         v.camera = c;
         v.rect = {cam->viewport.x * size.x, cam->viewport.y * size.y, cam->viewport.z * size.x, cam->viewport.w * size.y};
         v.background = cam->background;
+        v.overScreens = cam->overScreens;
+        if (v.overScreens) v.clearColor = false;
         frame.views.push_back(v);
       }
     }

@@ -21,6 +21,9 @@ class CameraView : public Component {
   // Secondary cameras: where on screen, as fractions of the drawable (x, y from the top-left, w, h).
   glm::vec4 viewport{0, 0, 1, 1};
   glm::vec4 background{0.2f, 0.25f, 0.3f, 1};
+  // Secondary cameras: drawn after the screens, over them, without clearing their rectangle (a
+  // showroom's car over its panel).
+  bool overScreens = false;
 };
 
 }  // namespace engine

@@ -407,6 +407,32 @@ void PageView::EndDrag(glm::vec2 canvasPoint) {
   GoToPage(target);
 }
 
+void PointerArea::BeginDrag(glm::vec2 canvasPoint) {
+  _holding = true;
+  _last = canvasPoint;
+  _pending = glm::vec2(0.0f);
+  _travelled = 0.0f;
+}
+
+void PointerArea::Drag(glm::vec2 canvasPoint) {
+  if (!_holding) return;
+  glm::vec2 step = canvasPoint - _last;
+  _pending += step;
+  _travelled += glm::length(step);
+  _last = canvasPoint;
+}
+
+void PointerArea::EndDrag(glm::vec2 canvasPoint) {
+  Drag(canvasPoint);
+  _holding = false;
+}
+
+glm::vec2 PointerArea::TakeMovement() {
+  glm::vec2 m = _pending;
+  _pending = glm::vec2(0.0f);
+  return m;
+}
+
 }  // namespace engine
 
 // ---- TextInput ----

@@ -287,4 +287,33 @@ class TextInput : public Component {
   std::vector<std::function<void(const std::string&)>> _onEndEdit;
 };
 
+// An area that takes a press, follows the held pointer and hears the release: something turned by
+// dragging across it (the garage's car). It takes the drag at once, so a button under it does not
+// click. What it turns takes the movement gathered since it last asked (TakeMovement), so the
+// order in which the two update does not matter.
+class PointerArea : public Component, public Draggable {
+ public:
+  bool interactable = true;
+  bool IsHolding() const { return _holding; }
+  // Canvas units the pointer moved since the last call, and zero from then on.
+  glm::vec2 TakeMovement();
+  // Canvas units the pointer travelled since the press (tests read it).
+  float Travelled() const { return _travelled; }
+
+  float DragThreshold() const override { return 0.0f; }
+  bool TakesDrags() const override { return interactable && IsActiveAndEnabled(); }
+  void BeginDrag(glm::vec2 canvasPoint) override;
+  void Drag(glm::vec2 canvasPoint) override;
+  void EndDrag(glm::vec2 canvasPoint) override;
+
+ protected:
+  void OnDisable() override { _holding = false; }
+
+ private:
+  bool _holding = false;
+  glm::vec2 _last{0.0f};
+  glm::vec2 _pending{0.0f};
+  float _travelled = 0.0f;
+};
+
 }  // namespace engine

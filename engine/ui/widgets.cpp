@@ -235,6 +235,11 @@ void RegisterControlComponents(ComponentRegistry& registry) {
     return t;
   });
   registry.Register("RectMask", [](const nlohmann::json&, TemplateContext&) { return std::make_unique<RectMask>(); });
+  registry.Register("PointerArea", [](const nlohmann::json& f, TemplateContext&) {
+    auto a = std::make_unique<PointerArea>();
+    a->interactable = f.value("interactable", a->interactable);
+    return a;
+  });
   auto line = [](bool horizontal) {
     return [horizontal](const nlohmann::json& f, TemplateContext&) -> std::unique_ptr<Component> {
       std::unique_ptr<LineLayoutGroup> g;

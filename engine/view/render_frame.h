@@ -71,6 +71,8 @@ struct SecondaryView {
   bool clearColor = true;
   glm::vec4 background{0.2f, 0.25f, 0.3f, 1.0f};
   bool useFog = false;
+  // Drawn by Renderer::DrawOverScreens after the screens, not with the 3D picture.
+  bool overScreens = false;
 };
 
 struct RenderFrame {

@@ -11,9 +11,6 @@
 
 namespace curbside {
 
-struct CarShopDataUI;
-struct ShopInteriorItemData;
-
 struct OnChangeStateGame {
   static constexpr std::string_view kName = "OnChangeStateGame";
   GameStates gameState;
@@ -99,24 +96,38 @@ struct EnableMiniMapCamera {
   void ToJson(nlohmann::json& j) const { j["enabledCamera"] = enabledCamera; }
 };
 
-// The shop records carry references to the garage's data objects; they live as long as the garage page.
+// The shop records name cars and interiors by id: the garage rebuilds its pages on every tab
+// switch, so a reference to a card's data would outlive the card.
 struct OnSelectCarItemEvent {
   static constexpr std::string_view kName = "OnSelectCarItemEvent";
-  CarShopDataUI* dataCarSelected = nullptr;
-  void ToJson(nlohmann::json&) const {}
+  std::string carId;  // empty: no car (a page without the equipped car)
+  void ToJson(nlohmann::json& j) const { j["carId"] = carId; }
 };
 
 struct OnPurchaseCarSuccessEvent {
   static constexpr std::string_view kName = "OnPurchaseCarSuccessEvent";
-  CarShopDataUI* purchasedCarSuccess = nullptr;
+  std::string carId;
   bool isSuccess = false;
-  void ToJson(nlohmann::json& j) const { j["isSuccess"] = isSuccess; }
+  void ToJson(nlohmann::json& j) const {
+    j["carId"] = carId;
+    j["isSuccess"] = isSuccess;
+  }
 };
 
 struct OnSelectInteriorItemEvent {
   static constexpr std::string_view kName = "OnSelectInteriorItemEvent";
-  ShopInteriorItemData* dataInteriorSelected = nullptr;
-  void ToJson(nlohmann::json&) const {}
+  std::string interiorId;  // empty: none
+  void ToJson(nlohmann::json& j) const { j["interiorId"] = interiorId; }
+};
+
+struct OnPurchaseInteriorSuccessEvent {
+  static constexpr std::string_view kName = "OnPurchaseInteriorSuccessEvent";
+  std::string interiorId;
+  bool isSuccess = false;
+  void ToJson(nlohmann::json& j) const {
+    j["interiorId"] = interiorId;
+    j["isSuccess"] = isSuccess;
+  }
 };
 
 }  // namespace curbside

@@ -18,6 +18,7 @@
 #include "game/level/main_segment_control.h"
 #include "game/level/pick_up_point_activity.h"
 #include "game/level/polyline.h"
+#include "game/vehicle/body_car.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/vehicle_components.h"
 
@@ -284,6 +285,17 @@ int LevelController::CurrentCityIndex() const {
 CarController* LevelController::GetCar() const {
   if (auto* car = _car.Get()) return car;
   return GetWorld().Get<CarController>();
+}
+
+void LevelController::UpdateCarSkin() {
+  auto* car = GetCar();
+  auto* body = car ? car->gameObject().GetComponentInChildren<BodyCar>(true) : nullptr;
+  if (!body) {
+    engine::Log::Error("LevelController: UpdateCarSkin with no car body to reload");
+    return;
+  }
+  body->GetDefaultSkin();
+  body->AutoUpdateScale(car->FpsCameraEnabled());
 }
 
 void LevelController::SetCar(CarController* car) { _car = car ? car->HandleAs<CarController>() : engine::Handle<CarController>(); }

@@ -126,6 +126,9 @@ class LevelController : public engine::Component, public LevelStateActions, publ
   int CurrentCityIndex() const;
 
   CarController* GetCar() const;
+  // Reloads the car's body with the equipped car at the scale of the view it is seen in (after a
+  // garage purchase or choice).
+  void UpdateCarSkin();
   void SetCar(CarController* car);
   // Makes `car` this director's: its delivery steps, brake marks and rewards come from here.
   void LinkCar(CarController& car);

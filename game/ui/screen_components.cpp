@@ -64,6 +64,37 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     m.loopMap = f.value("loopMap", m.loopMap);
   });
   UIMap::RegisterComponents(registry);
+  // The garage's page, card and page dot are templates of their own; their fields name objects
+  // inside them.
+  registry.Register("ShopPage", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+    auto p = std::make_unique<ShopPage>();
+    p->itemTemplate = f.value("itemTemplate", std::string("GameUI/ShopCarItem"));
+    ShopPage* raw = p.get();
+    ctx.AfterBuild([raw, &f, &ctx] { raw->attachment = ctx.ResolveOptional(f, "grid"); });
+    return p;
+  });
+  registry.Register("ShopCarItem", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+    auto c = std::make_unique<ShopCarItem>();
+    ShopCarItem* raw = c.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      auto comp = [&](const char* key, auto*& out) {
+        using C = std::remove_pointer_t<std::remove_reference_t<decltype(out)>>;
+        auto* o = ctx.ResolveOptional(f, key);
+        out = o ? o->GetComponent<C>() : nullptr;
+        if (o && !out) ctx.Error(std::string("\"") + key + "\" names " + o->Name() + ", which lacks its component");
+      };
+      comp("bgImage", raw->bgImage);
+      comp("iconCar", raw->iconCar);
+      comp("itemPrice", raw->itemPrice);
+      raw->objTick = ctx.ResolveOptional(f, "objTick");
+      raw->objSelected = ctx.ResolveOptional(f, "objSelected");
+      raw->objDollar = ctx.ResolveOptional(f, "objDollar");
+    });
+    return c;
+  });
+  registry.Register("ShopPaginationItem", [](const nlohmann::json&, engine::TemplateContext&) {
+    return std::make_unique<ShopPaginationItem>();
+  });
   RegisterScreen<UISetting>(registry, "UISetting");
   RegisterScreen<UIWarning>(registry, "UIWarning");
   RegisterScreen<UIPopUpNotification>(registry, "UIPopUpNotification");

@@ -117,8 +117,8 @@ void WinScreen::ShowUnlockBar(int progress, int max, bool restarted) {
       .OnComplete([self, full] {
         if (!self || !full) return;
         auto* unlock = GameUI::Of(self->GetWorld()).Get<UIUnlockCar>();
-        if (!unlock) return;
-        unlock->GetUnlockCar();
+        // With every free car owned there is nothing to offer, and no popup.
+        if (!unlock || !unlock->GetUnlockCar()) return;
         self->Invoke(
             [self] {
               if (!self) return;

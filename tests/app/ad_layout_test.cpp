@@ -12,6 +12,7 @@
 #include "engine/scene/camera_view.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_rules.h"
@@ -164,6 +165,13 @@ struct AdLayoutWalk : ::testing::Test {
       auto* rt = o.GetComponent<engine::RectTransform>();
       if (!b || !rt || &o == behind || !o.ActiveInHierarchy() || !engine::Canvas::Responds(*b)) continue;
       Box box = PixelBox(*rt);
+      // A mask (the garage's pages) draws and hits nothing of a child outside it.
+      for (auto* up = t->Parent(); up; up = up->Parent())
+        if (auto* mask = up->gameObject().GetComponent<engine::RectMask>())
+          if (auto* mrt = up->gameObject().GetComponent<engine::RectTransform>(); mrt && mask->Enabled()) {
+            Box m = PixelBox(*mrt);
+            box = {std::max(box.x0, m.x0), std::max(box.y0, m.y0), std::min(box.x1, m.x1), std::min(box.y1, m.y1)};
+          }
       if (box.x1 - box.x0 < 1 || box.y1 - box.y0 < 1 || !box.Meets(screen)) continue;
       out.push_back({PathOf(o), box});
     }
@@ -399,7 +407,8 @@ TEST_F(AdLayoutWalk, NoButtonMeetsAnAdOrLeavesTheSafeAreaInAnyScreenStateAndTheC
   gm->ChangeStateEnd();
   Seconds(4.5);  // the next button comes last
   Check("win screen", Ad::Mrec, {"Next", "Earn2X"});
-  CheckPopup<UIUnlockCar>("free car over the win screen", Ad::Mrec, {"Close"});
+  // Its cancel button fades in only after three seconds; the unlock button is there at once.
+  CheckPopup<UIUnlockCar>("free car over the win screen", Ad::Mrec, {"Unlock"});
 
   Press("UIManager/Holder/GameOver/Next");
   Seconds(1.0);
