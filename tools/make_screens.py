@@ -638,7 +638,11 @@ def ui_garage():
              "close": part(P + "Back", "Button", "CloseGarage")}
     for t in GARAGE_TYPE_COLORS:
         parts["background%sType" % t] = part(P + "Swatches/background%sType" % t, "Image")
-    panel = node("Panel", stretch=True, comps=[clear_of_ads(GARAGE_CONTENT)], children=kids)
+    # Opened from the start screen, over its banner: the in-game banner's room stays free below, as
+    # under the start screen, and the collapsible banner's half while it pops up.
+    box = clear_of_ads(GARAGE_CONTENT, clear="collapsible_shown")
+    box["keepFree"] = [0, START_KEEP_BOTTOM, 0, 0]
+    panel = node("Panel", stretch=True, comps=[box], children=kids)
     return node("UIGarage", stretch=True, comps=[{"type": "UIGarage", "parts": parts}],
                 children=[node("Holder", stretch=True, active=False, children=[panel])])
 
@@ -655,7 +659,10 @@ def shop_page():
 
 def shop_car_item():
     kids = [node("Bg", stretch=True, comps=[image(WHITE, "rounded", raycast=False, radius=18)]),
-            node("Selected", stretch=True, active=False, comps=[image(WHITE, "ring", raycast=False, thickness=6)]),
+            # A lighter plate over the type's colour, so a card stands out of its page.
+            node("Shine", stretch=True, comps=[image([1, 1, 1, 0.16], "rounded", raycast=False, radius=18)]),
+            node("Selected", stretch=True, active=False, comps=[image([1, 0.95, 0.55, 0.45], "rounded", raycast=False,
+                                                                      radius=18)]),
             label("Name", "", 26, pos=(0, 30), box=(190, 50)),
             label("Price", "0", 30, pos=(10, -35), box=(150, 44)),
             label("Dollar", "$", 30, pos=(-62, -35), box=(30, 44), color=[1, 0.85, 0.3, 1]),
@@ -682,14 +689,15 @@ def ui_unlock_car():
         node("Halo", size=(420, 420), pos=(0, 60), comps=[image([1, 0.85, 0.3, 0.35], "ellipse", raycast=False)]),
         node("Showcase", size=(170, 100), pos=(0, 60), comps=[image([0.2, 0.24, 0.32, 1], "rounded", raycast=False, radius=20)],
              children=[label("Car", "", 24, box=(170, 60))]),
-        button("Unlock", "GET IT", GREEN, size=(320, 100), pos=(0, -200), pulse=True),
-        button("Close", "NO THANKS", [0.4, 0.42, 0.5, 1], size=(260, 80), pos=(0, -320), extra=[group(1.0)])])
-    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.94]), content]
+        button("Unlock", "GET IT", GREEN, size=(320, 100), pos=(0, -200), pulse=True)])
+    # The cancel comes late (it fades in after three seconds), beside the content the offer shows.
+    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.94]), content,
+            button("Close", "NO THANKS", [0.4, 0.42, 0.5, 1], size=(260, 80), pos=(0, -320), extra=[group(1.0)])]
     C = "@Holder/Panel/Content/"
     parts = {"holder": part("@Holder"), "content": part("@Holder/Panel/Content"),
              "unlockCarIcon": part(C + "Showcase/Car", "Text"), "title": part(C + "Title"), "halo": part(C + "Halo"),
              "carShowcase": part(C + "Showcase"), "unlockButton": part(C + "Unlock", "Object", "AcceptUnlockCar"),
-             "cancel": part(C + "Close", "Object", "Cancel")}
+             "cancel": part("@Holder/Panel/Close", "Object", "Cancel")}
     panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
     return node("UIUnlockCar", stretch=True, comps=[{"type": "UIUnlockCar", "parts": parts}],
                 children=[node("Holder", stretch=True, active=False, children=[panel])])

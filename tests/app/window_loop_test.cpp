@@ -6,21 +6,28 @@
 #include "app/lib/game_scene.h"
 #include "app/lib/game_session.h"
 #include "app/lib/window_loop.h"
+#include "engine/image/image.h"
+#include "engine/input/canvas_press_layer.h"
 #include "engine/platform/window.h"
 #include "engine/render/gpu_probe.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_events.h"
+#include "game/data/shop_scriptable.h"
+#include "game/level/level_controller.h"
 #include "game/level/level_rules.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/game_ui.h"
+#include "game/ui/ui_garage.h"
+#include "game/vehicle/body_car.h"
+#include "game/vehicle/car_controller.h"
 #include "sdk/ads/ads_manager.h"
 #include "sdk/ads/banner_collapsiable.h"
-#include "game/vehicle/car_controller.h"
 #include "sdk/core/device.h"
 #include "sdk/core/sdk_statics.h"
 #include "sdk/mediation/local_mediation_service.h"
+#include "test_support/pixels.h"
 #include "test_support/press.h"
 #include "test_support/temp_dir.h"
 #include "test_support/window_session.h"
@@ -115,7 +122,7 @@ struct PlayerWindow {
   TempDir dir;
   std::unique_ptr<GameSession> session;
   // `save` is the player's record to start from (a fresh install when empty).
-  explicit PlayerWindow(int frames, const std::string& save = "") {
+  explicit PlayerWindow(int frames, const std::string& save = "", glm::ivec2 size = {720, 1280}) {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "prefs.json") << R"({"RenderScale": 0.25, "SmoothEdges": 0})";
     if (!save.empty()) std::ofstream(dir / "data" / "save.json") << save;
@@ -123,6 +130,8 @@ struct PlayerWindow {
     o.noSplash = true;  // only the game
     o.dataDir = (dir / "data").string();
     o.frames = frames;
+    o.width = size.x;
+    o.height = size.y;
     o.screenshot = (dir / "last.png").string();
     session = StartWindowSession(o);
   }
@@ -540,8 +549,9 @@ TEST(WindowPlayer, TheStartScreensButtonsOpenTheirScreensAndEachClosesWithItsOwn
 // that bonus level's notice plays it with its own button. The win itself is the level's rules'
 // (the driving is the first test's); every press here is an SDL mouse event.
 TEST(WindowPlayer, TheFreeCarOverTheWinScreenAndTheBonusNoticeCloseWithTheMouse) {
-  // About six seconds of frames reach the end; eight leave room.
-  PlayerWindow run(60 * 8, R"({"UserDataSave": {"currentLevel": 9, "levelMax": 9, "unlockCarProgress": 2,
+  // About nine seconds of frames reach the end (the free car's cancel fades in after three);
+  // eleven leave room.
+  PlayerWindow run(60 * 11, R"({"UserDataSave": {"currentLevel": 9, "levelMax": 9, "unlockCarProgress": 2,
                                 "unlockCarProgressMax": 3}})");
   enum class Phase { Win, FreeCar, Next, Notice, Play, Done } phase = Phase::Win;
   int64_t since = 0;
@@ -676,4 +686,141 @@ TEST(WindowPlayer, TheExtraPassengerOfferIsTurnedDownWithTheMouse) {
   EXPECT_TRUE(covered.empty()) << covered << " is drawn under an ad";
   EXPECT_EQ(answers, std::vector<bool>{false}) << "the deny button did not turn the passenger down once";
   EXPECT_TRUE(offerClosed) << "the offer stayed up";
+}
+
+// The garage with the mouse alone: GARAGE opens it, a tap on a car's card chooses it, the action
+// button buys it (the balance pays, the car on the road changes at once), and BACK closes it onto
+// the start screen again. A small window: the garage lays out the same at any size.
+TEST(WindowPlayer, TheGarageBuysACarWithTheMouseAndBackClosesIt) {
+  PlayerWindow run(60 * 5, R"({"UserDataSave": {"money": 5000, "equippedSkin": "car_0"}})", {270, 480});
+  enum class Phase { Open, Card, Buy, Back, Done } phase = Phase::Open;
+  int64_t since = 0;
+  bool opened = false, closed = false, chosen = false;
+  int moneyAfter = -1;
+  std::string road, roadBefore, equipped;
+  const std::string car = "car_1";
+  auto roadCar = [&] {
+    auto* level = run.World().Get<LevelController>();
+    auto* body = level && level->GetCar() ? level->GetCar()->gameObject().GetComponentInChildren<BodyCar>(true) : nullptr;
+    return body && body->Skin() ? body->Skin()->Name() : std::string();
+  };
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* ui = world.Get<GameUI>();
+    if (!ui || frame < 60) return;
+    auto* garage = ui->Get<UIGarage>();
+    auto tap = [&](glm::vec2 at) {
+      finger.Down(at);
+      finger.Up(at);
+      since = frame;
+    };
+    switch (phase) {
+      case Phase::Open: {
+        auto t = Find(world, kGaragePath);
+        if (!t.ready || t.over != engine::InputBand::GameScreens) break;
+        roadBefore = roadCar();
+        tap(t.at);
+        phase = Phase::Card;
+        break;
+      }
+      case Phase::Card: {
+        if (frame < since + 30) break;
+        opened = garage && garage->IsShown();
+        ShopCarItem* card = nullptr;
+        if (opened)
+          for (auto* page : garage->Pages())
+            for (auto* item : page->Items())
+              if (item->Using && item->CarId() == car) card = item;
+        auto* canvas = world.Get<engine::Canvas>();
+        auto at = card && canvas ? engine::AimAt(*canvas, card->gameObject()) : std::nullopt;
+        if (!at || world.Router().BandAt(*at) != engine::InputBand::GameScreens) {
+          phase = Phase::Done;
+          break;
+        }
+        tap(*at);
+        phase = Phase::Buy;
+        break;
+      }
+      case Phase::Buy: {
+        if (frame < since + 10) break;
+        chosen = garage->CurrentSelectCarId() == car && garage->txtSelectedValue->text == "Unlock";
+        auto t = Find(world, "UIGarage/Holder/Panel/Buttons/Action");
+        if (!t.ready) break;
+        tap(t.at);
+        phase = Phase::Back;
+        break;
+      }
+      case Phase::Back: {
+        if (frame < since + 10) break;
+        moneyAfter = run.Game()->GetPlayerData().money;
+        equipped = run.Game()->GetPlayerData().equippedSkin.value_or("");
+        road = roadCar();
+        auto t = Find(world, "UIGarage/Holder/Panel/Back");
+        if (!t.ready) break;
+        tap(t.at);
+        phase = Phase::Done;
+        break;
+      }
+      case Phase::Done:
+        if (frame == since + 10) closed = !ui->CheckUIElent("UIGarage") && ui->CheckUIElent("UIManager");
+        break;
+    }
+  });
+  ASSERT_TRUE(opened) << "GARAGE did not open the garage";
+  EXPECT_TRUE(chosen) << "a tap on the card did not choose " << car;
+  auto* shop = run.World().Get<ShopScriptable>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_NE(shop->FindCar(car), nullptr);
+  EXPECT_EQ(moneyAfter, 5000 - shop->FindCar(car)->price);
+  EXPECT_EQ(equipped, car);
+  EXPECT_NE(road, roadBefore) << "the car on the road did not change";
+  EXPECT_TRUE(closed) << "BACK did not close the garage onto the start screen";
+}
+
+// The garage's screenshot shows the chosen car over its panel: the car camera draws after the
+// screens, into the preview's rectangle. Without the car the rectangle is the panel's one colour.
+TEST(WindowPlayer, TheGaragesScreenshotShowsThePreviewCarOverThePanel) {
+  PlayerWindow run(60 * 2 + 30, R"({"UserDataSave": {"equippedSkin": "car_0"}})", {270, 480});
+  bool opened = false;
+  glm::vec4 box{0.0f};  // the preview's rectangle in drawable pixels: x, y, width, height
+  glm::ivec2 drawable{0};
+  run.Run([&](engine::Window& window, int64_t frame) {
+    Finger finger{window};
+    auto& world = run.World();
+    auto* ui = world.Get<GameUI>();
+    if (!ui || frame < 60) return;
+    if (!opened) {
+      auto t = Find(world, kGaragePath);
+      if (!t.ready || t.over != engine::InputBand::GameScreens) return;
+      finger.Down(t.at);
+      finger.Up(t.at);
+      opened = true;
+      return;
+    }
+    auto* garage = ui->Get<UIGarage>();
+    auto* canvas = world.Get<engine::Canvas>();
+    auto* rect = garage ? engine::RectOf(garage->previewArea) : nullptr;
+    if (!rect || !canvas || !garage->IsShown()) return;
+    glm::vec2 c = canvas->PixelCenter(*rect), size = rect->Size() * canvas->ScaleFactor();
+    box = {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    drawable = window.DrawableSize();
+  });
+  ASSERT_TRUE(opened) << "GARAGE was never pressed";
+  ASSERT_GT(box.z, 10.0f) << "the garage's preview was never shown";
+  auto shot = engine::ReadImageFile(run.dir / "last.png");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(glm::ivec2(shot->width, shot->height), drawable);
+  // Inside the preview: the panel's colour, and the car's other colours over it.
+  const glm::vec3 panel(0.12f, 0.14f, 0.2f);
+  int inside = 0, car = 0;
+  for (int y = static_cast<int>(box.y) + 2; y < static_cast<int>(box.y + box.w) - 2; ++y)
+    for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.z) - 2; ++x) {
+      if (x < 0 || y < 0 || x >= shot->width || y >= shot->height) continue;
+      ++inside;
+      if (!Near(shot->Pixel(x, y), panel, 10)) ++car;
+    }
+  ASSERT_GT(inside, 0);
+  EXPECT_GT(car, inside / 20) << "the preview shows no car over the panel (" << car << " of " << inside << " pixels)";
+  EXPECT_LT(car, inside * 9 / 10) << "the preview covers its panel: the camera cleared it";
 }
