@@ -10,6 +10,7 @@
 set(curbside_long_tests
   AudioRun.AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt
   GoldenScreens.FixedSeedFramesOfBothViewsLookAsStored
+  GoldenScreens.TheSameFramesOnOpenGlEsLookAsStored
   AdWindow.AFullScreenAdTakesEveryTouchUntilItsCloseButtonCloses
   AdWindow.ABannerAndAnMRecSitAtTheirGridPositionsAtTheScreensDensity
   AdWindow.WithTheBotDrivingAFullScreenAdClosesByItself

@@ -43,6 +43,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
   app.add_option("--network-check", networkCheck,
                  "Probe this http(s) address for internet access instead of the shipped one, or \"off\" "
                  "to play without the no-internet popup (a machine without internet)");
+  app.add_option("--gl", o.gl, "The window's OpenGL context: es (OpenGL ES 3.0, as on a phone), core (GL 3.3 core) or auto")
+      ->check(CLI::IsMember({"es", "core", "auto"}));
   app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
   ParseResult r;

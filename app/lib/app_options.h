@@ -23,6 +23,9 @@ struct AppOptions {
   bool checkLevels = false;  // --check-levels [DIR]: check the data and exit
   std::string checkLevelsDir;  // empty: the game's own assets
   int width = 720, height = 1280;
+  // --gl es|core|auto: the window's context. "es" is OpenGL ES 3.0 as on a phone, "core" desktop
+  // GL 3.3 core, "auto" the desktop's first and GLES when it cannot.
+  std::string gl = "auto";
   // --network-check URL|off: the connectivity probe's address, or no check at all. Unset: the
   // shipped address in a window, no check headless (a headless run never reaches a public address).
   std::optional<std::string> networkCheck;

@@ -1,6 +1,8 @@
 #include "app/lib/bench_run.h"
 
 #include "app/lib/game_session.h"
+#include "app/lib/window_loop.h"
+#include "engine/platform/window.h"
 #include "engine/core/log.h"
 #include "engine/scene/frame_profile.h"
 #include "game/core/game_manager.h"
@@ -155,6 +157,48 @@ class ScratchFolder {
 };
 }  // namespace
 
+// The bot's frames in an offscreen window on each kind of context, the game's whole frame (its
+// step, the scene and screens drawn, the swap) measured from one frame's start to the next. A
+// phone draws through GLES; the desktop's GL core is the reference.
+void PrintRenderFigures(const AppOptions& options) {
+  for (const char* gl : {"core", "es"}) {
+    ScratchFolder own;
+    if (!own.Make()) {
+      std::fprintf(stderr, "curbside: --bench cannot make a temporary data folder\n");
+      return;
+    }
+    AppOptions w = options;
+    w.headless = false;
+    w.gl = gl;
+    w.dataDir = (own.Path() / "data").string();
+    w.frames = std::min<int64_t>(options.frames, 120);
+    // A screenshot run steps by simulated time without waiting for the display.
+    w.screenshot = (own.Path() / "last.png").string();
+    GameSession session(w);
+    std::string error;
+    if (!session.Init(error)) {
+      std::printf("render (%s): cannot start: %s\n", gl, error.c_str());
+      continue;
+    }
+    std::vector<double> frames;
+    auto last = std::chrono::steady_clock::now();
+    bool es = false;
+    const bool ran = RunWindowLoop(session, error, [&](engine::Window& window, int64_t n) {
+      auto now = std::chrono::steady_clock::now();
+      if (n > 0) frames.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+      last = now;
+      es = window.IsGles();
+    });
+    if (!ran) {
+      std::printf("render (%s): no window: %s\n", gl, error.c_str());
+      continue;
+    }
+    std::printf("%s\n", fmt::format("render ({}): {} frames at {}x{} in an offscreen window: {}", es ? "GLES 3.0" : "GL 3.3 core",
+                                    frames.size(), w.width, w.height, FrameLine(frames))
+                            .c_str());
+  }
+}
+
 int RunBench(AppOptions options) {
   options.headless = true;
   options.autoplay = true;
@@ -283,6 +327,7 @@ int RunBench(AppOptions options) {
                                     records.size())
                             .c_str());
   }
+  PrintRenderFigures(options);
   return code;
 }
 

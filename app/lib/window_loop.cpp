@@ -39,6 +39,7 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   engine::WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
+  wo.api = options.gl == "es" ? engine::GlApi::Es : options.gl == "core" ? engine::GlApi::Desktop : engine::GlApi::Auto;
   // A screenshot run has no one watching: pace by simulated time, not by the display.
   wo.vsync = options.screenshot.empty();
   auto window = engine::Window::Create(wo, &error);

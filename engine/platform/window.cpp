@@ -69,8 +69,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (error) *error = std::move(message);
     return nullptr;
   };
-  // Phones deliver touches as mouse events too; we read only the mouse, so no finger is seen twice.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  // Fingers are read as fingers and the mouse as the mouse. SDL can make each out of the other;
+  // those copies are asked not to come, and any that still do are dropped in PumpEvents by the
+  // ids SDL marks them with, so no press is seen twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Leave the screen saver to SetNeverSleep rather than SDL's default of blocking it.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -188,22 +190,46 @@ bool Window::PumpEvents(InputRouter& input) {
       case SDL_QUIT:
         quit = true;
         break;
+      // One pointer drives: the mouse, or the first finger down. While one is down the other is
+      // not heard, and a second finger is ignored until the first one lifts.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) input.PressAt(ToPixels(e.button.x, e.button.y));
+        if (e.button.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          _mouseDown = true;
+          input.PressAt(ToPixels(e.button.x, e.button.y));
+        }
         break;
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
         if (e.button.button == SDL_BUTTON_LEFT) {
+          _mouseDown = false;
           input.MoveTo(ToPixels(e.button.x, e.button.y));
           input.Release();
         }
         break;
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
         input.MoveTo(ToPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || _mouseDown || _finger >= 0) break;
+        _finger = static_cast<int64_t>(e.tfinger.fingerId);
+        input.PressAt(TouchToPixels(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || static_cast<int64_t>(e.tfinger.fingerId) != _finger) break;
+        input.MoveTo(TouchToPixels(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || static_cast<int64_t>(e.tfinger.fingerId) != _finger) break;
+        _finger = -1;
+        input.MoveTo(TouchToPixels(e.tfinger.x, e.tfinger.y));
+        input.Release();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            input.CancelAll();
+            CancelPointers(input);
             SetPauseReason(_unfocused, true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -211,7 +237,7 @@ bool Window::PumpEvents(InputRouter& input) {
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
-            input.CancelAll();
+            CancelPointers(input);
             SetPauseReason(_hidden, true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -224,7 +250,7 @@ bool Window::PumpEvents(InputRouter& input) {
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        input.CancelAll();
+        CancelPointers(input);
         SetPauseReason(_background, true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
@@ -233,11 +259,28 @@ bool Window::PumpEvents(InputRouter& input) {
       case SDL_APP_LOWMEMORY:
         _signals.push_back(AppSignal::LowMemory);
         break;
+      case SDL_APP_TERMINATING:
+        // The OS gives a terminating application only moments: the loop stops at once and the
+        // session's quit writes the saves and closes the services.
+        CancelPointers(input);
+        quit = true;
+        break;
       default:
         break;
     }
   }
   return quit;
+}
+
+glm::vec2 Window::TouchToPixels(float x, float y) const {
+  // SDL gives a finger's place as a share of the window, 0 to 1 across and down.
+  return glm::vec2(x, y) * glm::vec2(DrawableSize());
+}
+
+void Window::CancelPointers(InputRouter& input) {
+  _finger = -1;
+  _mouseDown = false;
+  input.CancelAll();
 }
 
 void Window::SetPauseReason(bool& reason, bool on) {
@@ -298,21 +341,37 @@ void Window::SimulateSystemEvent(SystemEventKind kind) {
     case SystemEventKind::EnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
     case SystemEventKind::LowMemory: e.type = SDL_APP_LOWMEMORY; break;
     case SystemEventKind::Quit: e.type = SDL_QUIT; break;
+    case SystemEventKind::Terminating: e.type = SDL_APP_TERMINATING; break;
   }
   SDL_PushEvent(&e);
 }
 
-void Window::SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint) {
+void Window::SimulateFinger(PointerEventKind kind, int64_t finger, const glm::vec2& windowPoint, bool fromMouse) {
+  SDL_Event e{};
+  e.type = kind == PointerEventKind::Press ? SDL_FINGERDOWN : kind == PointerEventKind::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.touchId = fromMouse ? SDL_MOUSE_TOUCHID : 1;
+  e.tfinger.fingerId = finger;
+  const glm::vec2 size(Size());
+  e.tfinger.x = size.x > 0 ? windowPoint.x / size.x : 0;
+  e.tfinger.y = size.y > 0 ? windowPoint.y / size.y : 0;
+  e.tfinger.pressure = kind == PointerEventKind::Release ? 0.0f : 1.0f;
+  e.tfinger.windowID = _sdl->windowId;
+  SDL_PushEvent(&e);
+}
+
+void Window::SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint, bool fromTouch) {
   SDL_Event e{};
   const int x = static_cast<int>(windowPoint.x), y = static_cast<int>(windowPoint.y);
   if (kind == PointerEventKind::Move) {
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = _sdl->windowId;
+    e.motion.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
     e.motion.x = x;
     e.motion.y = y;
   } else {
     e.type = kind == PointerEventKind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = _sdl->windowId;
+    e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = kind == PointerEventKind::Press ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;

@@ -38,8 +38,9 @@ enum class PointerEventKind { Press, Move, Release };
 enum class AppSignal { Pause, Resume, LowMemory };
 
 // The system events a test or automation can queue as the OS would send them.
-// Quit is the window's close button.
-enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterBackground, EnterForeground, LowMemory, Quit };
+// Quit is the window's close button; Terminating is the OS ending the application (a phone
+// closing it from its task list), which quits the same way.
+enum class SystemEventKind { Minimized, Restored, FocusLost, FocusGained, EnterBackground, EnterForeground, LowMemory, Quit, Terminating };
 
 class Window {
  public:
@@ -56,9 +57,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Starts the input's frame (InputRouter::BeginFrame) and hands the router this frame's OS
-  // events: the left mouse button and the first finger (the OS turns touches into it) as finger 0,
-  // in drawable pixels. Losing focus or going to the background cancels held fingers. Call once a
-  // frame before the game's update. Returns true when the user asked to quit (closed the window).
+  // events: the left mouse button or the first finger down (a second finger is ignored) as the
+  // router's finger 0, in drawable pixels. Losing focus or going to the background cancels held fingers. Call once a
+  // frame before the game's update. Returns true when the user asked to quit (closed the window) or
+  // the OS is ending the application.
   bool PumpEvents(InputRouter& input);
   // The application signals the last PumpEvents saw; taking them empties the list.
   std::vector<AppSignal> TakeSignals();
@@ -81,12 +83,21 @@ class Window {
 
   // Queues a pointer event as the OS would deliver it (window points), for automation and tests
   // that must go through the same path as a real mouse.
-  void SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint);
+  // `fromTouch`: the copy SDL makes of a finger as a mouse event (SDL_TOUCH_MOUSEID), which the
+  // pump drops.
+  void SimulatePointer(PointerEventKind kind, const glm::vec2& windowPoint, bool fromTouch = false);
+  // Queues a finger event as a touch screen delivers it (window points); `fromMouse` is the copy
+  // SDL makes of the mouse as a finger (SDL_MOUSE_TOUCHID), which the pump drops.
+  void SimulateFinger(PointerEventKind kind, int64_t finger, const glm::vec2& windowPoint, bool fromMouse = false);
   void SimulateSystemEvent(SystemEventKind kind);
 
  private:
   Window() = default;
   glm::vec2 ToPixels(int x, int y) const;
+  glm::vec2 TouchToPixels(float x, float y) const;
+  // Lets go of whatever pointer drives: the router cancels the press, and the next finger or
+  // mouse press starts afresh.
+  void CancelPointers(InputRouter& input);
   void SetPauseReason(bool& reason, bool on);
 
   struct Handles;
@@ -95,6 +106,8 @@ class Window {
   std::string _driver;
   bool _hidden = false, _unfocused = false, _background = false;
   std::vector<AppSignal> _signals;
+  int64_t _finger = -1;  // the finger that drives, -1 when none is down
+  bool _mouseDown = false;
 };
 
 }  // namespace engine

@@ -69,9 +69,9 @@ std::string GoldenArgs(const nlohmann::json& c, int width, int height, const std
          data.string() + " --screenshot " + png.string();
 }
 
-}  // namespace
-
-TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) {
+// Renders every case on the context `gl` asks for ("core" or "es") and compares it with the one
+// set of golden frames: the phone's GLES must look as the desktop's GL within the same tolerance.
+void CheckGoldenFrames(const std::string& gl) {
   std::ifstream in(kGolden / "cases.json");
   ASSERT_TRUE(in) << "no " << (kGolden / "cases.json");
   const auto table = nlohmann::json::parse(in);
@@ -88,8 +88,9 @@ TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) {
     std::ofstream(dir / "data" / "prefs.json")
         << nlohmann::json{{"IsPerspectiveModeActive", c["driver"].get<bool>() ? 1 : 0}}.dump();
     const auto png = dir / "shot.png";
-    auto run = RunGame(GoldenArgs(c, width, height, dir / "data", png));
+    auto run = RunGame(GoldenArgs(c, width, height, dir / "data", png) + " --gl " + gl);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(gl == "es" ? "(GLES)" : "(GL core)"), std::string::npos) << "not on " << gl << ": " << run.output;
     auto got = engine::ReadImageFile(png);
     ASSERT_TRUE(got) << run.output;
     auto want = engine::ReadImageFile(kGolden / (name + ".png"));
@@ -99,9 +100,9 @@ TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) {
     const Difference d = Compare(*want, *got);
     if (d.differentShare > kDifferentShare || d.mean > kMeanTolerance) {
       std::filesystem::create_directories(failures);
-      std::filesystem::copy_file(png, failures / (name + ".got.png"), std::filesystem::copy_options::overwrite_existing);
-      engine::WritePng(failures / (name + ".diff.png"), d.picture);
-      ADD_FAILURE() << name << ": " << d.differentShare * 100 << "% of pixels differ (allowed "
+      std::filesystem::copy_file(png, failures / (name + "." + gl + ".got.png"), std::filesystem::copy_options::overwrite_existing);
+      engine::WritePng(failures / (name + "." + gl + ".diff.png"), d.picture);
+      ADD_FAILURE() << name << " (--gl " << gl << "): " << d.differentShare * 100 << "% of pixels differ (allowed "
                     << kDifferentShare * 100 << "%), mean difference " << d.mean << " (allowed " << kMeanTolerance
                     << "); the frame and the difference (red) are in " << failures.string()
                     << ". If the change is meant, refresh with tools/refresh_golden_screens.py";
@@ -110,6 +111,12 @@ TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) {
   EXPECT_GT(driver, 0) << "no case of the driver's view";
   EXPECT_GT(chase, 0) << "no case of the chase view";
 }
+
+}  // namespace
+
+TEST(GoldenScreens, FixedSeedFramesOfBothViewsLookAsStored) { CheckGoldenFrames("core"); }
+
+TEST(GoldenScreens, TheSameFramesOnOpenGlEsLookAsStored) { CheckGoldenFrames("es"); }
 
 TEST(GoldenScreens, TheComparisonCatchesAVisibleChangeAndForgivesRounding) {
   engine::Bitmap base;
