@@ -741,6 +741,66 @@ def popup_setting_screen():
                  content=(720, 960))
 
 
+# ---- the chest: a closed chest with its open button, then nine boxes to choose one of.
+def treasure_chest(name, size, pos=(0, 0), color=ORANGE):
+    # The lid (first child) and the body (second child) the chest's animation moves.
+    return node(name, size=size, pos=pos, comps=[{"type": "TreasureChest"}], children=[
+        node("Lid", size=(size[0], size[1] * 0.35), pos=(0, size[1] * 0.3), comps=[image(color, "rounded", raycast=False, radius=10)]),
+        node("Body", size=(size[0], size[1] * 0.6), pos=(0, -size[1] * 0.2),
+             comps=[image([c * 0.75 for c in color[:3]] + [1], "rounded", raycast=False, radius=10)])])
+
+
+def ui_coin_box():
+    return node("UICoinBox", size=(180, 180),
+                comps=[image([0, 0, 0, 0.2], "rounded", radius=20), {"type": "Button"},
+                       {"type": "UICoinBox", "box": "@Chest", "modelSkin": "@Prize", "rewardPanel": "@RewardPanel",
+                        "reward": "@RewardPanel/Reward"}],
+                children=[treasure_chest("Chest", (110, 90)),
+                          node("Prize", size=(120, 120), active=False, comps=[image([1, 0.85, 0.3, 1], "ellipse", raycast=False)],
+                               children=[label("Cash", "$", 60, box=(120, 120), color=[0.2, 0.5, 0.2, 1])]),
+                          node("RewardPanel", size=(150, 60), pos=(0, -55), active=False,
+                               comps=[image(DARK, "rounded", raycast=False, radius=16)],
+                               children=[label("Reward", "", 36, box=(150, 60), color=[1, 0.85, 0.3, 1])])])
+
+
+def ui_chest():
+    opening = node("ChestOpen", stretch=True, children=[
+        node("Halo", size=(520, 520), pos=(0, 120), comps=[image([1, 0.85, 0.3, 0.25], "ellipse", raycast=False)]),
+        node("BoxDisplay", size=(60, 50), pos=(0, 120), children=[treasure_chest("DecoChest", (60, 50))]),
+        node("Keys", size=(300, 60), pos=(0, 420), children=[label("Text", "3 KEYS!", 48, box=(300, 60))]),
+        button("Open", "OPEN", GREEN, size=(300, 100), pos=(0, -250))])
+    grid = node("Grid", size=(600, 600), pos=(0, -60), comps=[{"type": "GridLayoutGroup", "columns": 3, "cellSize": [180, 180],
+                                                               "spacing": [20, 20], "align": "upperCenter"}])
+    machine = node("ChestMachine", stretch=True, active=False, children=[
+        node("Halo1", size=(640, 640), pos=(0, -60), comps=[image([1, 1, 1, 0.06], "rounded", raycast=False, radius=80)]),
+        node("Halo2", size=(560, 560), pos=(0, -60), comps=[image([1, 1, 1, 0.06], "rounded", raycast=False, radius=80)]),
+        node("BestPrize", size=(420, 120), pos=(0, 380), children=[
+            label("Title", "BEST PRIZE", 34, pos=(0, 40), box=(400, 50)),
+            node("Money", size=(300, 60), pos=(0, -20), children=[label("Text", "$1000", 48, box=(300, 60), color=[1, 0.85, 0.3, 1])])]),
+        node("Boxes", stretch=True, children=[grid]),
+        label("Choose", "CHOOSE A CHEST", 40, pos=(0, 270), box=(500, 60)),
+        button("NoThanks", "NO THANKS", [0.4, 0.42, 0.5, 1], size=(280, 90), pos=(0, -440), active=False)])
+    kids = [backdrop("Backdrop", [0.05, 0.07, 0.1, 0.95]),
+            label("Money", "0", 40, pos=(230, 560), box=(220, 60), color=[1, 0.85, 0.3, 1], align="right"),
+            opening, machine]
+    P = "@Holder/Panel/"
+    parts = {"holder": part("@Holder"), "money": part(P + "Money", "Text"),
+             "chestOpen": part(P + "ChestOpen"), "boxDisplay": part(P + "ChestOpen/BoxDisplay"),
+             "keyDisplay": part(P + "ChestOpen/Keys"), "decoChest": part(P + "ChestOpen/BoxDisplay/DecoChest"),
+             "getRewardBtn": part(P + "ChestOpen/Open", "Object", "GetReward"), "chestOpenHalo1": part(P + "ChestOpen/Halo"),
+             "chestMachine": part(P + "ChestMachine"), "bestPrizeDisplay": part(P + "ChestMachine/BestPrize"),
+             "chestsMachineDisplay": part(P + "ChestMachine/Boxes"), "chestMachineGrid": part(P + "ChestMachine/Boxes/Grid"),
+             "chestMachineHalo1": part(P + "ChestMachine/Halo1"), "chestMachineHalo2": part(P + "ChestMachine/Halo2"),
+             "bestPrizeMoney": part(P + "ChestMachine/BestPrize/Money"), "chooseAChest": part(P + "ChestMachine/Choose"),
+             "noThanks": part(P + "ChestMachine/NoThanks", "Object", "NoThanks")}
+    # It comes before the win screen and its MREC, over the in-game banner.
+    box = clear_of_ads((720, 1200), clear="collapsible_shown")
+    box["keepFree"] = [0, START_KEEP_BOTTOM, 0, 0]
+    panel = node("Panel", stretch=True, comps=[box], children=kids)
+    return node("UIChest", stretch=True, comps=[{"type": "UIChest", "parts": parts}],
+                children=[node("Holder", stretch=True, active=False, children=[panel])])
+
+
 def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
     out["templates/scenes/Splash.json"] = splash_scene()
@@ -779,6 +839,8 @@ def files():
     out["templates/GameUI/ShopCarItem.json"] = shop_car_item()
     out["templates/GameUI/ShopPaginationItem.json"] = shop_pagination_item()
     out["templates/GameUI/UIUnlockCar.json"] = ui_unlock_car()
+    out["templates/GameUI/UIChest.json"] = ui_chest()
+    out["templates/GameUI/UICoinBox.json"] = ui_coin_box()
     # No RateUI template yet: the rating popup comes with its own issue, and the start screen skips
     # a screen it cannot get.
     # The first bonus level is free ("Play"); later ones offer an ad ("PlayAd"): one of the two shows.

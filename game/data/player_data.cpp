@@ -62,6 +62,7 @@ nlohmann::json PlayerData::ToJson() const {
   j["currentCheckpoint"] = currentCheckpoint;
   j["unlockCarProgress"] = unlockCarProgress;
   j["unlockCarProgressMax"] = unlockCarProgressMax;
+  j["keys"] = keys;
   j["defaultCarId"] = defaultCarId;
   j["equippedSkin"] = equippedSkin ? json(*equippedSkin) : json(nullptr);
   j["equippedInterior"] = equippedInterior ? json(*equippedInterior) : json(nullptr);
@@ -186,6 +187,7 @@ PlayerData PlayerData::FromJson(const nlohmann::json& j, const PlayerData& fallb
   r.Int("currentCheckpoint", d.currentCheckpoint, -1);  // -1: none reached yet
   r.Int("unlockCarProgress", d.unlockCarProgress, kNone);
   r.Int("unlockCarProgressMax", d.unlockCarProgressMax, kNone);
+  r.Int("keys", d.keys, kNone);
   r.String("defaultCarId", d.defaultCarId);
   r.OptString("equippedSkin", d.equippedSkin);
   r.OptString("equippedInterior", d.equippedInterior);

@@ -51,6 +51,8 @@ class PlayerData {
   int currentCheckpoint = 0;
   int unlockCarProgress = 0;
   int unlockCarProgressMax = 0;
+  // Keys picked up on the road; three open the chest in place of the win screen.
+  int keys = 0;
   std::string defaultCarId = "car_0";
   std::optional<std::string> equippedSkin;
   std::optional<std::string> equippedInterior;

@@ -10,6 +10,7 @@
 #include "game/ui/game_ui.h"
 #include "game/ui/rate_ui.h"
 #include "game/ui/ui_box_notice_bonus_level.h"
+#include "game/ui/ui_chest.h"
 #include "game/ui/ui_fader_screens.h"
 #include "game/ui/ui_game_play.h"
 #include "game/ui/ui_garage.h"
@@ -91,6 +92,24 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
       raw->objDollar = ctx.ResolveOptional(f, "objDollar");
     });
     return c;
+  });
+  RegisterScreen<UIChest>(registry, "UIChest");
+  registry.Register("UICoinBox", [](const nlohmann::json& f, engine::TemplateContext& ctx) {
+    auto b = std::make_unique<UICoinBox>();
+    UICoinBox* raw = b.get();
+    ctx.AfterBuild([raw, &f, &ctx] {
+      raw->box = ctx.ResolveOptional(f, "box");
+      raw->modelSkin = ctx.ResolveOptional(f, "modelSkin");
+      raw->rewardPanel = ctx.ResolveOptional(f, "rewardPanel");
+      auto* text = ctx.ResolveOptional(f, "reward");
+      raw->reward = text ? text->GetComponent<engine::Text>() : nullptr;
+    });
+    return b;
+  });
+  registry.Register("TreasureChest", [](const nlohmann::json& f, engine::TemplateContext&) {
+    auto t = std::make_unique<TreasureChest>();
+    t->hasShakeLoop = f.value("hasShakeLoop", t->hasShakeLoop);
+    return t;
   });
   registry.Register("ShopPaginationItem", [](const nlohmann::json&, engine::TemplateContext&) {
     return std::make_unique<ShopPaginationItem>();

@@ -150,6 +150,8 @@ class UIManager : public UIElement, public LevelScreens {
   // The next level without an ad (the next button after its interstitial, the bonus notice's skip).
   void NextLevel();
   void WatchedExtraRewardAds();
+  // The win screen after the chest (its no-thanks button): the level has paid already.
+  void ShowWinAfterChest();
   void UpdateGameOverCanvas(bool isShow);
   void OutBackScale(engine::GameObject& scaleObject, float duration, float delay,
                     std::function<void()> onCompleteAction = {});
@@ -194,6 +196,9 @@ class UIManager : public UIElement, public LevelScreens {
   void RefreshTopBar();
 
   int _moneyObserver = -1;
+  // Three keys at a win open the chest first; false when there are not three.
+  bool OpenChestInsteadOfWin(bool bonus);
+  bool _chestBonus = false;
   LevelEndLayer* _levelEnd = nullptr;
   WinScreen* _winScreen = nullptr;
   ContinueOffer* _continueOffer = nullptr;

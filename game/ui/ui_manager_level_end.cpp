@@ -11,6 +11,7 @@
 #include "game/ui/level_end_layer.h"
 #include "game/ui/lose_screen.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_chest.h"
 #include "game/ui/win_screen.h"
 
 namespace curbside {
@@ -43,11 +44,29 @@ void UIManager::UpdateGameOverCanvas(bool isShow) {
 }
 
 void UIManager::WinLevel() {
+  if (OpenChestInsteadOfWin(false)) return;
   if (_winScreen) _winScreen->Show(false);
 }
 
 void UIManager::WinLevelBonus() {
+  if (OpenChestInsteadOfWin(true)) return;
   if (_winScreen) _winScreen->Show(true);
+}
+
+bool UIManager::OpenChestInsteadOfWin(bool bonus) {
+  auto* d = Data();
+  if (!d || d->keys < UIChest::kKeysPerChest) return false;
+  auto* chest = GameUI::Of(GetWorld()).Get<UIChest>();
+  if (!chest) return false;
+  d->keys -= UIChest::kKeysPerChest;
+  if (auto* gm = Manager()) gm->SaveData();
+  _chestBonus = bonus;
+  chest->Show();
+  return true;
+}
+
+void UIManager::ShowWinAfterChest() {
+  if (_winScreen) _winScreen->Show(_chestBonus);
 }
 
 void UIManager::WatchedExtraRewardAds() {
