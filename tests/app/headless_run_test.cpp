@@ -172,29 +172,39 @@ TEST(HeadlessRun, TheSdkStartsLogsItsSessionAndTakesNewRemoteValuesOnTheNextRun)
   EXPECT_EQ(sessions, 2);
 }
 
-// A seeded headless run replays exactly: twice the same trace, and the one recorded. When the
-// simulation changes on purpose, tools/record_trace_digest.py records the new digest.
+// A seeded headless run replays exactly: twice the same trace, and each run the one recorded.
+// The runs differ in seed, level and bot, so a rounding change one route misses shows on another.
+// When the simulation changes on purpose, tools/record_trace_digest.py records the new digests.
 TEST(HeadlessRun, SeededAutoplayRunsAreDeterministic) {
   std::ifstream recordFile(std::string(CURBSIDE_SOURCE_DIR) + "/tests/app/seeded_trace_digest.json");
   ASSERT_TRUE(recordFile) << "tests/app/seeded_trace_digest.json is missing: run tools/record_trace_digest.py";
   auto record = nlohmann::json::parse(recordFile);
-  std::string args;
-  for (auto& a : record["args"]) args += a.get<std::string>() + " ";
+  ASSERT_TRUE(record.contains("runs") && record["runs"].size() >= 2) << "run tools/record_trace_digest.py";
   TempDir dir;
-  std::vector<std::string> traces;
-  for (int run = 0; run < 2; ++run) {
-    auto trace = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
-    auto data = dir / ("data" + std::to_string(run));
-    auto r = RunGame(args + "--data-dir " + data.string() + " --trace " + trace);
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::ifstream in(trace);
-    traces.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+  int n = 0;
+  for (const auto& run : record["runs"]) {
+    std::string args;
+    for (auto& a : run["args"]) args += a.get<std::string>() + " ";
+    SCOPED_TRACE(args);
+    // The first run is played twice: the same seed must give the same trace within one build.
+    std::vector<std::string> traces;
+    for (int again = 0; again < (n == 0 ? 2 : 1); ++again) {
+      auto trace = (dir / ("trace" + std::to_string(n) + "-" + std::to_string(again) + ".jsonl")).string();
+      auto data = dir / ("data" + std::to_string(n) + "-" + std::to_string(again));
+      auto r = RunGame(args + "--data-dir " + data.string() + " --trace " + trace);
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      std::ifstream in(trace);
+      traces.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    EXPECT_GT(traces[0].size(), 200u);
+    if (traces.size() == 2) {
+      ASSERT_EQ(traces[0], traces[1]) << "two runs with the same seed differ";
+    }
+    EXPECT_EQ(engine::net::Digest::Sha256Hex(traces[0]), run["sha256"].get<std::string>())
+        << "the seeded run no longer plays as recorded; if the simulation changed on purpose, run "
+           "tools/record_trace_digest.py and commit the new digests with the change";
+    ++n;
   }
-  EXPECT_GT(traces[0].size(), 200u);
-  ASSERT_EQ(traces[0], traces[1]) << "two runs with the same seed differ";
-  EXPECT_EQ(engine::net::Digest::Sha256Hex(traces[0]), record["sha256"].get<std::string>())
-      << "the seeded run no longer plays as recorded; if the simulation changed on purpose, run "
-         "tools/record_trace_digest.py and commit the new digest with the change";
 }
 
 // --level N plays N without writing N over the saved level; a win there saves as any win does.
