@@ -19,6 +19,7 @@
 #include "game/level/level_controller.h"
 #include "game/level/level_reward.h"
 #include "game/ui/continue_offer.h"
+#include "game/ui/drive_hint.h"
 #include "game/ui/extra_passenger_offer.h"
 #include "game/ui/level_end_layer.h"
 #include "game/ui/lose_screen.h"
@@ -231,6 +232,7 @@ void UIManager::Awake() {
   _loseScreen->Setup(*_levelEnd);
   _extraPassenger = &gameObject().AddComponent<ExtraPassengerOffer>();
   _extraPassenger->Setup(*this);
+  gameObject().AddComponent<DriveHint>().Setup(*this);
   ListenWhileActive<EnableMiniMapCamera>([this](const EnableMiniMapCamera& e) {
     if (objMiniMap) objMiniMap->SetActive(e.enabledCamera);
   });

@@ -103,6 +103,12 @@ class CarController : public engine::Component {
   StateDriftDirection DriftDirection() const { return Drift().Direction(); }
   bool IsSlow() const { return _isSlow; }
   bool IsMoveEnd() const { return _isMoveEnd; }
+  // The car stands on its route, free to go, and only a fresh press moves it: a finger held through
+  // a stop or a continue does not (CheckTouch takes only a press that begins). At a station's halt
+  // or while rolling in it waits for the station instead.
+  bool WaitsForPress() const {
+    return lineRenderer.size() >= 2 && !isPause && !_isMoveEnd && !_isSlow && !_isBoosting && moveSpeed <= 0;
+  }
   bool IsBraking() const { return Drift().IsBraking(); }
   bool IsBrakeLightOn() const { return _brakeLight; }
   int CurrentPointIndex() const { return _currentPointIndex; }

@@ -587,15 +587,16 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
   Seconds(0.5);
   EXPECT_EQ(HintAlpha(*hud), 0) << "the first press hides the hint";
   lift();
-  Seconds(5);
+  Seconds(0.5);
+  ASSERT_GT(world->Get<CarController>()->GetSpeed(), 0);
   EXPECT_EQ(HintAlpha(*hud), 0) << "the hint stays away while the car rolls";
-  // A crash and a continue: still playing the same level, no hint.
+  // A crash and a continue: the car waits for a fresh press again, and the hint says so.
   objects.gameManager->ChangeStateRevive();
   Seconds(1.5);
   ASSERT_TRUE(PressElement(*world, kContinueWheelPath));
   Seconds(1);
   EXPECT_EQ(State(), GameStates::Run);
-  EXPECT_EQ(HintAlpha(*hud), 0) << "a continue does not bring the hint back";
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "after a continue the car waits for a press and the hint does not say so";
   // Won: the next level's start screen has it again, until its first press.
   SetTotal(5);
   objects.gameManager->ChangeStateEnd();
@@ -625,6 +626,66 @@ TEST_F(ScreensTest, TheDriveHintGoesWithTheFirstPressAndComesBackWithEachLevelSt
 
 // The top bar comes up 0.2 s after a level is shown; a level started before that keeps its
 // settings button hidden and its checkpoint panel in view.
+// Whenever the car stands waiting for a fresh press the hint says so, until that press: at the
+// start, after a station's halt with the finger held all through it (the held finger does not move
+// the car), and after a continue. It stays away while the car drives and while it halts.
+TEST_F(ScreensTest, TheDriveHintShowsWheneverTheCarWaitsForAFreshPress) {
+  Build();
+  auto& input = world->GetInput();
+  auto* car = world->Get<CarController>();
+  ASSERT_NE(car, nullptr);
+  auto frame = [&] {
+    world->Step(1.0 / 60.0);
+    input.BeginFrame();
+  };
+  auto Frames = [&](double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) frame();
+  };
+  const glm::vec2 pedal(360, 900);
+  auto freshPress = [&] {
+    input.Release();
+    Frames(0.1);
+    input.PressAt(pedal);
+    Frames(0.5);
+  };
+  input.BeginFrame();
+  Frames(1);
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "at the start";
+  input.PressAt(pedal);
+  Frames(0.5);
+  ASSERT_EQ(State(), GameStates::Run);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "the press that starts the level";
+
+  // Held down through the first station: the car rolls in and halts, the guest gets in, and then
+  // the car stands still under the held finger.
+  bool halted = false, shownWhileBusy = false;
+  for (int i = 0; i < 60 * 60 && !(halted && car->WaitsForPress()); ++i) {
+    frame();
+    halted = halted || car->GetIsPause();
+    shownWhileBusy = shownWhileBusy || (!car->WaitsForPress() && HintAlpha(*hud) > 0);
+  }
+  ASSERT_TRUE(halted && car->WaitsForPress()) << "the car never halted at a station and was let go";
+  EXPECT_FALSE(shownWhileBusy) << "the hint showed while the car drove or halted";
+  Frames(1);
+  ASSERT_TRUE(car->WaitsForPress()) << "the finger held through the stop moved the car";
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "after a stop, held through";
+  freshPress();
+  EXPECT_GT(car->GetSpeed(), 0);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "the fresh press after a stop";
+
+  // A crash and its continue, the finger still held: the car waits again.
+  objects.gameManager->ChangeStateRevive();
+  Frames(1.5);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "over the continue offer";
+  ASSERT_TRUE(PressElement(*world, kContinueWheelPath));
+  Frames(1);
+  ASSERT_EQ(State(), GameStates::Run);
+  EXPECT_GT(HintAlpha(*hud), 0.2f) << "after a continue";
+  freshPress();
+  EXPECT_GT(car->GetSpeed(), 0);
+  EXPECT_EQ(HintAlpha(*hud), 0) << "the fresh press after a continue";
+}
+
 TEST_F(ScreensTest, AFirstPressBeforeTheTopBarIsUpStillHidesTheSettingsButton) {
   Build();
   Play();
