@@ -113,11 +113,14 @@ START_CONTENT_HEIGHT = 465
 SIDE_SLIDE_UP = round(2.8 * 110)
 
 
-def part(path, kind="Object", on_click=None):
-    """A screen part: the object at `path`, carrying a `kind` component ("Object": any object)."""
+def part(path, kind="Object", on_click=None, back=False):
+    """A screen part: the object at `path`, carrying a `kind` component ("Object": any object).
+    `back` makes a button the screen's way back, which a desktop's Esc presses."""
     p = {"path": path, "type": kind}
     if on_click:
         p["onClick"] = on_click
+    if back:
+        p["back"] = True
     return p
 
 
@@ -376,7 +379,7 @@ def simple_screen(cls, title, extra_children=(), close="Close", behind=False, pa
         kids.append(button(close, close.upper(), BLUE, size=(300, 100), pos=(0, -300)))
     screen_parts = {"holder": part("@Holder")}
     if close:
-        screen_parts["close"] = part("@Holder/Panel/" + close, "Button", "Hide")
+        screen_parts["close"] = part("@Holder/Panel/" + close, "Button", "Hide", back=True)
     screen_parts.update(parts or {})
     comp = {"type": cls, "parts": screen_parts}
     # These show over the start screen's banner or the win screen's MREC.
@@ -464,7 +467,7 @@ def settings_screen():
         "effectPercentText": part(root + "/Sound/Percent", "Text"),
         "toggleVibration": part(root + "/Vibration/Toggle", "Toggle"),
         "rateUs": part(root + "/RateUs", "Button", "RateUs"),
-        "close": part("@Holder/Panel/Close", "Button", "ClosePanel"),
+        "close": part("@Holder/Panel/Close", "Button", "ClosePanel", back=True),
     }, close=button("Close", "CLOSE", BLUE, size=(300, 90), pos=(0, -250), caption_size=36))
 
 
@@ -506,7 +509,7 @@ def map_screen():
         "mapContent": part(root + "/View/Content"),
         "tweenCloudTop": part(root + "/View/CloudTop", "UiAnimator"),
         "tweenCloudBottom": part(root + "/View/CloudBottom", "UiAnimator"),
-        "close": part("@Holder/Panel/Close", "Button", "Hide"),
+        "close": part("@Holder/Panel/Close", "Button", "Hide", back=True),
     }, backdrop_color=(0.02, 0.03, 0.05, 0.75),
         close=button("Close", "CLOSE", BLUE, size=(300, 84), pos=(0, -545), caption_size=36), content=(720, 1220))
 
@@ -635,7 +638,7 @@ def ui_garage():
              "objectPreviewCar": part(P + "Preview"),
              "previewArea": part(P + "Preview/Area"),
              "interiorPanel": part(P + "Interior"),
-             "close": part(P + "Back", "Button", "CloseGarage")}
+             "close": part(P + "Back", "Button", "CloseGarage", back=True)}
     for t in GARAGE_TYPE_COLORS:
         parts["background%sType" % t] = part(P + "Swatches/background%sType" % t, "Image")
     # Opened from the start screen, over its banner: the in-game banner's room stays free below, as
@@ -697,7 +700,7 @@ def ui_unlock_car():
     parts = {"holder": part("@Holder"), "content": part("@Holder/Panel/Content"),
              "unlockCarIcon": part(C + "Showcase/Car", "Text"), "title": part(C + "Title"), "halo": part(C + "Halo"),
              "carShowcase": part(C + "Showcase"), "unlockButton": part(C + "Unlock", "Object", "AcceptUnlockCar"),
-             "cancel": part("@Holder/Panel/Close", "Object", "Cancel")}
+             "cancel": part("@Holder/Panel/Close", "Object", "Cancel", back=True)}
     panel = node("Panel", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)], children=kids)
     return node("UIUnlockCar", stretch=True, comps=[{"type": "UIUnlockCar", "parts": parts}],
                 children=[node("Holder", stretch=True, active=False, children=[panel])])

@@ -45,14 +45,19 @@ ParseResult ParseAppOptions(int argc, char** argv) {
                  "to play without the no-internet popup (a machine without internet)");
   app.add_option("--gl", o.gl, "The window's OpenGL context: es (OpenGL ES 3.0, as on a phone), core (GL 3.3 core) or auto")
       ->check(CLI::IsMember({"es", "core", "auto"}));
-  app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--width", o.width, "Window width in pixels (default: a 9:16 window that fits the display)")
+      ->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+  app.footer(
+      "Keys in the window: Space or Up held drives (as the held mouse button does), Esc closes the top screen\n"
+      "or popup, F11 or Alt+Enter switches full screen (remembered in prefs.json).");
   ParseResult r;
   try {
     app.parse(argc, argv);
     o.autoplay = app.count("--autoplay") > 0;
     o.reckless = autoplay == "reckless";
     o.checkLevels = app.count("--check-levels") > 0;
+    o.sizeGiven = app.count("--width") > 0 || app.count("--height") > 0;
     if (app.count("--network-check")) o.networkCheck = networkCheck;
   } catch (const CLI::CallForHelp&) {
     r.exitCode = 0;

@@ -26,6 +26,9 @@ struct AppOptions {
   // --gl es|core|auto: the window's context. "es" is OpenGL ES 3.0 as on a phone, "core" desktop
   // GL 3.3 core, "auto" the desktop's first and GLES when it cannot.
   std::string gl = "auto";
+  // --width or --height given: the window takes that size, else it fits the desk (and headless
+  // runs keep the phone's 720 x 1280).
+  bool sizeGiven = false;
   // --network-check URL|off: the connectivity probe's address, or no check at all. Unset: the
   // shipped address in a window, no check headless (a headless run never reaches a public address).
   std::optional<std::string> networkCheck;

@@ -1,5 +1,7 @@
 #include "app/lib/window_loop.h"
 
+#include "app/lib/window_keys.h"
+
 #include "engine/core/log.h"
 #include "engine/platform/pin_loaded_libraries.h"
 #include "engine/platform/window.h"
@@ -40,6 +42,11 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   wo.width = options.width;
   wo.height = options.height;
   wo.api = options.gl == "es" ? engine::GlApi::Es : options.gl == "core" ? engine::GlApi::Desktop : engine::GlApi::Auto;
+  // A window fitted to the desk, in full screen when the player left it so; a size asked for on
+  // the command line is a window of that size.
+  wo.fitDisplay = !options.sizeGiven;
+  wo.fullScreen = !options.sizeGiven && session.World().HasData() &&
+                  session.World().Data().Prefs().GetInt(kFullScreenPref, 0) == 1;
   // A screenshot run has no one watching: pace by simulated time, not by the display.
   wo.vsync = options.screenshot.empty();
   auto window = engine::Window::Create(wo, &error);
@@ -102,21 +109,25 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   if (!uiRenderer.Init(renderer.SharedFont(), renderer.IsGles())) engine::Log::Error("Window: the screens cannot be drawn");
   engine::UiDrawList uiList;
   engine::RenderFrame frame;
+  WindowKeys keys;
   auto last = clock::now();
   auto nextFrame = last;
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (onFrame) onFrame(*window, n);
+    // The game's screen is the content box: the drawable area, or its 9:16 column when the window
+    // (or the full-screen display) is wider.
+    const engine::PixelBox box = window->ContentBox();
     {
-      // The SDK and the screens know this frame's drawable size before its presses are routed:
+      // The SDK and the screens know this frame's screen size before its presses are routed:
       // every layer hit-tests what it draws at that size.
-      auto size = window->DrawableSize();
-      session.SetScreen(size.x, size.y, window->Dpi());
-      if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(size);
+      session.SetScreen(box.size.x, box.size.y, window->Dpi());
+      if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(box.size);
       if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas())
-        splash->GetCanvas()->SetScreenSize(size);
+        splash->GetCanvas()->SetScreenSize(box.size);
     }
     // The window's events go to the router, which hands each press to the one layer it lands on.
     if (window->PumpEvents(session.World().Router())) break;
+    keys.Handle(*window, session, glm::vec2(box.size));
     for (auto signal : window->TakeSignals()) {
       if (signal == engine::AppSignal::LowMemory) session.LowMemory();
       else session.Pause(signal == engine::AppSignal::Pause);
@@ -134,7 +145,9 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     last = now;
     session.Step(dt);
 
-    sceneRenderer.Build(session.World().GetScene(), window->DrawableSize(), frame);
+    const glm::ivec2 drawable = window->DrawableSize();
+    renderer.SetOutputBox(drawable, box.origin);
+    sceneRenderer.Build(session.World().GetScene(), box.size, frame);
     ApplyDaylight(frame);
     float w = static_cast<float>(frame.targetSize.x);
     if (auto problem = session.ErrorText(); !problem.empty()) {
@@ -158,9 +171,10 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       engine::Log::Info("Window: 3D picture at {} of the screen's resolution, edges {}", renderer.RenderScale(),
                         renderer.SmoothsEdges() ? "smoothed" : "not smoothed");
     }
+    const glm::ivec2 glBox(box.origin.x, drawable.y - box.origin.y - box.size.y);
     if (auto* canvas = session.World().Get<engine::Canvas>()) {
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
-      uiRenderer.Draw(uiList, frame.targetSize);
+      uiRenderer.Draw(uiList, frame.targetSize, glBox);
     }
     // Cameras that show a model over its screen (the garage's car).
     renderer.DrawOverScreens(frame);
@@ -168,7 +182,7 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas() &&
                                                                   splash->GetCanvas() != session.World().Get<engine::Canvas>()) {
       splash->GetCanvas()->BuildDrawList(uiRenderer.GetFont(), uiList);
-      uiRenderer.Draw(uiList, frame.targetSize);
+      uiRenderer.Draw(uiList, frame.targetSize, glBox);
     }
     // Over the screens: the SDK's own screens (banner cover, ad break, loading overlay), then the
     // ad views, a full-screen ad over everything.

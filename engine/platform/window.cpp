@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,25 @@ bool DriverAsked() {
 constexpr const char* kNoDisplay = "no display found (DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)";
 
 }  // namespace
+
+glm::ivec2 FitPortrait(glm::ivec2 usable) {
+  // Whole multiples of 9 x 16 keep the shape exact.
+  constexpr int kMinUnits = 40;  // 360 x 640
+  const int byHeight = static_cast<int>(usable.y * 0.9 / 16.0);
+  const int byWidth = static_cast<int>(usable.x * 0.9 / 9.0);
+  const int units = std::max(kMinUnits, std::min(byHeight, byWidth));
+  return {9 * units, 16 * units};
+}
+
+PixelBox PillarBox(glm::ivec2 drawable, float widestAspect) {
+  PixelBox box{{0, 0}, drawable};
+  if (widestAspect <= 0 || drawable.y <= 0) return box;
+  const int widest = static_cast<int>(std::lround(static_cast<double>(drawable.y) * widestAspect));
+  if (drawable.x <= widest) return box;
+  box.size.x = widest;
+  box.origin.x = (drawable.x - widest) / 2;
+  return box;
+}
 
 bool Window::FindDisplay(std::string* error) {
   // A driver asked for by name is Create's to start or to refuse with its own reason.
@@ -106,12 +127,23 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  int width = options.width, height = options.height;
+  const bool fit = options.fitDisplay && w->_driver != "offscreen";
+  if (fit) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      const glm::ivec2 size = FitPortrait({usable.w, usable.h});
+      width = size.x;
+      height = size.y;
+    } else {
+      Log::Info("Window: the display's usable bounds are unknown ({}); {}x{} it is", SDL_GetError(), width, height);
+    }
+  }
   std::string reasons;
   for (const auto& a : attempts) {
     SetContextAttributes(a);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                          flags);
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
       reasons += fmt::format(" {} {}.{}: no window ({});", a.gles ? "GLES" : "GL core", a.major,
                              a.minor, SDL_GetError());
@@ -135,6 +167,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     return fail(fmt::format("no OpenGL context on video driver '{}':{}", w->_driver, reasons));
   }
   SDL_GL_MakeCurrent(w->_sdl->window, w->_sdl->context);
+  w->_widestAspect = options.widestAspect;
+  // A window fitted to the desk may be made smaller by hand, not past the phone's smallest layout.
+  if (fit) SDL_SetWindowMinimumSize(w->_sdl->window, 360, 640);
+  if (options.fullScreen) w->SetFullScreen(true);
   if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
     Log::Info("Window: vsync is not available ({})", SDL_GetError());
   }
@@ -155,7 +191,7 @@ glm::vec2 Window::ToPixels(int x, int y) const {
   const glm::ivec2 points = Size(), pixels = DrawableSize();
   glm::vec2 scale(1.0f);
   if (points.x > 0 && points.y > 0) scale = glm::vec2(pixels) / glm::vec2(points);
-  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale - glm::vec2(ContentBox().origin);
 }
 
 namespace {
@@ -195,10 +231,31 @@ bool Window::PumpEvents(InputRouter& input) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
         if (e.button.button == SDL_BUTTON_LEFT) {
+          const glm::vec2 at = ToPixels(e.button.x, e.button.y);
+          const glm::vec2 size(ContentBox().size);
+          if (!(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y)) break;
           _mouseDown = true;
-          input.PressAt(ToPixels(e.button.x, e.button.y));
+          input.PressAt(at);
         }
         break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_SPACE || key == SDLK_UP) {
+          const bool wasHeld = _spaceDown || _upDown;
+          (key == SDLK_SPACE ? _spaceDown : _upDown) = down;
+          const bool held = _spaceDown || _upDown;
+          if (held != wasHeld) _keys.push_back({KeyAction::Drive, held});
+        } else if (key == SDLK_ESCAPE) {
+          _keys.push_back({KeyAction::Back, down});
+        } else if (key == SDLK_F11 ||
+                   ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+          _keys.push_back({KeyAction::FullScreen, down});
+        }
+        break;
+      }
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
         if (e.button.button == SDL_BUTTON_LEFT) {
@@ -230,6 +287,7 @@ bool Window::PumpEvents(InputRouter& input) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             CancelPointers(input);
+            ReleaseKeys();
             SetPauseReason(_unfocused, true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -238,6 +296,7 @@ bool Window::PumpEvents(InputRouter& input) {
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
             CancelPointers(input);
+            ReleaseKeys();
             SetPauseReason(_hidden, true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -251,6 +310,7 @@ bool Window::PumpEvents(InputRouter& input) {
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         CancelPointers(input);
+        ReleaseKeys();
         SetPauseReason(_background, true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
@@ -291,6 +351,31 @@ void Window::SetPauseReason(bool& reason, bool on) {
 }
 
 std::vector<AppSignal> Window::TakeSignals() { return std::exchange(_signals, {}); }
+
+std::vector<KeyEvent> Window::TakeKeys() { return std::exchange(_keys, {}); }
+
+void Window::ReleaseKeys() {
+  // The window no longer hears them: a key held on would never be seen to lift.
+  if (_spaceDown || _upDown) _keys.push_back({KeyAction::Drive, false});
+  _spaceDown = _upDown = false;
+}
+
+PixelBox Window::ContentBox() const { return PillarBox(DrawableSize(), _widestAspect); }
+
+void Window::SetFullScreen(bool on) {
+  if (on == IsFullScreen()) return;
+  if (on) _windowedSize = Size();
+  if (SDL_SetWindowFullscreen(_sdl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error("Window: cannot {} full screen ({})", on ? "go to" : "leave", SDL_GetError());
+    return;
+  }
+  // Not every driver gives the window its size back by itself.
+  if (!on && _windowedSize.x > 0 && Size() != _windowedSize) SDL_SetWindowSize(_sdl->window, _windowedSize.x, _windowedSize.y);
+}
+
+bool Window::IsFullScreen() const {
+  return (SDL_GetWindowFlags(_sdl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
 
 float Window::Dpi() const {
   float ddpi = 0;
@@ -356,6 +441,23 @@ void Window::SimulateFinger(PointerEventKind kind, int64_t finger, const glm::ve
   e.tfinger.y = size.y > 0 ? windowPoint.y / size.y : 0;
   e.tfinger.pressure = kind == PointerEventKind::Release ? 0.0f : 1.0f;
   e.tfinger.windowID = _sdl->windowId;
+  SDL_PushEvent(&e);
+}
+
+void Window::SimulateKey(Key key, bool down, bool alt) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = _sdl->windowId;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  switch (key) {
+    case Key::Space: e.key.keysym.sym = SDLK_SPACE; break;
+    case Key::Up: e.key.keysym.sym = SDLK_UP; break;
+    case Key::Escape: e.key.keysym.sym = SDLK_ESCAPE; break;
+    case Key::F11: e.key.keysym.sym = SDLK_F11; break;
+    case Key::Enter: e.key.keysym.sym = SDLK_RETURN; break;
+  }
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+  e.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
   SDL_PushEvent(&e);
 }
 

@@ -175,6 +175,16 @@ struct Renderer::Impl {
 
   RenderStats stats;
   glm::ivec2 lastTarget{0};
+  // SetOutputBox: the framebuffer's size (0: the target's) and the box's corner in it, top-left.
+  glm::ivec2 framebuffer{0}, boxOrigin{0};
+  // The box's lower-left corner in GL's rows, for a target of `size`.
+  glm::ivec2 GlOrigin(glm::ivec2 size) const {
+    if (framebuffer.x <= 0 || framebuffer.y <= 0) return {0, 0};
+    return {boxOrigin.x, framebuffer.y - boxOrigin.y - size.y};
+  }
+  bool Boxed(glm::ivec2 size) const {
+    return framebuffer.x > 0 && framebuffer.y > 0 && (framebuffer != size || boxOrigin != glm::ivec2(0));
+  }
   bool warnedNotReady = false;
   std::set<GLenum> reportedErrors;
 
@@ -471,6 +481,11 @@ void Renderer::Release(MeshId id) {
 
 bool Renderer::IsValid(MeshId id) const { return _impl->Find(id) != nullptr; }
 
+void Renderer::SetOutputBox(glm::ivec2 framebuffer, glm::ivec2 origin) {
+  _impl->framebuffer = framebuffer;
+  _impl->boxOrigin = origin;
+}
+
 void Renderer::Draw(const RenderFrame& frame) {
   Impl& d = *_impl;
   d.stats = {};
@@ -492,9 +507,25 @@ void Renderer::Draw(const RenderFrame& frame) {
     if (!d.EnsureSceneTarget(sceneSize)) sceneSize = size;
   }
   const bool toTexture = offscreen && d.sceneFbo != 0;
+  const glm::ivec2 at = d.GlOrigin(size);
+  const bool boxed = d.Boxed(size);
+  if (boxed) {
+    // The bars: black, once a frame, under the picture's box.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, d.framebuffer.x, d.framebuffer.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // Where the scene's own passes draw: its texture from the corner, or the screen's box.
+  const glm::ivec2 sceneAt = toTexture ? glm::ivec2(0) : at;
   glBindFramebuffer(GL_FRAMEBUFFER, toTexture ? d.sceneFbo : 0);
-  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glViewport(sceneAt.x, sceneAt.y, sceneSize.x, sceneSize.y);
   glDisable(GL_SCISSOR_TEST);
+  if (boxed && !toTexture) {
+    glScissor(at.x, at.y, size.x, size.y);
+    glEnable(GL_SCISSOR_TEST);
+  }
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // With the sky on, what nothing covers below the horizon is the horizon's colour (the sky draws
@@ -503,6 +534,7 @@ void Renderer::Draw(const RenderFrame& frame) {
   const glm::vec3 clear = skyOn ? frame.sky.horizon : glm::vec3(frame.clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 
   d.DrawView(frame, frame.camera,
              {0, 0, static_cast<float>(sceneSize.x), static_cast<float>(sceneSize.y)},
@@ -520,8 +552,8 @@ void Renderer::Draw(const RenderFrame& frame) {
                               sceneSize.y);
     if (x1 <= x0 || y1 <= y0) continue;
     const int glY = sceneSize.y - y1;
-    glViewport(x0, glY, x1 - x0, y1 - y0);
-    glScissor(x0, glY, x1 - x0, y1 - y0);
+    glViewport(sceneAt.x + x0, sceneAt.y + glY, x1 - x0, y1 - y0);
+    glScissor(sceneAt.x + x0, sceneAt.y + glY, x1 - x0, y1 - y0);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
@@ -545,7 +577,8 @@ void Renderer::Draw(const RenderFrame& frame) {
     if (d.smoothEdges && (!scaled || d.EnsureSmoothTarget(sceneSize))) {
       const bool intoTexture = scaled;
       glBindFramebuffer(GL_FRAMEBUFFER, intoTexture ? d.smoothFbo : 0);
-      glViewport(0, 0, sceneSize.x, sceneSize.y);
+      if (intoTexture) glViewport(0, 0, sceneSize.x, sceneSize.y);
+      else glViewport(at.x, at.y, sceneSize.x, sceneSize.y);
       glUseProgram(d.smoothProgram);
       glUniform2f(d.uSmoothTexel, 1.0f / static_cast<float>(sceneSize.x), 1.0f / static_cast<float>(sceneSize.y));
       d.FullScreenPass(d.smoothProgram, d.uSmoothScene, d.uSmoothDepth, picture);
@@ -553,12 +586,12 @@ void Renderer::Draw(const RenderFrame& frame) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (picture) {
-      glViewport(0, 0, size.x, size.y);
+      glViewport(at.x, at.y, size.x, size.y);
       d.ScalePass(picture);
     }
   }
 
-  glViewport(0, 0, size.x, size.y);
+  glViewport(at.x, at.y, size.x, size.y);
   d.DrawOverlay(frame);
   d.CheckErrors("Draw");
 }
@@ -598,7 +631,8 @@ void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize) {
   frame.targetSize = targetSize;
   frame.overlay = overlay;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, targetSize.x, targetSize.y);
+  const glm::ivec2 at = d.GlOrigin(targetSize);
+  glViewport(at.x, at.y, targetSize.x, targetSize.y);
   glDisable(GL_SCISSOR_TEST);
   d.DrawOverlay(frame);
   d.CheckErrors("DrawOverlay");
@@ -1004,7 +1038,8 @@ Bitmap Renderer::ReadPixels() const {
   const size_t row = static_cast<size_t>(size.x) * 4;
   std::vector<uint8_t> bottomUp(row * static_cast<size_t>(size.y));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const glm::ivec2 at = _impl->GlOrigin(size);
+  glReadPixels(at.x, at.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.rgba.resize(bottomUp.size());
   for (int y = 0; y < size.y; ++y) {
     std::memcpy(image.rgba.data() + static_cast<size_t>(y) * row,

@@ -83,6 +83,11 @@ class Renderer {
   void Release(MeshId id);
   bool IsValid(MeshId id) const;
 
+  // Where the picture goes in the window's framebuffer of `framebuffer` pixels: the box of each
+  // frame's target size at `origin` (pixels from the top-left); Draw clears the rest black (the
+  // bars beside a 9:16 picture on a wide screen) and ReadPixels reads the box. By default the
+  // picture fills the framebuffer from its corner.
+  void SetOutputBox(glm::ivec2 framebuffer, glm::ivec2 origin);
   void Draw(const RenderFrame& frame);
   // Draws `overlay` over what the framebuffer holds (a layer above the screens, such as ads).
   void DrawOverlay(const Overlay& overlay, glm::ivec2 targetSize);

@@ -222,7 +222,7 @@ bool UiRenderer::Init(std::shared_ptr<const Font> font, bool gles) {
   return true;
 }
 
-void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 targetSize) {
+void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 targetSize, glm::ivec2 glOrigin) {
   auto& d = *_impl;
   d.triangles = 0;
   d.drawCalls = 0;
@@ -230,7 +230,7 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 targetSize) {
     d.DropUnused();
     return;
   }
-  glViewport(0, 0, targetSize.x, targetSize.y);
+  glViewport(glOrigin.x, glOrigin.y, targetSize.x, targetSize.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -265,7 +265,7 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 targetSize) {
       // GL counts rows from the bottom.
       int x0 = static_cast<int>(std::floor(clip.min.x)), x1 = static_cast<int>(std::ceil(clip.max.x));
       int y0 = targetSize.y - static_cast<int>(std::ceil(clip.max.y)), y1 = targetSize.y - static_cast<int>(std::floor(clip.min.y));
-      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+      glScissor(glOrigin.x + x0, glOrigin.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;

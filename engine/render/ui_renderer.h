@@ -23,7 +23,9 @@ class UiRenderer {
   // shader dialect (Renderer::IsGles).
   bool Init(std::shared_ptr<const Font> font, bool gles);
   const Font& GetFont() const;
-  void Draw(const UiDrawList& list, glm::ivec2 targetSize);
+  // `glOrigin`: the lower-left corner of the target's box in the framebuffer, in GL's rows from the
+  // bottom (Renderer::SetOutputBox's box).
+  void Draw(const UiDrawList& list, glm::ivec2 targetSize, glm::ivec2 glOrigin = {0, 0});
   // Triangles sent by the last Draw, and the draw calls they took (one a batch of the list).
   int LastTriangles() const;
   int LastDrawCalls() const;

@@ -118,6 +118,11 @@ void ScreenBinder::BindOne(const std::string& name, const nlohmann::json& entry,
     Error(fmt::format("part {}: \"onClick\" is not an operation's name", name));
     return;
   }
+  auto back = entry.find("back");
+  if (back != entry.end() && !back->is_boolean()) {
+    Error(fmt::format("part {}: \"back\" is not true or false", name));
+    return;
+  }
   if (!part && click == entry.end()) {
     Error(fmt::format("the template's part {} is not one the screen takes", name));
     return;
@@ -175,6 +180,14 @@ void ScreenBinder::BindOne(const std::string& name, const nlohmann::json& entry,
   if (part ? !part->take(*o) : !HasPartType(*o, type)) {
     Error(fmt::format("part {} (path {}) has no {}", name, path, type));
     return;
+  }
+  if (back != entry.end() && back->get<bool>()) {
+    if (auto* button = o->GetComponent<Button>()) {
+      if (_back) Error(fmt::format("part {} is a second way back; the first stands", name));
+      else _back = button;
+    } else {
+      Error(fmt::format("part {} (path {}) is the way back but has no Button", name, path));
+    }
   }
   if (click == entry.end()) return;
   const std::string operation = click->get<std::string>();

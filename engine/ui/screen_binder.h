@@ -14,7 +14,8 @@
 // does. "type" is "Object" (the object itself) or the component the part must carry ("Text",
 // "Image", "Button", "RectTransform", "CanvasGroup", "UiAnimator", "Slider", "Toggle", "TextInput"). "onClick" names the screen's
 // operation that the part's Button calls when it is pressed; a part that only connects a button
-// needs no place in the class.
+// needs no place in the class. `"back": true` makes a button part the screen's way back: the one a
+// desktop's Esc (a phone's back key) presses (BackButton).
 //
 // The class says once which parts it takes (Part: the name and the field it goes to) and which
 // operations its buttons may call (Operation, by name); Bind then fills the fields, connects the
@@ -106,6 +107,8 @@ class ScreenBinder {
   int Bind(const nlohmann::json& parts, GameObject& root);
   // The errors Bind logged, without the screen's name in front.
   const std::vector<std::string>& Errors() const { return _errors; }
+  // The button of the part marked "back", or null when the template marks none.
+  Button* BackButton() const { return _back; }
   const std::string& Screen() const { return _screen; }
 
  private:
@@ -127,6 +130,7 @@ class ScreenBinder {
   std::map<std::string, std::function<void()>> _operations;
   std::vector<std::string> _errors;
   bool _bound = false;
+  Button* _back = nullptr;
 };
 
 }  // namespace engine

@@ -94,6 +94,20 @@ void GameUI::HideOnTop() {
   if (!top->ManualHide()) top->Hide();
 }
 
+bool GameUI::Back() {
+  if (IsBlocked()) return false;
+  for (auto it = ActiveElements.rbegin(); it != ActiveElements.rend(); ++it) {
+    UIElement* element = *it;
+    if (auto* back = element->BackButton()) {
+      if (!engine::Canvas::Responds(*back)) return false;
+      back->Invoke();
+      return true;
+    }
+    if (element->UseBehindPanel()) return false;
+  }
+  return false;
+}
+
 void GameUI::HideAll() {
   // A screen whose Hide does not leave the stack at once (it waits for an animation) would keep
   // this loop spinning; such a screen is taken off the stack here and the fault logged.

@@ -62,6 +62,12 @@ class GameUI : public Singleton<GameUI> {
   void ShowOnTop(UIElement& element);
   void Unsubmit(UIElement& element);
   void HideOnTop();
+  // The desktop's Esc (a phone's back key): the top shown screen that has a way back
+  // (UIElement::BackButton) is left as a press on that button would leave it, when the button
+  // would take a press. Nothing while input is blocked, nor when the top is a dimmed screen with no
+  // way back (it asks for a choice); screens with neither under the top (the HUD, a notice) are
+  // passed over. True when a button was pressed.
+  bool Back();
   void HideAll();
   void Block(bool value);
   bool IsBlocked() const;

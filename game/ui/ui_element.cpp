@@ -28,6 +28,7 @@ void UIElement::Awake() {
     DeclareParts(binder);
     if (auto* root = parts.root.Get()) binder.Bind(parts.parts, *root);
     _bindErrors = binder.Errors();
+    _backButton = binder.BackButton();
   }
   GameUI::Of(GetWorld()).Register(*this);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class GameObject;
 class ScreenBinder;
 }  // namespace engine
@@ -42,6 +43,9 @@ class UIElement : public engine::Component {
   virtual void Hide();
   // Shown: in GameUI's stack.
   bool IsShown() const;
+  // The button that closes or leaves this screen (its template's part marked "back"), which the
+  // desktop's Esc presses; null when it has none (the HUD).
+  engine::Button* BackButton() const { return _backButton; }
 
   // The screen's factory hands over its template's "parts" (null: none) and the instance's root;
   // they are bound when the screen wakes. `templateName` names the screen in every error.
@@ -64,6 +68,7 @@ class UIElement : public engine::Component {
   };
   std::optional<TemplateParts> _templateParts;
   std::vector<std::string> _bindErrors;
+  engine::Button* _backButton = nullptr;
 };
 
 }  // namespace curbside

@@ -10,6 +10,7 @@
 #include "engine/input/canvas_press_layer.h"
 #include "engine/platform/window.h"
 #include "engine/render/gpu_probe.h"
+#include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
@@ -132,6 +133,7 @@ struct PlayerWindow {
     o.frames = frames;
     o.width = size.x;
     o.height = size.y;
+    o.sizeGiven = true;
     o.screenshot = (dir / "last.png").string();
     session = StartWindowSession(o);
   }
@@ -143,11 +145,11 @@ struct PlayerWindow {
   int AdClicks() { return session->Mediation()->GetStats().clicks; }
 };
 
-// The player's finger: SDL mouse events at pixels of the drawable area.
+// The player's finger: SDL mouse events at pixels of the game's screen (the window's content box).
 struct Finger {
   engine::Window& window;
   glm::vec2 Points(glm::vec2 px) const {
-    return px * glm::vec2(window.Size()) / glm::vec2(window.DrawableSize());
+    return (px + glm::vec2(window.ContentBox().origin)) * glm::vec2(window.Size()) / glm::vec2(window.DrawableSize());
   }
   void Down(glm::vec2 px) { window.SimulatePointer(engine::PointerEventKind::Press, Points(px)); }
   void Up(glm::vec2 px) { window.SimulatePointer(engine::PointerEventKind::Release, Points(px)); }
@@ -823,4 +825,228 @@ TEST(WindowPlayer, TheGaragesScreenshotShowsThePreviewCarOverThePanel) {
   ASSERT_GT(inside, 0);
   EXPECT_GT(car, inside / 20) << "the preview shows no car over the panel (" << car << " of " << inside << " pixels)";
   EXPECT_LT(car, inside * 9 / 10) << "the preview covers its panel: the camera cleared it";
+}
+
+// ---- the desk: the window's size and full screen, the keys -------------------------------------
+
+// The window fits the desk: a 9:16 portrait at most 90% of the usable height (and width), at
+// least 360 x 640; a display wider than 9:16 shows the game as a centred 9:16 column.
+TEST(WindowFit, APortraitThatFitsTheDeskAndAColumnOnAWideScreen) {
+  struct Fit {
+    glm::ivec2 usable, window;
+  };
+  for (const Fit& f : {Fit{{1920, 1080}, {540, 960}}, Fit{{1920, 1040}, {522, 928}}, Fit{{1080, 1920}, {972, 1728}},
+                       Fit{{3840, 2160}, {1089, 1936}}, Fit{{1366, 768}, {387, 688}}, Fit{{800, 600}, {360, 640}},
+                       Fit{{2560, 1600}, {810, 1440}}}) {
+    SCOPED_TRACE(testing::Message() << f.usable.x << "x" << f.usable.y);
+    const glm::ivec2 w = engine::FitPortrait(f.usable);
+    EXPECT_EQ(w, f.window);
+    EXPECT_EQ(w.x * 16, w.y * 9) << "not 9:16";
+    if (f.window.y > 640) {
+      EXPECT_LE(w.y, f.usable.y * 0.9);
+    }
+  }
+  struct Box {
+    glm::ivec2 drawable;
+    glm::ivec2 origin, size;
+  };
+  const float portrait = 9.0f / 16.0f;
+  for (const Box& b : {Box{{1920, 1080}, {656, 0}, {608, 1080}}, Box{{720, 1280}, {0, 0}, {720, 1280}},
+                       Box{{720, 1560}, {0, 0}, {720, 1560}}, Box{{960, 1280}, {120, 0}, {720, 1280}},
+                       Box{{2, 1}, {0, 0}, {1, 1}}, Box{{0, 0}, {0, 0}, {0, 0}}}) {
+    SCOPED_TRACE(testing::Message() << b.drawable.x << "x" << b.drawable.y);
+    const engine::PixelBox box = engine::PillarBox(b.drawable, portrait);
+    EXPECT_EQ(box.origin, b.origin);
+    EXPECT_EQ(box.size, b.size);
+  }
+  EXPECT_EQ(engine::PillarBox({1920, 1080}, 0).size, glm::ivec2(1920, 1080)) << "0 draws into all of it";
+}
+
+// F11 switches to desktop full screen, where the game keeps its 9:16 column between black bars and
+// takes the mouse in it; F11 again (here Alt+Enter) brings the window back at its size. The choice
+// is kept in prefs.json.
+TEST(WindowDesk, F11FillsTheDisplayWithTheGamePillarBoxedAndAgainRestoresTheWindow) {
+  PlayerWindow run(60 * 4, "", {180, 320});
+  glm::ivec2 before{0}, full{0}, after{0};
+  engine::PixelBox fullBox;
+  bool wasFull = false, restored = false, pressedInColumn = false;
+  int fullPref = -1, windowPref = -1;
+  std::vector<uint8_t> bar;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    auto& prefs = run.World().Data().Prefs();
+    if (frame == 30) {
+      before = window.Size();
+      window.SimulateKey(engine::Key::F11, true);
+      window.SimulateKey(engine::Key::F11, false);
+    }
+    if (frame == 60) {
+      wasFull = window.IsFullScreen();
+      full = window.Size();
+      fullBox = window.ContentBox();
+      fullPref = prefs.GetInt("FullScreen", -1);
+      // The mouse in the column lands on the game at the column's own pixels.
+      Finger finger{window};
+      finger.Down({fullBox.size.x * 0.5f, fullBox.size.y * 0.7f});
+    }
+    if (frame == 62) {
+      pressedInColumn = run.State() == GameStates::Run;
+      Finger{window}.Up({fullBox.size.x * 0.5f, fullBox.size.y * 0.7f});
+      window.SimulateKey(engine::Key::Enter, true, /*alt=*/true);
+      window.SimulateKey(engine::Key::Enter, false, /*alt=*/true);
+    }
+    if (frame == 90) {
+      restored = !window.IsFullScreen();
+      after = window.Size();
+      windowPref = prefs.GetInt("FullScreen", -1);
+      window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+    }
+  });
+  EXPECT_EQ(before, glm::ivec2(180, 320));
+  EXPECT_TRUE(wasFull) << "F11 did not go to full screen";
+  EXPECT_GT(full.x * full.y, before.x * before.y) << "full screen did not fill the display";
+  EXPECT_EQ(fullBox.size.y, full.y) << "the game does not take the display's height";
+  EXPECT_LE(fullBox.size.x * 16, fullBox.size.y * 9 + 16) << "the game is wider than 9:16";
+  EXPECT_EQ(fullBox.origin.x * 2 + fullBox.size.x, full.x) << "the column is not centred";
+  EXPECT_EQ(fullPref, 1) << "full screen was not remembered";
+  EXPECT_TRUE(pressedInColumn) << "a press in the column did not reach the game";
+  EXPECT_TRUE(restored) << "Alt+Enter did not leave full screen";
+  EXPECT_EQ(after, before) << "the window did not come back at its size";
+  EXPECT_EQ(windowPref, 0);
+}
+
+// Space held from the start screen starts the level and drives the car, through the same input as
+// a finger; released, the car slows as it does when the mouse lifts. After the first station's halt
+// the held key moves nothing (a fresh press is needed, as for a finger); lifted, and Up pressed
+// anew, the car drives on. (Space and Up are one finger: the second key down adds nothing.)
+TEST(WindowDesk, SpaceAndUpDriveAsAHeldFingerDoes) {
+  PlayerWindow run(60 * 8, "", {270, 480});
+  enum class Phase { Start, Hold, Halt, Up, Release, Done } phase = Phase::Start;
+  int64_t since = 0;
+  float moved = 0, speedAtRelease = 0, speedAfter = -1;
+  glm::vec3 startAt{0};
+  bool started = false, upDrove = false;
+  int waited = 0;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    auto* car = run.World().Get<CarController>();
+    if (!car || frame < 60) return;
+    switch (phase) {
+      case Phase::Start:
+        startAt = car->transform().Position();
+        window.SimulateKey(engine::Key::Space, true);
+        since = frame;
+        phase = Phase::Hold;
+        break;
+      case Phase::Hold:
+        moved = std::max(moved, glm::distance(startAt, car->transform().Position()));
+        if (frame == since + 120) {
+          started = run.State() == GameStates::Run;
+          phase = Phase::Halt;
+        }
+        break;
+      case Phase::Halt:
+        // Space is still down: the car halts at the station, the guest gets in, and then the held
+        // key moves nothing for half a second, until Up is pressed anew.
+        waited = car->WaitsForPress() ? waited + 1 : 0;
+        if (waited == 30) {
+          window.SimulateKey(engine::Key::Space, false);
+        } else if (waited == 35) {
+          window.SimulateKey(engine::Key::Up, true);
+          since = frame;
+          phase = Phase::Up;
+        } else if (frame > since + 60 * 4) {
+          phase = Phase::Done;
+        }
+        break;
+      case Phase::Up:
+        if (frame == since + 20) {
+          upDrove = car->GetSpeed() > 0;
+          window.SimulateKey(engine::Key::Up, false);
+          speedAtRelease = car->GetSpeed();
+          since = frame;
+          phase = Phase::Release;
+        }
+        break;
+      case Phase::Release:
+        if (frame == since + 20) {
+          speedAfter = car->GetSpeed();
+          phase = Phase::Done;
+          window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+        }
+        break;
+      case Phase::Done: break;
+    }
+  });
+  EXPECT_TRUE(started) << "Space held did not start the level";
+  EXPECT_GT(moved, 1.0f) << "Space held did not move the car";
+  ASSERT_NE(phase, Phase::Halt) << "the car never waited for a fresh press after a halt";
+  EXPECT_TRUE(upDrove) << "Up pressed anew did not drive on";
+  EXPECT_GE(speedAfter, 0) << "the run ended before the keys were released";
+  EXPECT_LT(speedAfter, speedAtRelease) << "released, the car did not slow";
+}
+
+// Esc leaves the top screen as its close or back button would: the garage, the map and the
+// settings, each opened with the mouse where its button is drawn. On the HUD it does nothing.
+TEST(WindowDesk, EscClosesTheTopScreenAsItsOwnButtonWouldAndNothingOnTheHud) {
+  const char* const screens[][2] = {{kGaragePath, "UIGarage"}, {kMapPath, "UIMap"}, {"UIManager/Holder/Hud/Setting", "UISetting"}};
+  PlayerWindow run(60 * 8, "", {270, 480});
+  size_t step = 0;
+  int64_t since = 0;
+  enum class Phase { HudEsc, Open, Esc, Check, Done } phase = Phase::HudEsc;
+  std::vector<std::string> opened, closed;
+  int shownBeforeHudEsc = -1, shownAfterHudEsc = -1;
+  GameStates afterHudEsc = GameStates::Run;
+  run.Run([&](engine::Window& window, int64_t frame) {
+    auto& world = run.World();
+    auto* ui = world.Get<GameUI>();
+    if (!ui || frame < 90) return;
+    switch (phase) {
+      case Phase::HudEsc:
+        if (frame == 90) {
+          shownBeforeHudEsc = ui->ActiveCount();
+          window.SimulateKey(engine::Key::Escape, true);
+          window.SimulateKey(engine::Key::Escape, false);
+        }
+        if (frame == 100) {
+          shownAfterHudEsc = ui->ActiveCount();
+          afterHudEsc = run.State();
+          phase = Phase::Open;
+        }
+        break;
+      case Phase::Open: {
+        if (step >= std::size(screens)) {
+          phase = Phase::Done;
+          window.SimulateSystemEvent(engine::SystemEventKind::Quit);
+          break;
+        }
+        auto t = Find(world, screens[step][0]);
+        if (!t.ready || t.over != engine::InputBand::GameScreens) break;
+        Finger finger{window};
+        finger.Down(t.at);
+        finger.Up(t.at);
+        since = frame;
+        phase = Phase::Esc;
+        break;
+      }
+      case Phase::Esc:
+        if (frame < since + 30) break;
+        if (ui->CheckUIElent(screens[step][1])) opened.push_back(screens[step][1]);
+        window.SimulateKey(engine::Key::Escape, true);
+        window.SimulateKey(engine::Key::Escape, false);
+        since = frame;
+        phase = Phase::Check;
+        break;
+      case Phase::Check:
+        if (frame < since + 30) break;
+        if (!ui->CheckUIElent(screens[step][1]) && ui->CheckUIElent("UIManager")) closed.push_back(screens[step][1]);
+        ++step;
+        phase = Phase::Open;
+        break;
+      case Phase::Done: break;
+    }
+  });
+  EXPECT_EQ(shownAfterHudEsc, shownBeforeHudEsc) << "Esc on the HUD opened or closed a screen";
+  EXPECT_EQ(afterHudEsc, GameStates::Start);
+  const std::vector<std::string> all{"UIGarage", "UIMap", "UISetting"};
+  EXPECT_EQ(opened, all) << "a start-screen button did not open its screen";
+  EXPECT_EQ(closed, all) << "Esc did not close the screen back to the game screen";
 }

@@ -107,6 +107,14 @@ TEST_F(ScreenBinderTest, EachMismatchIsOneErrorNamingThePartAndTheRestStillBinds
        "part rows[1] (path @Holder/Row9) is missing"},
       {"one path for a list", [](json& p) { p["rows"] = {{"path", "@Holder/Row0"}, {"type", "Object"}}; },
        "part rows has a \"path\" but the screen takes a list (\"paths\")"},
+      {"a way back that is not a flag", [](json& p) { p["close"]["back"] = "yes"; },
+       "part close: \"back\" is not true or false"},
+      {"a way back with no Button", [](json& p) { p["panel"]["back"] = true; },
+       "part panel (path @Holder/Panel) is the way back but has no Button"},
+      {"two ways back", [](json& p) {
+         p["close"]["back"] = true;
+         p["badge"] = {{"path", "@Holder/Close"}, {"type", "Image"}, {"back", true}};
+       }, "part close is a second way back; the first stands"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,6 +169,17 @@ TEST_F(ScreenBinderTest, AButtonCallsTheOperationItNamesOncePerPress) {
   button->Invoke();
   EXPECT_EQ(screen.closes, 2);
   EXPECT_EQ(button->ListenerCount(), 2);
+  EXPECT_EQ(binder.BackButton(), nullptr) << "no part is marked as the way back";
+}
+
+TEST_F(ScreenBinderTest, ThePartMarkedBackIsTheScreensWayBack) {
+  FakeScreen screen;
+  ScreenBinder binder("GameUI/Fake");
+  screen.DeclareParts(binder);
+  json parts = AllParts();
+  parts["close"]["back"] = true;
+  ASSERT_EQ(binder.Bind(parts, *root), 0);
+  EXPECT_EQ(binder.BackButton(), closeObject->GetComponent<Button>());
 }
 
 TEST_F(ScreenBinderTest, ATemplateWithoutPartsLeavesEveryRequiredPartMissingAndBindsOnce) {
