@@ -35,6 +35,10 @@ class BannerBackground : public engine::Component {
   int _order = 499;
   int _layouts = 0;
   int _canvasItem = 0;
+  glm::ivec2 _layoutScreen{0};  // the screen's size the rectangle was laid out for
+
+  void Layout();
+  void FollowScreen();
 };
 
 }  // namespace Tavrix

@@ -292,7 +292,7 @@ TEST_F(AdScreensTest, TheCollapsibleBannerTakesTheBannersOffWhileItsMRecShows) {
   EXPECT_TRUE(mediation->IsViewVisible("banner_id"));
 }
 
-TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSize) {
+TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSizeAndScreen) {
   StartAds(ScreenSettings());
   auto& cover = *AdsManager::Instance()->GetBannerBackgroundCover();
   AdsManager::ShowBanner("main", "banner");
@@ -302,6 +302,15 @@ TEST_F(AdScreensTest, TheCoverSitsUnderTheBannerAndIsLaidOutOncePerSize) {
   EXPECT_EQ(cover.Rect(), glm::vec4(0, 1920 - 131, 1080, 131));
   EXPECT_TRUE(SdkCanvas::BlocksInput({500, 1900}, {1080, 1920}));
   EXPECT_FALSE(SdkCanvas::BlocksInput({500, 900}, {1080, 1920}));
+  // A desktop window resized, or put in full screen: the cover follows the screen's new size
+  // instead of leaving a band across the game.
+  device->width = 1200;
+  device->height = 2000;
+  EXPECT_TRUE(SdkCanvas::BlocksInput({1150, 1990}, {1200, 2000}));
+  EXPECT_EQ(cover.Rect(), glm::vec4(0, 2000 - 131, 1200, 131));
+  EXPECT_FALSE(SdkCanvas::BlocksInput({500, 1800}, {1200, 2000}));
+  device->width = 1080;
+  device->height = 1920;
   AdsManager::HideBanner("banner");
   EXPECT_FALSE(cover.IsShowing());
   // MRECs have no cover.
