@@ -334,7 +334,8 @@ bool Window::PumpEvents(InputRouter& input) {
 
 glm::vec2 Window::TouchToPixels(float x, float y) const {
   // SDL gives a finger's place as a share of the window, 0 to 1 across and down.
-  return glm::vec2(x, y) * glm::vec2(DrawableSize());
+  // Relative to the content box, as the mouse is.
+  return glm::vec2(x, y) * glm::vec2(DrawableSize()) - glm::vec2(ContentBox().origin);
 }
 
 void Window::CancelPointers(InputRouter& input) {
