@@ -14,6 +14,7 @@
 #include "sdk/core/sdk_statics.h"
 #include "sdk/core/tavrix_logger.h"
 #include "sdk/services/app_tracking_manager.h"
+#include "sdk/services/download_manager.h"
 #include "sdk/services/google_ump_manager.h"
 #include "sdk/services/internet_checker.h"
 #include "sdk/services/services_components.h"
@@ -75,6 +76,7 @@ TavrixSDK* TavrixSDK::CreateInScene(engine::Scene& scene, SdkSetup setup) {
   if (AdsInstaller()) AdsInstaller()(object);
   RegisterServiceComponents(scene.GetWorld().Components());
   object.AddComponent<InternetChecker>();
+  object.AddComponent<DownloadManager>();
 
   auto sdk = std::make_unique<TavrixSDK>();
   sdk->_analyticsManager = analyticsRef;
