@@ -242,9 +242,10 @@ def ui_manager():
                caption_size=30),
         button("Perspective", "VIEW", [0.2, 0.45, 0.85, 1], size=(150, 90), anchor=(1, 0), pos=(20, row_y),
                caption_size=30, extra=[], children=[]),
+        other_games_button(),
     ])
     # The perspective button's pivot is at its left edge so its hidden place is just off the right.
-    start["children"][-1]["components"][0]["pivot"] = [0, 0.5]
+    next(c for c in start["children"] if c["name"] == "Perspective")["components"][0]["pivot"] = [0, 0.5]
     # The offer pops up during play, when the collapsible banner may take the lower half.
     extra = node("ExtraPassenger", stretch=True, active=False, comps=[clear_of_ads((600, 480), "collapsible")], children=[
         backdrop("Dim", [0, 0, 0, 0.5]),
@@ -804,6 +805,52 @@ def ui_chest():
                 children=[node("Holder", stretch=True, active=False, children=[panel])])
 
 
+# The maker's other games, one at a time, at the start screen's top left clear of the level panel;
+# the SDK's OtherGames keeps it hidden until the remote list has games, and finds "Icon" and "Name".
+def other_games_button():
+    return node("OtherGames", anchor=(0, 1), size=(124, 150), pos=(82, -110),
+                comps=[image(DARK, "rounded", radius=22), {"type": "Button"}, {"type": "OtherGames", "timeRefresh": 15}],
+                children=[node("Icon", size=(96, 96), pos=(0, 14), comps=[image(WHITE, "rounded", raycast=False, radius=16)]),
+                          label("Name", "", 22, pos=(0, -56), box=(120, 30))])
+
+
+# The store-rating popup: the SDK's PopupRating finds its parts by these names. The panel is drawn
+# with the comment field shown; the popup takes the field's height off while it is hidden (4 and
+# 5 stars), so the panel's children hang from its top and the submit button sits on its bottom.
+def rate_ui():
+    star_grey, star_gold = [0.32, 0.34, 0.4, 1], [1, 0.8, 0.2, 1]
+    stars = [node("Star%d" % i, anchor=(0.5, 0.5), size=(84, 84), pos=(-200 + 100 * i, 0),
+                  comps=[image(star_grey, "ellipse"), {"type": "Button"}],
+                  children=[node("Fill", size=(70, 70), comps=[image(star_gold, "ellipse", raycast=False)])])
+             for i in range(5)]
+    messages = node("Messages", anchor=(0.5, 1), size=(560, 60), pos=(0, -125), children=[
+        label("Normal", "How do you like the game?", 34, box=(560, 60)),
+        label("Good", "Great! A rating helps us a lot.", 34, box=(560, 60), active=False),
+        label("Bad", "Sorry! What should we do better?", 34, box=(560, 60), active=False),
+        label("Thanks", "Thank you for your feedback!", 34, box=(560, 60), active=False),
+    ])
+    feedback = node("Feedback", anchor=(0.5, 1), size=(520, 100), pos=(0, -300),
+                    comps=[image([0.92, 0.93, 0.96, 1], "rounded", radius=18), {"type": "TextField"}], children=[
+                        label("Placeholder", "Tell us what went wrong", 30, box=(490, 90), color=[0.45, 0.47, 0.52, 1]),
+                        label("Text", "", 30, box=(490, 90), color=[0.1, 0.1, 0.12, 1]),
+                    ])
+    panel = node("Panel", size=(600, 520), comps=[image(DARK, "rounded", radius=40)], children=[
+        label("Title", "RATE CURBSIDE", 48, anchor=(0.5, 1), pos=(0, -55), box=(520, 70)),
+        button("Close", "X", [0.4, 0.42, 0.5, 1], size=(72, 72), anchor=(1, 1), pos=(-48, -48), caption_size=34),
+        messages,
+        node("Stars", anchor=(0.5, 1), size=(500, 90), pos=(0, -215), children=stars),
+        feedback,
+        button("Submit", "SUBMIT", GREEN, size=(300, 90), anchor=(0.5, 0), pos=(0, 65)),
+    ])
+    rating = node("Rating", stretch=True, comps=[{"type": "PopupRating", "typePopup": "Star", "currentNumStar": 5}],
+                  children=[panel])
+    comp = {"type": "RateUI", "parts": {"holder": part("@Holder"), "popupRating": part("@Holder/Box/Rating", "PopupRating"),
+                                        "panel": part("@Holder/Box/Rating/Panel")}}
+    box = node("Box", stretch=True, comps=[clear_of_ads(POPUP_CONTENT)],
+               children=[backdrop("Backdrop", [0.05, 0.07, 0.1, 0.7]), rating])
+    return node("RateUI", stretch=True, comps=[comp], children=[node("Holder", stretch=True, active=False, children=[box])])
+
+
 def files():
     out = {"templates/GameUI/UIManager.json": ui_manager()}
     out["templates/scenes/Splash.json"] = splash_scene()
@@ -844,8 +891,6 @@ def files():
     out["templates/GameUI/UIUnlockCar.json"] = ui_unlock_car()
     out["templates/GameUI/UIChest.json"] = ui_chest()
     out["templates/GameUI/UICoinBox.json"] = ui_coin_box()
-    # No RateUI template yet: the rating popup comes with its own issue, and the start screen skips
-    # a screen it cannot get.
     # The first bonus level is free ("Play"); later ones offer an ad ("PlayAd"): one of the two shows.
     out["templates/GameUI/UIBoxNoticeBonusLevel.json"] = simple_screen(
         "UIBoxNoticeBonusLevel", "BONUS LEVEL!",
@@ -866,6 +911,7 @@ def files():
                        node("Spinner", size=(120, 120), comps=[image(WHITE, "ring", raycast=False, thickness=14,
                                                                       fill="radial", fillAmount=0.75)])])])
     out["templates/GameUI/UIWaiting.json"] = spinner
+    out["templates/GameUI/RateUI.json"] = rate_ui()
     fader = node("UIFaderScreens", stretch=True, comps=[{"type": "UIFaderScreens", "parts": {"holder": part("@Holder")}}],
                  children=[node("Holder", stretch=True, active=False, comps=[
                      image([0, 0, 0, 1], raycast=False), group(0),

@@ -119,7 +119,8 @@ void CheckSdkFiles(std::vector<std::string>& errors) {
   Tavrix::AnalyticsLimits::LoadFromResources();
   for (auto [field, name] : {std::pair{"NETWORK_CHECK_NOTIFY_TEMPLATE", &settings.NETWORK_CHECK_NOTIFY_TEMPLATE},
                              {"SPLASH_LOADING_LITE_TEMPLATE", &settings.SPLASH_LOADING_LITE_TEMPLATE},
-                             {"ADBREAK_TEMPLATE", &settings.ADBREAK_TEMPLATE}})
+                             {"ADBREAK_TEMPLATE", &settings.ADBREAK_TEMPLATE},
+                             {"AGE_CONSENT_TEMPLATE", &settings.AGE_CONSENT_TEMPLATE}})
     if (!name->empty() && !engine::Resources::Exists("templates/" + *name + ".json"))
       errors.push_back(fmt::format("settings.json: {} names the template {}, which does not exist", field, *name));
 }

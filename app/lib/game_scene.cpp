@@ -67,12 +67,13 @@ void BuildScreens(engine::Scene& scene, GameSceneObjects& out, AutoPilot* bot) {
   bot->pressContinue = [router, canvas] {
     return engine::TapElement(*router, *canvas, std::string(kContinueWheelPath), true);
   };
-  // A screen opened over the game screen (the free-car offer, the bonus-level notice): its own
-  // button closes it.
+  // A screen opened over the game screen (the free-car offer, the bonus-level notice, the rating
+  // question): its own button closes it.
   bot->pressDismiss = [router, canvas, &ui, hud] {
     for (auto it = ui.ActiveElements.rbegin(); it != ui.ActiveElements.rend(); ++it) {
       if (*it == hud) continue;
-      for (const char* path : {"Holder/Panel/Play", "Holder/Panel/PlayAd", "Holder/Panel/Close", "Holder/Panel/Back"})
+      for (const char* path :
+           {"Holder/Panel/Play", "Holder/Panel/PlayAd", "Holder/Panel/Close", "Holder/Panel/Back", "Holder/Box/Rating/Panel/Close"})
         if (auto* button = (*it)->transform().Find(path);
             button && engine::TapElement(*router, *canvas, button->gameObject(), true))
           return true;

@@ -25,6 +25,7 @@
 #include "game/ui/ui_waiting.h"
 #include "game/ui/ui_warning.h"
 #include "sdk/ads/mrec_layout_adjuster.h"
+#include "sdk/services/services_components.h"
 
 namespace curbside {
 namespace {
@@ -141,6 +142,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   });
   RegisterScreen<UIBoxNoticeBonusLevel>(registry, "UIBoxNoticeBonusLevel");
   RegisterScreen<RateUI>(registry, "RateUI");
+  // The SDK's pieces inside the game's screens: the rating popup, its comment field, other games.
+  Tavrix::RegisterServiceComponents(registry);
   // The screens' content boxes keep clear of the ads.
   Tavrix::MrecLayoutAdjuster::RegisterComponent(registry);
   registry.Register("ElementScale", [](const nlohmann::json& f, engine::TemplateContext& ctx) {

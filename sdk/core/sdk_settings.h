@@ -32,6 +32,10 @@ struct SdkSettings {
   // http address is accepted so that tests can probe a server of their own on 127.0.0.1.
   std::string NETWORK_CHECK_URL = "https://cp.cloudflare.com/generate_204";
   float NETWORK_CHECK_TIMEOUT = 5;  // seconds for one probe, connection included
+  // The age gate the splash shows once per start (a template name); empty: no gate.
+  std::string AGE_CONSENT_TEMPLATE = "sdk/PopupAgeConsent";
+  // The store's app-details page; the rating popup adds "?id=" and the package id.
+  std::string STORE_PAGE_URL = "https://store.curbside.example/apps/details";
   // Seconds one download may take in all; a request that hangs fails and the queue goes on.
   float DOWNLOAD_TIMEOUT = 20;
   int SESSION_TIME_OUT = 0;                  // seconds; below 10 reads as 1800

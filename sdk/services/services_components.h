@@ -1,6 +1,6 @@
 #pragma once
-// The template components of the SDK's service screens (the no-internet popup, the age gate), so
-// their templates can name them. Registering twice changes nothing.
+// The template components of the SDK's service screens (the no-internet popup, the rating popup
+// and its text field, the other-games button), so templates can name them. Registering twice changes nothing.
 #include "engine/scene/templates.h"
 
 namespace Tavrix {

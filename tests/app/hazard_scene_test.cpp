@@ -9,6 +9,7 @@
 #include "engine/scene/collision.h"
 #include "engine/scene/rigidbody.h"
 #include "engine/scene/templates.h"
+#include "game/data/game_user_data.h"
 #include "game/core/game_events.h"
 #include "game/core/game_feedback.h"
 #include "game/core/game_manager.h"
@@ -55,6 +56,8 @@ struct HazardSceneTest : GameFixture {
     world->EnablePhysics();
     feedback.world = world.get();
     world->Register<GameFeedback>(&feedback);
+    // Many levels start here: the player has answered the rating question before, so it stays away.
+    GameUserData(*world).SetShowRateCount(2);
     objects = BuildGameScene(scene(), {false, 0});
     world->StepFrames(10);
     objects.level->ResetMap();

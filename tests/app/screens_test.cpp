@@ -9,6 +9,7 @@
 #include "engine/store/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/data/game_user_data.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/observer.h"
@@ -16,6 +17,7 @@
 #include "game/level/level_controller.h"
 #include "game/ui/game_ads.h"
 #include "game/ui/game_ui.h"
+#include "game/ui/plain_screen.h"
 #include "game/ui/rate_ui.h"
 #include "game/ui/ui_box_notice_bonus_level.h"
 #include "game/ui/ui_garage.h"
@@ -41,6 +43,12 @@ struct LoggedEvent {
   std::map<std::string, std::string> params;
 };
 
+// A screen class the game ships no template for.
+struct ScreenWithoutTemplate : PlainScreen<true, false> {
+  static constexpr const char* kClassName = "ScreenWithoutTemplate";
+  const char* ClassName() const override { return kClassName; }
+};
+
 struct ScreensTest : GameFixture {
   GameSceneObjects objects;
   engine::Canvas* canvas = nullptr;
@@ -51,6 +59,9 @@ struct ScreensTest : GameFixture {
 
   void Build(int level = 1) {
     world->EnablePhysics();
+    // These screens are played through level after level: the player has answered the rating
+    // question before, so it stays away (tests/app/rate_ui_test.cpp is about it).
+    GameUserData(*world).SetShowRateCount(2);
     objects = BuildGameScene(scene(), {false, level});
     canvas = world->Get<engine::Canvas>();
     hud = objects.hud;
@@ -478,7 +489,7 @@ TEST_F(ScreensTest, ADestroyedScreenIsNeverCalledBackAndUnknownScreensAreRefused
   Seconds(0.1);
   EXPECT_EQ(observer.CountFor("MoneyChanged"), before - 1);
   observer.Notify("MoneyChanged", 5);  // reaches no dead screen
-  EXPECT_EQ(objects.ui->Get<RateUI>(), nullptr);  // no template: refused, logged
+  EXPECT_EQ(objects.ui->Get<ScreenWithoutTemplate>(), nullptr);  // no template: refused, logged
 }
 
 // The start screen's buttons call what their template names: each opens its screen, and that
