@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "curbside: %s; to play without a window run curbside --headless\n", why.c_str());
     return 1;
   }
+  if (options.benchWindow) return curbside::RunWindowBench(options);
   curbside::GameSession session(options);
   std::string error;
   if (!session.Init(error)) {

@@ -35,6 +35,10 @@ ParseResult ParseAppOptions(int argc, char** argv) {
   app.add_flag("--no-splash", o.noSplash,
                "Start in the game scene, without the splash and its waits (for runs that need only the game)");
   app.add_flag("--bench", o.bench, "Measure level builds and simulated frames, print the results and exit");
+  app.add_flag("--bench-window", o.benchWindow,
+               "Let the bot play in a window (600 frames unless --frames) and print what the main thread spends "
+               "a frame on, then exit");
+  app.add_option("--bench-json", o.benchJson, "With --bench or --bench-window: also write the figures to FILE as JSON");
   app.add_option("--check-levels", o.checkLevelsDir,
                  "Check the levels, segments, cities, catalogues, templates and SDK settings of an assets folder "
                  "(no value: the game's own), print every problem and exit (1 on any)")
@@ -83,7 +87,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     return r;
   }
   // An empty name would quietly mean "here" (or nothing): refuse it rather than guess.
-  for (auto [flag, value] : {std::pair{"--data-dir", &o.dataDir}, {"--trace", &o.trace}, {"--screenshot", &o.screenshot}}) {
+  for (auto [flag, value] : {std::pair{"--data-dir", &o.dataDir}, {"--trace", &o.trace}, {"--screenshot", &o.screenshot},
+                             {"--bench-json", &o.benchJson}}) {
     if (app.count(flag) && value->empty()) {
       r.exitCode = 2;
       r.message = fmt::format("curbside: {} needs a file or folder name, not an empty text", flag);
@@ -96,6 +101,21 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     return r;
   }
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+  if (o.bench && o.benchWindow) {
+    r.exitCode = 2;
+    r.message = "curbside: --bench measures headless and --bench-window in a window: give one of them";
+    return r;
+  }
+  if (app.count("--bench-json") && !o.bench && !o.benchWindow) {
+    r.exitCode = 2;
+    r.message = "curbside: --bench-json writes the figures of --bench or --bench-window: give one of them";
+    return r;
+  }
+  if (o.benchWindow && (o.headless || !o.screenshot.empty())) {
+    r.exitCode = 2;
+    r.message = "curbside: --bench-window measures the window and cannot be combined with --headless or --screenshot";
+    return r;
+  }
   r.options = o;
   return r;
 }

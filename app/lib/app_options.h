@@ -20,6 +20,8 @@ struct AppOptions {
   // and the splash's finish is done at once. For tests and tools that need only the game.
   bool noSplash = false;
   bool bench = false;
+  bool benchWindow = false;  // --bench-window: the bot plays in a window; prints the main thread's costs
+  std::string benchJson;     // --bench-json FILE: the bench's figures as one JSON object too
   bool checkLevels = false;  // --check-levels [DIR]: check the data and exit
   std::string checkLevelsDir;  // empty: the game's own assets
   int width = 720, height = 1280;

@@ -10,13 +10,16 @@
 #include "game/level/level_controller.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -137,6 +140,18 @@ std::string FrameLine(const std::vector<double>& us) {
                      Percentile(us, 1.0));
 }
 
+// Writes the figures to `path` as one JSON object; false with the reason on stderr.
+bool WriteJson(const std::string& path, const nlohmann::json& figures) {
+  std::ofstream out(path, std::ios::trunc);
+  out << figures.dump(2) << "\n";
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "curbside: cannot write the bench figures to %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 // A data folder of the bench's own, removed when it goes.
 class ScratchFolder {
  public:
@@ -214,6 +229,7 @@ int RunBench(AppOptions options) {
     options.dataDir = scratch.Path().string();
   }
   int code = 0;
+  nlohmann::json figures = nlohmann::json::object();
   std::vector<FrameRecord> records;
   std::vector<double> builds;   // per level, 0-based; -1 where the level does not build
   std::vector<int> segments;    // per level
@@ -234,6 +250,10 @@ int RunBench(AppOptions options) {
                                     frames.size(), static_cast<double>(frames.size()) / 60.0, Mean(frames),
                                     Percentile(frames, 0.5), Percentile(frames, 0.99), Percentile(frames, 1.0))
                             .c_str());
+    figures["frames"] = frames.size();
+    figures["first_run_frame_mean_us"] = Mean(frames);
+    figures["first_run_frame_median_us"] = Percentile(frames, 0.5);
+    figures["first_run_frame_p99_us"] = Percentile(frames, 0.99);
 
     std::vector<double> built;
     int slowest = 0;
@@ -264,6 +284,10 @@ int RunBench(AppOptions options) {
                                     "(target 2 ms)",
                                     built.size(), Mean(built) / 1000.0, std::max(slowestUs, 0.0) / 1000.0, slowest)
                             .c_str());
+    figures["levels_built"] = built.size();
+    figures["build_mean_ms"] = Mean(built) / 1000.0;
+    figures["build_max_ms"] = std::max(slowestUs, 0.0) / 1000.0;
+    figures["build_max_level"] = slowest;
     session.Quit();
   }
 
@@ -274,6 +298,7 @@ int RunBench(AppOptions options) {
     if (builds[i] >= 0 && (biggest == 0 || segments[i] > segments[static_cast<size_t>(biggest - 1)]))
       biggest = static_cast<int>(i) + 1;
   const size_t firstRunFrames = records.size();
+  std::string floorLine;
   if (biggest > 0) {
     ScratchFolder own;
     if (!own.Make()) {
@@ -292,12 +317,42 @@ int RunBench(AppOptions options) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     PlayFrames(session, 2, options.frames, records);
     session.Quit();
-    std::vector<double> frames;
-    for (size_t i = firstRunFrames; i < records.size(); ++i) frames.push_back(records[i].us);
+    std::vector<double> frames, solver, bot;
+    int solverSteps = 0;
+    for (size_t i = firstRunFrames; i < records.size(); ++i) {
+      frames.push_back(records[i].us);
+      solver.push_back(records[i].profile.solverSeconds * 1e6);
+      bot.push_back(records[i].profile.botSeconds * 1e6);
+      solverSteps += records[i].profile.solverSteps;
+    }
     std::printf("%s\n", fmt::format("biggest level: level {} ({} segments): {} frames driven by the bot: {} (target "
                                     "mean 50 us, 99th percentile 100 us)",
                                     biggest, segments[static_cast<size_t>(biggest - 1)], frames.size(), FrameLine(frames))
                             .c_str());
+    // The floor: the physics engine's own step. What the frame costs beyond it is ours, the bot's
+    // part being the test driver's rather than the game's.
+    const double frameMean = Mean(frames), solverMean = Mean(solver), botMean = Mean(bot);
+    const double perStep = solverSteps > 0 ? std::accumulate(solver.begin(), solver.end(), 0.0) / solverSteps : 0;
+    const double ratio = solverMean > 0 ? frameMean / solverMean : 0;
+    const double ratioWithoutBot = solverMean > 0 ? (frameMean - botMean) / solverMean : 0;
+    floorLine = fmt::format("biggest level: physics step {:.1f} us a frame ({:.2f} steps of {:.1f} us), the frame {:.2f} "
+                            "times it (target 2.5); the bot {:.1f} us a frame ({:.0f}%), the frame without it {:.2f} "
+                            "times the physics step",
+                            solverMean, frames.empty() ? 0.0 : static_cast<double>(solverSteps) / static_cast<double>(frames.size()),
+                            perStep, ratio, botMean, frameMean > 0 ? 100.0 * botMean / frameMean : 0.0, ratioWithoutBot);
+    figures["biggest_level"] = biggest;
+    figures["biggest_level_segments"] = segments[static_cast<size_t>(biggest - 1)];
+    figures["frame_mean_us"] = frameMean;
+    figures["frame_median_us"] = Percentile(frames, 0.5);
+    figures["frame_p99_us"] = Percentile(frames, 0.99);
+    figures["frame_max_us"] = Percentile(frames, 1.0);
+    figures["bullet_step_mean_us"] = solverMean;
+    figures["bullet_steps_per_frame"] =
+        frames.empty() ? 0.0 : static_cast<double>(solverSteps) / static_cast<double>(frames.size());
+    figures["bullet_single_step_mean_us"] = perStep;
+    figures["frame_over_bullet_step"] = ratio;
+    figures["bot_mean_us"] = botMean;
+    figures["frame_without_bot_over_bullet_step"] = ratioWithoutBot;
   }
 
   // Per level played, in the order first played: its frames and its build.
@@ -313,6 +368,10 @@ int RunBench(AppOptions options) {
                                                                       : std::string("none");
     std::printf("%s\n", fmt::format("level {}: {} frames: {}; build {}", n, frames.size(), FrameLine(frames), build)
                             .c_str());
+    nlohmann::json entry{{"level", n}, {"frames", frames.size()}, {"frame_mean_us", Mean(frames)},
+                         {"frame_p99_us", Percentile(frames, 0.99)}, {"frame_max_us", Percentile(frames, 1.0)}};
+    entry["build_ms"] = build == "none" ? nlohmann::json(nullptr) : nlohmann::json(builds[i] / 1000.0);
+    figures["levels"].push_back(entry);
   }
 
   if (!records.empty()) {
@@ -326,9 +385,97 @@ int RunBench(AppOptions options) {
     std::printf("%s\n", fmt::format("frames above {:.0f} ms: {} of {} (target 0)", kFrameCeilingUs / 1000.0, over,
                                     records.size())
                             .c_str());
+    figures["slowest_frame_ms"] = worst->us / 1000.0;
+    figures["slowest_frame_cpu_ms"] = worst->cpuUs / 1000.0;
+    figures["slowest_frame"] = Describe(*worst);
+    figures["frames_over_4ms"] = over;
+    figures["frames_measured"] = records.size();
   }
   PrintRenderFigures(options);
+  if (!floorLine.empty()) std::printf("%s\n", floorLine.c_str());
+  if (!options.benchJson.empty() && !WriteJson(options.benchJson, figures)) code = 1;
   return code;
+}
+
+int RunWindowBench(AppOptions options) {
+  options.autoplay = true;
+  if (options.frames < 0) options.frames = 600;
+  ScratchFolder scratch;
+  if (options.dataDir.empty()) {
+    if (!scratch.Make()) {
+      std::fprintf(stderr, "curbside: --bench-window cannot make a temporary data folder\n");
+      return 1;
+    }
+    options.dataDir = scratch.Path().string();
+  }
+  std::vector<WindowFrameTimes> times;
+  times.reserve(static_cast<size_t>(options.frames));
+  std::string error;
+  {
+    GameSession session(options);
+    if (!session.Init(error)) {
+      std::fprintf(stderr, "curbside: %s\n", error.c_str());
+      return 1;
+    }
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    if (!RunWindowLoop(session, error, {}, [&times](const WindowFrameTimes& t) { times.push_back(t); }) ||
+        !session.Quit(error)) {
+      std::fprintf(stderr, "curbside: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (times.empty()) {
+    std::fprintf(stderr, "curbside: --bench-window drew no frame\n");
+    return 1;
+  }
+  std::vector<double> cpu, outside, intervals;
+  std::vector<double> partWall[WindowFrameTimes::kPartCount], partCpu[WindowFrameTimes::kPartCount];
+  for (const auto& t : times) {
+    double c = 0, w = 0;
+    for (int p = 0; p < WindowFrameTimes::kPartCount; ++p) {
+      partWall[p].push_back(t.wallMs[p]);
+      partCpu[p].push_back(t.cpuMs[p]);
+      if (p == WindowFrameTimes::kGpuWait) continue;
+      c += t.cpuMs[p];
+      w += t.wallMs[p];
+    }
+    cpu.push_back(c);
+    outside.push_back(w);
+    if (t.intervalMs > 0) intervals.push_back(t.intervalMs);
+  }
+  const double meanInterval = Mean(intervals);
+  nlohmann::json figures{{"window_frames", times.size()},
+                         {"window_width", options.width},
+                         {"window_height", options.height},
+                         {"window_cpu_ms", Mean(cpu)},
+                         {"window_cpu_p99_ms", Percentile(cpu, 0.99)},
+                         {"window_outside_gpu_wait_ms", Mean(outside)},
+                         {"window_frame_mean_ms", meanInterval},
+                         {"window_frame_p99_ms", Percentile(intervals, 0.99)},
+                         {"window_frame_max_ms", Percentile(intervals, 1.0)},
+                         {"window_fps", meanInterval > 0 ? 1000.0 / meanInterval : 0.0}};
+  std::printf("%s\n", fmt::format("window: {} frames at {}x{} driven by the bot: {:.1f} fps, frame mean {:.2f} ms, "
+                                  "99th percentile {:.2f} ms, slowest {:.2f} ms (target 16.7 ms)",
+                                  times.size(), options.width, options.height, meanInterval > 0 ? 1000.0 / meanInterval : 0.0,
+                                  meanInterval, Percentile(intervals, 0.99), Percentile(intervals, 1.0))
+                          .c_str());
+  std::printf("%s\n", fmt::format("window main thread: {:.2f} ms of CPU a frame outside the GPU wait, 99th percentile "
+                                  "{:.2f} ms ({:.2f} ms of wall time) (target 2 ms)",
+                                  Mean(cpu), Percentile(cpu, 0.99), Mean(outside))
+                          .c_str());
+  std::string split;
+  for (int p = 0; p < WindowFrameTimes::kPartCount; ++p) {
+    std::string key = WindowFrameTimes::Name(p);
+    std::replace(key.begin(), key.end(), ' ', '_');
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    figures["window_" + key + "_ms"] = Mean(partWall[p]);
+    figures["window_" + key + "_cpu_ms"] = Mean(partCpu[p]);
+    split += fmt::format("{}{} {:.2f} ms ({:.2f} on the CPU)", p == 0 ? "" : ", ", WindowFrameTimes::Name(p),
+                         Mean(partWall[p]), Mean(partCpu[p]));
+  }
+  std::printf("window frame parts: %s\n", split.c_str());
+  if (!options.benchJson.empty() && !WriteJson(options.benchJson, figures)) return 1;
+  return 0;
 }
 
 }  // namespace curbside

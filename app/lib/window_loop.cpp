@@ -36,7 +36,42 @@ void ApplyDaylight(engine::RenderFrame& frame) {
   frame.fog.end = 215.0f;
 }
 
-bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHook& onFrame) {
+namespace {
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Charges the wall and CPU time since the last mark to a part of the frame; reads no clock when off.
+class PartTimer {
+ public:
+  explicit PartTimer(bool on) : _on(on) { Mark(); }
+  void Charge(WindowFrameTimes::Part part) {
+    if (!_on) return;
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs();
+    times.wallMs[part] += std::chrono::duration<double, std::milli>(wall - _wall).count();
+    times.cpuMs[part] += cpu - _cpu;
+    _wall = wall;
+    _cpu = cpu;
+  }
+  void Mark() {
+    if (!_on) return;
+    _wall = std::chrono::steady_clock::now();
+    _cpu = ThreadCpuMs();
+  }
+  WindowFrameTimes times;
+
+ private:
+  bool _on;
+  std::chrono::steady_clock::time_point _wall;
+  double _cpu = 0;
+};
+}  // namespace
+
+bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHook& onFrame,
+                   const WindowTimesHook& onTimes) {
   const auto& options = session.Options();
   engine::WindowOptions wo;
   wo.width = options.width;
@@ -112,6 +147,7 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   WindowKeys keys;
   auto last = clock::now();
   auto nextFrame = last;
+  auto lastStart = clock::time_point();
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (onFrame) onFrame(*window, n);
     // The game's screen is the content box: the drawable area, or its 9:16 column when the window
@@ -143,12 +179,18 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     auto now = clock::now();
     double dt = fixedStep ? session.World().GetClock().TargetFrameDelta() : std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
+    PartTimer parts(static_cast<bool>(onTimes));
+    if (onTimes && lastStart != clock::time_point())
+      parts.times.intervalMs = std::chrono::duration<double, std::milli>(now - lastStart).count();
+    lastStart = now;
     session.Step(dt);
+    parts.Charge(WindowFrameTimes::kStep);
 
     const glm::ivec2 drawable = window->DrawableSize();
     renderer.SetOutputBox(drawable, box.origin);
     sceneRenderer.Build(session.World().GetScene(), box.size, frame);
     ApplyDaylight(frame);
+    parts.Charge(WindowFrameTimes::kSceneBuild);
     float w = static_cast<float>(frame.targetSize.x);
     if (auto problem = session.ErrorText(); !problem.empty()) {
       // A broken level file is shown to the player, not only logged.
@@ -165,16 +207,21 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       frame.overlay.AddRect({40, h * 0.35f, w - 80, h * 0.3f}, {0.1f, 0.1f, 0.12f, 0.85f});
       frame.overlay.AddText({w / 2, h * 0.35f + 40}, 30, {1, 0.85f, 0.8f, 1}, text, engine::TextAlign::Center);
     }
+    parts.Charge(WindowFrameTimes::kSceneBuild);
     renderer.Draw(frame);
+    parts.Charge(WindowFrameTimes::kSubmit);
     if (n == 0) {
       // What the graphics settings (or the choice for this GPU) came to, for a player's report.
       engine::Log::Info("Window: 3D picture at {} of the screen's resolution, edges {}", renderer.RenderScale(),
                         renderer.SmoothsEdges() ? "smoothed" : "not smoothed");
     }
     const glm::ivec2 glBox(box.origin.x, drawable.y - box.origin.y - box.size.y);
+    parts.Mark();
     if (auto* canvas = session.World().Get<engine::Canvas>()) {
       canvas->BuildDrawList(uiRenderer.GetFont(), uiList);
+      parts.Charge(WindowFrameTimes::kUiBuild);
       uiRenderer.Draw(uiList, frame.targetSize, glBox);
+      parts.Charge(WindowFrameTimes::kSubmit);
     }
     // Cameras that show a model over its screen (the garage's car).
     renderer.DrawOverScreens(frame);
@@ -189,7 +236,9 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
     adLayer.Clear();
     Tavrix::SdkCanvas::Draw(adLayer, glm::vec2(frame.targetSize));
     if (ads) ads->Draw(adLayer, static_cast<float>(frame.targetSize.x), static_cast<float>(frame.targetSize.y));
+    parts.Charge(WindowFrameTimes::kUiBuild);
     renderer.DrawOverlay(adLayer, frame.targetSize);
+    parts.Charge(WindowFrameTimes::kSubmit);
     bool lastFrame = options.frames >= 0 && n + 1 == options.frames;
     if (lastFrame && !options.screenshot.empty()) {
       if (!renderer.SaveScreenshotPng(options.screenshot)) {
@@ -198,11 +247,14 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
       }
       engine::Log::Info("Screenshot: {}", options.screenshot);
     }
+    parts.Mark();
     window->SwapBuffers();
     // At most two frames queued on the GPU, whether or not the swap waits for the display: a swap
     // that does not block would otherwise let the driver queue frames without end (memory grows,
     // the picture lags the game).
     renderer.EndFrame();
+    parts.Charge(WindowFrameTimes::kGpuWait);
+    if (onTimes) onTimes(parts.times);
     if (!fixedStep) {
       // Keep to the target frame rate. A swap that waits for the display has used the time up
       // already; one that does not (offscreen, some desktops) leaves it to this sleep. A loop that

@@ -289,7 +289,15 @@ void PhysicsScene::Deliver() {
 
 void PhysicsScene::FixedStep(double dt) {
   SyncIn();
+  const bool profiling = _scene.Profiling();
+  _world.SetSolverTiming(profiling);
+  const double solverBefore = _world.SolverSeconds();
   _world.Step(dt);
+  if (profiling) {
+    FrameProfile& profile = _scene.LastFrameProfile();
+    profile.solverSeconds += _world.SolverSeconds() - solverBefore;
+    ++profile.solverSteps;
+  }
   SyncOut();
   Deliver();
   // Bodies whose collider is gone leave the world after delivery, so their Exit went out first.

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -170,6 +171,8 @@ struct PhysicsWorld::Impl {
   bool delivering = false;
   std::vector<BodyId> pendingDestroy;
   uint64_t stepCount = 0;
+  bool solverTiming = false;
+  double solverSeconds = 0;
 
   explicit Impl(const PhysicsSettings& s) : settings(s) {
     std::fill(std::begin(layerMasks), std::end(layerMasks), 0xffffffffu);
@@ -542,13 +545,21 @@ void PhysicsWorld::Step(double dt) {
     return;
   }
   // No substeps: one solver step of exactly dt, whatever the wall clock did.
-  w.world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+  if (w.solverTiming) {
+    const auto start = std::chrono::steady_clock::now();
+    w.world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    w.solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    w.world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+  }
   ++w.stepCount;
   w.CollectEvents();
   w.DeliverAll();
 }
 
 uint64_t PhysicsWorld::StepCount() const { return _impl->stepCount; }
+void PhysicsWorld::SetSolverTiming(bool on) { _impl->solverTiming = on; }
+double PhysicsWorld::SolverSeconds() const { return _impl->solverSeconds; }
 
 glm::vec3 PhysicsWorld::Gravity() const { return _impl->settings.gravity; }
 

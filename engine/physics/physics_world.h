@@ -47,6 +47,10 @@ class PhysicsWorld {
   // (logged) for a dt that is not positive and finite, and when called from inside a callback.
   void Step(double dt = Clock::kDefaultFixedDelta);
   uint64_t StepCount() const;
+  // While on, Step adds the wall time spent inside the physics engine's own solver step to
+  // SolverSeconds(), for the bench; off (the default), no clock is read.
+  void SetSolverTiming(bool on);
+  double SolverSeconds() const;
 
   glm::vec3 Gravity() const;
   void SetGravity(glm::vec3 gravity);

@@ -3,6 +3,7 @@
 // scene fills it only while profiling is on (a normal frame reads no clock); the times are wall
 // seconds of this machine and never reach the simulation.
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace engine {
@@ -22,6 +23,11 @@ struct FrameProfile {
   std::array<double, kPhaseCount> seconds{};
   uint64_t objectsMade = 0;    // objects created during the frame
   uint64_t objectsFreed = 0;   // objects removed at its end
+  // Inside the phases above: the physics engine's own solver step (the floor a frame cannot go
+  // under, as the rest is ours), how many solver steps the frame took, and the bot's thinking.
+  double solverSeconds = 0;
+  int solverSteps = 0;
+  double botSeconds = 0;
 
   static const char* Name(Phase phase) {
     static constexpr const char* kNames[kPhaseCount] = {"fixed steps", "starts",      "updates",     "routines",
@@ -35,6 +41,23 @@ struct FrameProfile {
       if (seconds[static_cast<size_t>(p)] > seconds[static_cast<size_t>(best)]) best = p;
     return static_cast<Phase>(best);
   }
+};
+
+// Adds the wall time of its own life to `into`, or reads no clock at all when `on` is false.
+class ProfileCharge {
+ public:
+  ProfileCharge(bool on, double& into) : _into(on ? &into : nullptr) {
+    if (_into) _start = std::chrono::steady_clock::now();
+  }
+  ~ProfileCharge() {
+    if (_into) *_into += std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+  }
+  ProfileCharge(const ProfileCharge&) = delete;
+  ProfileCharge& operator=(const ProfileCharge&) = delete;
+
+ private:
+  double* _into;
+  std::chrono::steady_clock::time_point _start;
 };
 
 }  // namespace engine

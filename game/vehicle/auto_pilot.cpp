@@ -2,6 +2,7 @@
 
 #include "engine/path/path_component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/hazards/enemy_car_control.h"
@@ -184,6 +185,9 @@ bool AutoPilot::HazardAhead(const CarController& car) const {
 }
 
 void AutoPilot::Update() {
+  // The bench reports the bot apart: it is the test driver's cost, not the game's.
+  auto& scene = GetWorld().GetScene();
+  engine::ProfileCharge charge(scene.Profiling(), scene.LastFrameProfile().botSeconds);
   auto* car = GetWorld().Get<CarController>();
   auto& router = GetWorld().Router();
   if (!car) return;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -55,6 +56,10 @@ TEST(HeadlessRun, ArgumentsAreCheckedWithAOneLineReason) {
       {"--headless --frames 1 --data-dir ''", 2, "--data-dir needs a file or folder name"},
       {"--headless --frames 1 --trace ''", 2, "--trace needs a file or folder name"},
       {"--frames 1 --screenshot ''", 2, "--screenshot needs a file or folder name"},
+      {"--headless --frames 1 --bench-json x.json", 2, "--bench-json writes the figures of --bench or --bench-window"},
+      {"--bench --bench-json ''", 2, "--bench-json needs a file or folder name"},
+      {"--bench --bench-window", 2, "give one of them"},
+      {"--bench-window --headless", 2, "--bench-window measures the window"},
       {"--headless --frames 1 --level 0", 2, "--level"},
       {"--headless --frames 1 --seed -4", 2, "--seed needs a whole number from 0 to 18446744073709551615"},
       {"--headless --frames 1 --seed 18446744073709551616", 2, "--seed needs a whole number"},  // 2^64
@@ -357,7 +362,8 @@ TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {
   TempDir dir;
   auto home = dir / "home";
   std::filesystem::create_directories(home);
-  auto run = RunGame("--bench --frames 240", "XDG_DATA_HOME=" + home.string());
+  const auto json = (dir / "bench.json").string();
+  auto run = RunGame("--bench --frames 240 --bench-json " + json, "XDG_DATA_HOME=" + home.string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("frames: 240 driven by the bot"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(target 250 us)"), std::string::npos) << run.output;
@@ -371,7 +377,57 @@ TEST(HeadlessRun, BenchReportsFramesAndLevelBuildsWithoutTouchingTheSavedGame) {
                            R"(build [\d.]+ ms\n)",
                            R"(\nslowest frame: [\d.]+ ms \([\d.]+ ms on the CPU\): run [12] frame \d+, level \d+ frame \d+, )"
                            R"(.*mostly [a-z, ]+ \([\d.]+ ms\), \d+ objects made, \d+ freed\n)",
-                           R"(\nframes above 4 ms: \d+ of 480 \(target 0\)\n)"})
+                           R"(\nframes above 4 ms: \d+ of 480 \(target 0\)\n)",
+                           R"(\nbiggest level: physics step [\d.]+ us a frame \([\d.]+ steps of [\d.]+ us\), the frame )"
+                           R"([\d.]+ times it \(target 2.5\); the bot [\d.]+ us a frame)"})
     EXPECT_TRUE(std::regex_search(run.output, std::regex(line))) << line << "\n" << run.output;
   EXPECT_TRUE(std::filesystem::is_empty(home)) << "the bench wrote into the player's data folder";
+
+  // The same figures for a script: the biggest level's frame against the physics step, the bot's
+  // share apart, the builds and the slowest frame, agreeing with the printed lines.
+  std::ifstream in(json);
+  const auto figures = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  ASSERT_TRUE(figures.is_object()) << json;
+  for (const char* key : {"frame_mean_us", "frame_p99_us", "bullet_step_mean_us", "bot_mean_us", "build_mean_ms",
+                          "build_max_ms", "slowest_frame_ms", "frames_over_4ms"})
+    EXPECT_TRUE(figures.contains(key) && figures[key].is_number()) << key << ": " << figures.dump();
+  EXPECT_GT(figures.value("bullet_step_mean_us", 0.0), 0);
+  EXPECT_GT(figures.value("frame_mean_us", 0.0), figures.value("bullet_step_mean_us", 0.0));
+  EXPECT_GT(figures.value("frame_mean_us", 0.0), figures.value("bot_mean_us", 0.0));
+  EXPECT_GT(figures.value("bot_mean_us", 0.0), 0);
+  EXPECT_NEAR(figures.value("bullet_steps_per_frame", 0.0), 200.0 / 240.0, 0.02) << "0.02 s steps in 1/60 s frames";
+  std::smatch biggest;
+  ASSERT_TRUE(std::regex_search(run.output, biggest, std::regex(R"(biggest level: level (\d+) \(\d+ segments\): 240 frames driven by the bot: mean ([\d.]+) us)")));
+  EXPECT_EQ(figures.value("biggest_level", 0), std::stoi(biggest[1]));
+  EXPECT_NEAR(figures.value("frame_mean_us", 0.0), std::stod(biggest[2]), 0.051);
+  std::smatch over;
+  ASSERT_TRUE(std::regex_search(run.output, over, std::regex(R"(frames above 4 ms: (\d+) of)")));
+  EXPECT_EQ(figures.value("frames_over_4ms", -1), std::stoi(over[1]));
+}
+
+// --bench-window plays in a window and splits the main thread's frame into its parts; its figures
+// go to the JSON file as --bench's do. A few frames at a small size here: the measurement itself
+// is the 600-frame default.
+TEST(WindowRun, BenchWindowSplitsTheMainThreadsFrame) {
+  TempDir dir;
+  const auto json = (dir / "window.json").string();
+  auto run = RunGame("--bench-window --frames 20 --width 180 --height 320 --bench-json " + json,
+                     "SDL_VIDEODRIVER=offscreen XDG_DATA_HOME=" + (dir / "home").string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(window: 20 frames at 180x320 driven by the bot: [\d.]+ fps)")))
+      << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(window frame parts: step [\d.]+ ms \([\d.]+ on the CPU\), )"
+                                                       R"(scene build .*, UI build .*, submit .*, GPU wait )")))
+      << run.output;
+  std::ifstream in(json);
+  const auto figures = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  ASSERT_TRUE(figures.is_object()) << json;
+  EXPECT_EQ(figures.value("window_frames", 0), 20);
+  for (const char* key : {"window_cpu_ms", "window_frame_p99_ms", "window_step_ms", "window_scene_build_ms",
+                          "window_ui_build_ms", "window_submit_ms", "window_gpu_wait_ms"})
+    EXPECT_GT(figures.value(key, 0.0), 0) << key << ": " << figures.dump();
+  // The CPU part is the four parts outside the wait, on this thread's clock.
+  const double parts = figures.value("window_step_cpu_ms", 0.0) + figures.value("window_scene_build_cpu_ms", 0.0) +
+                       figures.value("window_ui_build_cpu_ms", 0.0) + figures.value("window_submit_cpu_ms", 0.0);
+  EXPECT_NEAR(figures.value("window_cpu_ms", 0.0), parts, 1e-6);
 }
