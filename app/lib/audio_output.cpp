@@ -126,6 +126,7 @@ void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace)
   if (!headless) output = OpenMixerOutput();
   if (!output) {
     auto recording = std::make_shared<RecordingAudioOutput>();
+    recording->keepRecords = false;
     if (trace)
       recording->onRecord = [trace](const AudioRecord& r) {
         nlohmann::json fields{{"action", r.action}};

@@ -106,6 +106,8 @@ struct PhysicsWorld::Impl {
     uint64_t userValue = 0;
     // Velocity at the start of the current step, before contacts were solved.
     btVector3 stepLinearVelocity{0, 0, 0};
+    // Moved kinematically since its bounds were last refreshed (see staleBounds).
+    bool boundsStale = false;
   };
 
   // Decides which broadphase pairs exist at all. Bullet's own filter drops kinematic-static and
@@ -171,12 +173,22 @@ struct PhysicsWorld::Impl {
   bool delivering = false;
   std::vector<BodyId> pendingDestroy;
   uint64_t stepCount = 0;
+  // Kinematic bodies moved since their bounds were refreshed. The step refreshes the bounds of
+  // every awake body itself, and kinematic bodies never sleep, so a move leaves that to the step
+  // instead of doing it twice; a query before the step refreshes them first.
+  std::vector<uint32_t> staleBounds;
   bool solverTiming = false;
   double solverSeconds = 0;
 
   explicit Impl(const PhysicsSettings& s) : settings(s) {
     std::fill(std::begin(layerMasks), std::end(layerMasks), 0xffffffffu);
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
+    // through when made: 4.4 MB of memory in use from the start for a city that keeps a few dozen
+    // contacts. Past a pool's end Bullet allocates, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(&Impl::NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
@@ -368,6 +380,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RemoveFromWorld(Slot& s) {
+    s.boundsStale = false;
     if (!s.inWorld) return;
     // Its joints leave first: a constraint in the world must never point at a body outside it.
     s.inWorld = false;
@@ -398,10 +411,23 @@ struct PhysicsWorld::Impl {
     --bodyCount;
   }
 
+  // Brings the bounds of bodies moved since the last step up to date, for a query that must see
+  // them where they are. With `onlyAsleep`, only those the step would not refresh itself.
+  void RefreshStaleBounds(bool onlyAsleep) {
+    for (uint32_t index : staleBounds) {
+      Slot& s = slots[index];
+      if (!s.boundsStale) continue;  // placed, removed or refreshed since
+      s.boundsStale = false;
+      if (s.body && s.inWorld && (!onlyAsleep || !s.body->isActive())) world->updateSingleAabb(s.body.get());
+    }
+    staleBounds.clear();
+  }
+
   void Place(Slot& s, const btTransform& t) {
     btRigidBody& b = *s.body;
     b.setWorldTransform(t);
     b.setInterpolationWorldTransform(t);
+    s.boundsStale = false;
     if (s.inWorld) world->updateSingleAabb(&b);
     if (s.type == BodyType::Dynamic) b.activate(true);
   }
@@ -545,6 +571,7 @@ void PhysicsWorld::Step(double dt) {
     return;
   }
   // No substeps: one solver step of exactly dt, whatever the wall clock did.
+  w.RefreshStaleBounds(/*onlyAsleep=*/true);
   if (w.solverTiming) {
     const auto start = std::chrono::steady_clock::now();
     w.world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
@@ -857,7 +884,10 @@ bool PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotati
   }
   // Only the current transform moves; the step derives the velocity from where it was.
   s->body->setWorldTransform(btTransform(ToBt(glm::normalize(rotation)), ToBt(position)));
-  if (s->inWorld) w.world->updateSingleAabb(s->body.get());
+  if (s->inWorld && !s->boundsStale) {
+    s->boundsStale = true;
+    w.staleBounds.push_back(id.index);
+  }
   return true;
 }
 
@@ -1132,6 +1162,8 @@ const std::vector<CollisionEvent>& PhysicsWorld::CollisionEvents() const { retur
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 const RaycastFilter& filter) const {
+  // A body moved since the last step is found where it is now.
+  _impl->RefreshStaleBounds(/*onlyAsleep=*/false);
   const Impl& w = *_impl;
   const float length = glm::length(direction);
   if (!Finite(origin) || !Finite(direction) || !(length > 1e-6f) || !(Finite(maxDistance) && maxDistance > 0)) {

@@ -135,6 +135,10 @@ std::string RecordingAudioOutput::ClipName(int clip) const {
 }
 
 void RecordingAudioOutput::Record(AudioRecord record) {
+  if (!keepRecords) {
+    if (onRecord) onRecord(record);
+    return;
+  }
   _records.push_back(record);
   if (onRecord) onRecord(_records.back());
 }

@@ -87,6 +87,9 @@ class RecordingAudioOutput : public AudioOutput {
   const PlayState* State(int play) const;
   int LoadCount() const { return _loads; }
   std::function<void(const AudioRecord&)> onRecord;
+  // Off, each record goes to onRecord only: a headless game plays for hours, and a list of every
+  // play and stop kept for no reader grows with it.
+  bool keepRecords = true;
 
  private:
   void Record(AudioRecord record);

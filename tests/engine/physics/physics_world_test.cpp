@@ -771,3 +771,33 @@ TEST(PhysicsWorld, CompoundBodyRestsOnItsLowestBox) {
   ASSERT_FALSE(rec.collisions.empty());
   EXPECT_GE(rec.collisions.back().e.points.size(), 3u);  // flat on the ground
 }
+
+// A kinematic move leaves the body's bounds to the next step, which refreshes them anyway; a ray
+// cast before that step still finds the body where it was sent, and not where it was. A move, a
+// removal and a new body in the same slot before the step leave nothing stale behind.
+TEST(PhysicsWorld, ARayCastBetweenAKinematicMoveAndTheStepSeesTheNewPlace) {
+  PhysicsWorld world;
+  const BodyId mover = world.CreateBody(Box(BodyType::Kinematic, {0, 0.5f, 5}));
+  world.Step();
+  // Sideways, so a ray along the new lane misses the old bounds altogether.
+  ASSERT_TRUE(world.MoveKinematic(mover, {10, 0.5f, 20}, glm::quat(1, 0, 0, 0)));
+  auto hit = world.Raycast({10, 0.5f, 0}, {0, 0, 1}, 50);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->body, mover);
+  EXPECT_NEAR(hit->point.z, 19.5f, 1e-3f);
+  EXPECT_FALSE(world.Raycast({0, 0.5f, 0}, {0, 0, 1}, 50).has_value());
+  world.Step();
+  hit = world.Raycast({10, 0.5f, 0}, {0, 0, 1}, 50);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.z, 19.5f, 1e-3f);
+
+  ASSERT_TRUE(world.MoveKinematic(mover, {0, 0.5f, 30}, glm::quat(1, 0, 0, 0)));
+  world.DestroyBody(mover);
+  const BodyId next = world.CreateBody(Box(BodyType::Static, {0, 0.5f, 8}));
+  hit = world.Raycast({0, 0.5f, 0}, {0, 0, 1}, 50);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->body, next);
+  EXPECT_NEAR(hit->point.z, 7.5f, 1e-3f);
+  world.Step();
+  EXPECT_FALSE(world.Raycast({0, 0.5f, 25}, {0, 0, 1}, 20).has_value());
+}

@@ -250,3 +250,18 @@ TEST_F(AudioManagerTest, EveryNamedEffectHasAShippedClip) {
   audio.CacheSfx({"upgrade", audio.carEngineClip});
   EXPECT_FALSE(log.Contains("audioclip not found")) << "a named effect has no clip";
 }
+
+// A headless game hands every play and stop to its trace and keeps none: over hours of play a
+// kept list would grow without a reader. The plays themselves still run and end.
+TEST_F(AudioManagerTest, AnOutputThatKeepsNoRecordsStillHandsEachOneOn) {
+  output->keepRecords = false;
+  std::vector<std::string> seen;
+  output->onRecord = [&seen](const AudioRecord& r) { seen.push_back(r.action + " " + r.clip); };
+  auto& audio = MakeManager();
+  seen.clear();  // the music's start
+  audio.PlaySfx("check_point");
+  world->StepFrames(2);
+  audio.Vibrate();
+  EXPECT_TRUE(output->Records().empty());
+  EXPECT_EQ(seen, (std::vector<std::string>{"play check_point", "vibrate "}));
+}
