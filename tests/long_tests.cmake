@@ -9,6 +9,8 @@
 # test is renamed here too.
 set(curbside_long_tests
   AudioRun.AMinuteInTheWindowIsHeardWithMusicThroughoutAndEffectsOverIt
+  RecordReplay.AWindowedRunWithACrashAndAContinueReplaysHeadlessToTheSameTrace
+  BalanceReport.TwoLevelsBothBotsTwoSeedsMatchTheirRunsAndDrawABarALevel
   GoldenScreens.FixedSeedFramesOfBothViewsLookAsStored
   GoldenScreens.TheSameFramesOnOpenGlEsLookAsStored
   AdWindow.AFullScreenAdTakesEveryTouchUntilItsCloseButtonCloses

@@ -55,6 +55,18 @@ ParseResult ParseAppOptions(int argc, char** argv) {
   app.footer(
       "Keys in the window: Space or Up held drives (as the held mouse button does), Esc closes the top screen\n"
       "or popup, F11 or Alt+Enter switches full screen (remembered in prefs.json).");
+  app.add_option("--record", o.record,
+                 "Record the run to FILE (the options, the data folder and every frame's step and input) for --replay");
+  app.add_option("--replay", o.replay, "Play the recording FILE again headless (with --trace: the same trace)");
+  app.add_flag("--watch", o.watch, "With --replay: play it in the window");
+  app.add_option("--report", o.report,
+                 "Play --levels with the careful and the reckless bot for --seeds seeds each and write "
+                 "DIR/report.csv and DIR/report.html");
+  std::string levels;
+  app.add_option("--levels", levels, "With --report: the levels N-M (or one level N); default 1-10");
+  app.add_option("--seeds", o.seeds, "With --report: seeds 1 to K for each level and bot; default 2")
+      ->check(CLI::Range(1, 1000));
+  app.add_flag("--stop-at-level-end", o.stopAtLevelEnd)->group("");
   ParseResult r;
   try {
     app.parse(argc, argv);
@@ -94,6 +106,47 @@ ParseResult ParseAppOptions(int argc, char** argv) {
       r.message = fmt::format("curbside: {} needs a file or folder name, not an empty text", flag);
       return r;
     }
+  }
+  for (auto [flag, value] : {std::pair{"--record", &o.record}, {"--replay", &o.replay}, {"--report", &o.report}}) {
+    if (app.count(flag) && value->empty()) {
+      r.exitCode = 2;
+      r.message = fmt::format("curbside: {} needs a file or folder name, not an empty text", flag);
+      return r;
+    }
+  }
+  if (!levels.empty()) {
+    int from = 0, to = 0;
+    const char* end = levels.data() + levels.size();
+    auto [at, ec] = std::from_chars(levels.data(), end, from);
+    to = from;
+    if (ec == std::errc() && at != end && *at == '-') {
+      auto [at2, ec2] = std::from_chars(at + 1, end, to);
+      ec = ec2;
+      at = at2;
+    }
+    if (ec != std::errc() || at != end || from < 1 || to < from || to > 100000) {
+      r.exitCode = 2;
+      r.message = "curbside: --levels needs N-M with 1 <= N <= M (or one level N)";
+      return r;
+    }
+    o.levelsFrom = from;
+    o.levelsTo = to;
+  }
+  if ((!levels.empty() || app.count("--seeds")) && o.report.empty()) {
+    r.exitCode = 2;
+    r.message = "curbside: --levels and --seeds go with --report DIR";
+    return r;
+  }
+  if (o.watch && o.replay.empty()) {
+    r.exitCode = 2;
+    r.message = "curbside: --watch goes with --replay FILE";
+    return r;
+  }
+  if (!o.replay.empty() && (!o.record.empty() || app.count("--seed") || app.count("--level") || app.count("--autoplay") ||
+                            app.count("--frames") || o.headless)) {
+    r.exitCode = 2;
+    r.message = "curbside: --replay plays the recorded options; only --trace, --data-dir and --watch go with it";
+    return r;
   }
   if (!o.screenshot.empty() && o.headless) {
     r.exitCode = 2;

@@ -34,6 +34,17 @@ struct AppOptions {
   // --network-check URL|off: the connectivity probe's address, or no check at all. Unset: the
   // shipped address in a window, no check headless (a headless run never reaches a public address).
   std::optional<std::string> networkCheck;
+  std::string record;  // --record FILE: write every frame's step, size and input events
+  std::string replay;  // --replay FILE: play a recording again (headless unless watch)
+  bool watch = false;  // --watch: the replay in the window
+  std::string report;  // --report DIR: the balance report of --levels for both bots over --seeds
+  int levelsFrom = 1, levelsTo = 10;
+  int seeds = 2;
+  // The report's runs: stop once the first level has ended (won, or lost for good), at most
+  // --frames frames.
+  bool stopAtLevelEnd = false;
+  // Set by the replay, not on the command line: the recorded run's network answer.
+  std::optional<bool> networkReachable;
 };
 
 struct ParseResult {

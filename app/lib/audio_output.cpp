@@ -111,6 +111,78 @@ class MixerAudioOutput : public AudioOutput {
   int _nextPlay = 1;
 };
 
+// A recorded or replayed run: the game hears the recording output's answers (whether a play is
+// still going, a clip's length), which follow the game's own clock, while the mixer, when there is
+// one, plays the same to the speakers. The mixer's answers follow its audio thread and real time,
+// and a replay could not hear them again.
+class SimulatedAudioOutput : public AudioOutput {
+ public:
+  SimulatedAudioOutput(std::shared_ptr<RecordingAudioOutput> sim, std::shared_ptr<AudioOutput> heard)
+      : _sim(std::move(sim)), _heard(std::move(heard)) {}
+  std::optional<int> Load(const std::string& bytes, const std::string& name) override {
+    auto clip = _sim->Load(bytes, name);
+    if (clip && _heard)
+      if (auto heard = _heard->Load(bytes, name)) _clips[*clip] = *heard;
+    return clip;
+  }
+  void Unload(int clip) override {
+    _sim->Unload(clip);
+    if (auto it = _clips.find(clip); it != _clips.end()) {
+      _heard->Unload(it->second);
+      _clips.erase(it);
+    }
+  }
+  double Length(int clip) const override { return _sim->Length(clip); }
+  int Play(AudioSource source, int clip, float volume, bool loop) override {
+    int play = _sim->Play(source, clip, volume, loop);
+    if (auto it = _clips.find(clip); play >= 0 && it != _clips.end()) {
+      int heard = _heard->Play(source, it->second, volume, loop);
+      if (heard >= 0) _plays[play] = heard;
+    }
+    return play;
+  }
+  void Stop(int play) override {
+    _sim->Stop(play);
+    if (auto it = _plays.find(play); it != _plays.end()) {
+      _heard->Stop(it->second);
+      _plays.erase(it);
+    }
+  }
+  void StopSource(AudioSource source) override {
+    _sim->StopSource(source);
+    if (_heard) _heard->StopSource(source);
+  }
+  bool IsPlaying(int play) const override { return _sim->IsPlaying(play); }
+  void SetVolume(int play, float volume) override {
+    _sim->SetVolume(play, volume);
+    if (auto it = _plays.find(play); it != _plays.end()) _heard->SetVolume(it->second, volume);
+  }
+  void SetPitch(int play, float pitch) override {
+    _sim->SetPitch(play, pitch);
+    if (auto it = _plays.find(play); it != _plays.end()) _heard->SetPitch(it->second, pitch);
+  }
+  void Pause(int play, bool paused) override {
+    _sim->Pause(play, paused);
+    if (auto it = _plays.find(play); it != _plays.end()) _heard->Pause(it->second, paused);
+  }
+  void Vibrate() override {
+    _sim->Vibrate();
+    if (_heard) _heard->Vibrate();
+  }
+  void Tick(double unscaledDelta) override {
+    _sim->Tick(unscaledDelta);
+    if (_heard) _heard->Tick(unscaledDelta);
+    // Plays the game no longer asks after are forgotten once the recording says they ended.
+    for (auto it = _plays.begin(); it != _plays.end();)
+      it = _sim->IsPlaying(it->first) ? std::next(it) : _plays.erase(it);
+  }
+
+ private:
+  std::shared_ptr<RecordingAudioOutput> _sim;
+  std::shared_ptr<AudioOutput> _heard;
+  std::map<int, int> _clips, _plays;
+};
+
 double RoundedVolume(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
 }  // namespace
@@ -121,10 +193,10 @@ std::shared_ptr<AudioOutput> OpenMixerOutput() {
   return mixer;
 }
 
-void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace) {
+void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace, bool replayable) {
   std::shared_ptr<AudioOutput> output;
   if (!headless) output = OpenMixerOutput();
-  if (!output) {
+  if (!output || replayable) {
     auto recording = std::make_shared<RecordingAudioOutput>();
     recording->keepRecords = false;
     if (trace)
@@ -137,7 +209,7 @@ void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace)
         }
         trace->Write("Sound", fields);
       };
-    output = recording;
+    output = replayable ? std::make_shared<SimulatedAudioOutput>(recording, output) : std::shared_ptr<AudioOutput>(recording);
   }
   world.Publish<AudioOutput>(output);
 }

@@ -16,7 +16,9 @@ namespace curbside {
 class TraceWriter;
 
 // Publishes the run's output in `world`. `trace` may be null; it must outlive the world's scene.
-void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace);
+// A `replayable` run (recorded or replayed) answers the game from the recording output, which
+// follows the game's clock, and traces it, whether or not the mixer also plays it.
+void PublishAudioOutput(engine::World& world, bool headless, TraceWriter* trace, bool replayable = false);
 
 // The mixer's output, opened; nullptr (logged by the device) when there is no sound output.
 std::shared_ptr<AudioOutput> OpenMixerOutput();

@@ -1,5 +1,8 @@
 #include "app/lib/fuzz_entries.h"
 
+#include "app/lib/replay.h"
+#include "app/lib/run_record.h"
+
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -220,6 +223,14 @@ void AnalyticsParams(std::string_view bytes) {
   }
 }
 
+// A recording for --replay: any bytes are refused or read, never read past their end.
+void Record(std::string_view bytes) {
+  RunRecord record;
+  std::string error;
+  AppOptions options;
+  if (ParseRunRecord(bytes, record, error)) (void)ReplayOptions(record.header, AppOptions{}, options, error);
+}
+
 constexpr Entry kEntries[] = {
     {"save", &Save},
     {"prefs", &Prefs},
@@ -233,6 +244,7 @@ constexpr Entry kEntries[] = {
     {"catalogues", &Catalogues},
     {"template", &Template},
     {"analytics_params", &AnalyticsParams},
+    {"record", &Record},
 };
 }  // namespace
 

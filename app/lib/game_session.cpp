@@ -12,6 +12,7 @@
 #include "app/lib/game_scene.h"
 #include "app/lib/splash_scene.h"
 #include "game/boot/splash_manager.h"
+#include "app/lib/run_record.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_screens.h"
@@ -92,6 +93,8 @@ bool GameSession::Init(std::string& error) {
     error = busy + "; close the other game or start this one with --data-dir FOLDER";
     return false;
   }
+  // Before the world touches the folder: the recording holds the files as the run found them.
+  if (!_options.record.empty() && !StartRecording(dir, error)) return false;
   _world = std::make_unique<engine::World>();
   _world->OpenData(dir, /*exclusive=*/true);
   _world->GetRandom().Seed(_options.seed);
@@ -102,12 +105,14 @@ bool GameSession::Init(std::string& error) {
       return false;
     }
   }
-  PublishAudioOutput(*_world, _options.headless, _trace.get());
+  PublishAudioOutput(*_world, _options.headless, _trace.get(), !_options.record.empty() || !_options.replay.empty());
   // The SDK reads the device's facts from its first frame; the window fills in the screen.
   _device = std::make_shared<Tavrix::DesktopDevice>();
   _device->SetApplicationVersion(CURBSIDE_VERSION);
   // Ads come from a local service: a headless run must not depend on this machine's network.
-  if (_options.headless) _device->SetNetworkReachable(true);
+  // A recorded run holds the answer it started with, so its replay hears the same.
+  if (_options.networkReachable) _device->SetNetworkReachable(*_options.networkReachable);
+  else if (_options.headless) _device->SetNetworkReachable(true);
   // Store pages and other games' links open in the desktop's browser; a headless run only logs them.
   if (!_options.headless) _device->SetUrlOpener(&engine::OpenUrlInBrowser);
   if (_options.networkCheck)
@@ -215,9 +220,14 @@ bool GameSession::Quit(std::string& error) {
     _quit = true;
     _world->GetScene().BroadcastApplicationQuit();
     if (_world->HasData()) _world->Data().Flush();
+    if (_recorder) _recorder->Finish();
   }
   if (_trace && !_trace->Ok()) {
     error = "cannot write the trace file " + _options.trace;
+    return false;
+  }
+  if (_recorder && !_recorder->Ok()) {
+    error = "cannot write the recording " + _options.record;
     return false;
   }
   return true;

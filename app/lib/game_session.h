@@ -7,6 +7,7 @@
 
 #include "engine/store/folder_lock.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ class LocalMediationService;
 }
 
 namespace curbside {
+
+class RecordWriter;
 
 // Build indices of the scenes the world can load: the splash loads the game scene.
 inline constexpr int kSplashSceneIndex = 0;
@@ -58,15 +61,21 @@ class GameSession {
   const AppOptions& Options() const { return _options; }
   // Why the level could not be built, for the screen; empty when all is well.
   std::string ErrorText() const;
+  // With --record: the loop writes each frame here before it steps it.
+  RecordWriter* Recorder() const { return _recorder.get(); }
 
  private:
   void TraceAds();
   void HoldGameUnderFullScreenAd();
+  // The recording's header: the build, the assets, the options and the data folder as the run
+  // found it (app/lib/session_record.cpp).
+  bool StartRecording(const std::filesystem::path& dir, std::string& error);
   AppOptions _options;
   // Held for as long as the world writes into the folder: declared first, let go last.
   std::unique_ptr<engine::FolderLock> _folderLock;
   std::unique_ptr<engine::World> _world;
   std::unique_ptr<TraceWriter> _trace;
+  std::unique_ptr<RecordWriter> _recorder;
   bool _quit = false;
   bool _paused = false;
   std::shared_ptr<Tavrix::DesktopDevice> _device;

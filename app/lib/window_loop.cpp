@@ -1,6 +1,8 @@
 #include "app/lib/window_loop.h"
 
 #include "app/lib/window_keys.h"
+#include "app/lib/replay.h"
+#include "app/lib/run_record.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/pin_loaded_libraries.h"
@@ -71,7 +73,7 @@ class PartTimer {
 }  // namespace
 
 bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHook& onFrame,
-                   const WindowTimesHook& onTimes) {
+                   const WindowTimesHook& onTimes, ReplayFrames* replay) {
   const auto& options = session.Options();
   engine::WindowOptions wo;
   wo.width = options.width;
@@ -129,14 +131,25 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
   bool fixedStep = !options.screenshot.empty();
-  if (!fixedStep)
+  // A recorded run reads the wall clock once a frame, at its start, and records the reading: the
+  // replay hands the same reading to everything that asks during that frame.
+  RecordWriter* recorder = session.Recorder();
+  double frameRealTime = 0;
+  if (!fixedStep && recorder)
+    session.World().GetClock().SetRealTimeSource([&frameRealTime] { return frameRealTime; });
+  else if (!fixedStep && !replay)
     session.World().GetClock().SetRealTimeSource(
         [start] { return std::chrono::duration<double>(clock::now() - start).count(); });
+  std::optional<RecordSize> recordedSize;
+  // A watched replay still pumps the window (its close button, its redraws), into a router of
+  // its own: the recording's presses drive the game, not the watcher's.
+  engine::Input watcherInput;
+  engine::InputRouter watcherRouter(watcherInput);
 
   // Ads wait for the player's close button here, instead of closing by themselves; with the bot
   // at the wheel no one would press it, and the run would stand at its first full-screen ad.
   auto* ads = session.Mediation();
-  if (ads && !options.autoplay) ads->SetInteractive(true);
+  if (ads && !options.autoplay && !replay) ads->SetInteractive(true);
   engine::Overlay adLayer;
 
   engine::SceneRenderer sceneRenderer(renderer);
@@ -150,40 +163,76 @@ bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHo
   auto lastStart = clock::time_point();
   for (int64_t n = 0; options.frames < 0 || n < options.frames; ++n) {
     if (onFrame) onFrame(*window, n);
+    RecordFrame recorded;
+    if (recorder && !fixedStep) frameRealTime = recorded.realTime = std::chrono::duration<double>(clock::now() - start).count();
     // The game's screen is the content box: the drawable area, or its 9:16 column when the window
     // (or the full-screen display) is wider.
     const engine::PixelBox box = window->ContentBox();
-    {
+    if (!replay) {
       // The SDK and the screens know this frame's screen size before its presses are routed:
-      // every layer hit-tests what it draws at that size.
-      session.SetScreen(box.size.x, box.size.y, window->Dpi());
+      // every layer hit-tests what it draws at that size. A watched replay has the recorded sizes.
+      const float dpi = window->Dpi();
+      session.SetScreen(box.size.x, box.size.y, dpi);
       if (auto* canvas = session.World().Get<engine::Canvas>()) canvas->SetScreenSize(box.size);
       if (auto* splash = SplashManager::Current(session.World()); splash && splash->GetCanvas())
         splash->GetCanvas()->SetScreenSize(box.size);
+      RecordSize now{box.size.x, box.size.y, dpi};
+      if (recorder && recordedSize != now) recorded.size = recordedSize = now;
     }
-    // The window's events go to the router, which hands each press to the one layer it lands on.
-    if (window->PumpEvents(session.World().Router())) break;
-    keys.Handle(*window, session, glm::vec2(box.size));
-    for (auto signal : window->TakeSignals()) {
+    // The window's events go to the router, which hands each press to the one layer it lands on;
+    // the keys press through it too, so a recording holds what they did.
+    if (recorder) {
+      session.World().Router().SetFeedObserver([&recorded](engine::InputRouter::Feed feed, glm::vec2 p, int finger) {
+        static constexpr RecordEventKind kKinds[] = {RecordEventKind::Press, RecordEventKind::Move,
+                                                     RecordEventKind::Release, RecordEventKind::CancelAll};
+        recorded.events.push_back({kKinds[static_cast<int>(feed)], p.x, p.y, std::max(finger, 0)});
+      });
+    }
+    const bool quit = window->PumpEvents(replay ? watcherRouter : session.World().Router());
+    if (!quit && !replay) keys.Handle(*window, session, glm::vec2(box.size));
+    if (recorder) session.World().Router().SetFeedObserver({});
+    if (quit || (replay && replay->Done())) break;
+    auto signals = window->TakeSignals();
+    // A watched replay hears the recorded run's signals, not those of the watcher's window.
+    if (replay) signals.clear();
+    for (auto signal : signals) {
+      if (recorder) {
+        recorded.events.push_back({signal == engine::AppSignal::LowMemory ? RecordEventKind::LowMemory
+                                   : signal == engine::AppSignal::Pause   ? RecordEventKind::Pause
+                                                                          : RecordEventKind::Resume});
+      }
       if (signal == engine::AppSignal::LowMemory) session.LowMemory();
       else session.Pause(signal == engine::AppSignal::Pause);
     }
-    if (session.Paused()) {
+    PartTimer parts(static_cast<bool>(onTimes));
+    if (replay) {
+      replay->PlayNext();
+    } else if (session.Paused()) {
+      if (recorder) {
+        recorded.stepped = false;
+        recorder->WriteFrame(recorded);
+      }
       // In the background the game stands still, as a phone would stop it, and the loop only
       // waits for the window to come back; the frame that returns does not count the absence.
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       last = clock::now();
       --n;
       continue;
+    } else {
+      auto now = clock::now();
+      double dt = fixedStep ? session.World().GetClock().TargetFrameDelta()
+                            : std::min(0.1, std::chrono::duration<double>(now - last).count());
+      last = now;
+      if (onTimes && lastStart != clock::time_point())
+        parts.times.intervalMs = std::chrono::duration<double, std::milli>(now - lastStart).count();
+      lastStart = now;
+      // Written before it is stepped: a run that dies in this frame keeps it.
+      if (recorder) {
+        recorded.dt = dt;
+        recorder->WriteFrame(recorded);
+      }
+      session.Step(dt);
     }
-    auto now = clock::now();
-    double dt = fixedStep ? session.World().GetClock().TargetFrameDelta() : std::min(0.1, std::chrono::duration<double>(now - last).count());
-    last = now;
-    PartTimer parts(static_cast<bool>(onTimes));
-    if (onTimes && lastStart != clock::time_point())
-      parts.times.intervalMs = std::chrono::duration<double, std::milli>(now - lastStart).count();
-    lastStart = now;
-    session.Step(dt);
     parts.Charge(WindowFrameTimes::kStep);
 
     const glm::ivec2 drawable = window->DrawableSize();

@@ -11,6 +11,8 @@ class Window;
 }
 
 namespace curbside {
+class ReplayFrames;
+
 // The game's light, sky and fog, set on every frame the window draws (the render benchmark too).
 void ApplyDaylight(engine::RenderFrame& frame);
 
@@ -35,7 +37,8 @@ struct WindowFrameTimes {
 using WindowTimesHook = std::function<void(const WindowFrameTimes& times)>;
 
 // Opens the window and runs the session in it until quit (or --frames). False with a reason when
-// the window or GL context cannot be created.
+// the window or GL context cannot be created. With `replay` (--replay --watch) the recording's
+// frames drive the session, not the window's clock and events, until they run out.
 bool RunWindowLoop(GameSession& session, std::string& error, const WindowFrameHook& onFrame = {},
-                   const WindowTimesHook& onTimes = {});
+                   const WindowTimesHook& onTimes = {}, ReplayFrames* replay = nullptr);
 }  // namespace curbside

@@ -63,8 +63,9 @@ int InputRouter::LayerIdAt(glm::vec2 point) const {
 void InputRouter::BeginFrame() { _input.BeginFrame(); }
 
 void InputRouter::PressAt(glm::vec2 point, int fingerId) {
+  if (_feedObserver) _feedObserver(Feed::Press, point, fingerId);
   if (_held.count(fingerId)) {
-    MoveTo(point, fingerId);
+    Move(point, fingerId);
     return;
   }
   int id = LayerIdAt(point);
@@ -80,6 +81,11 @@ void InputRouter::PressAt(glm::vec2 point, int fingerId) {
 }
 
 void InputRouter::MoveTo(glm::vec2 point, int fingerId) {
+  if (_feedObserver) _feedObserver(Feed::Move, point, fingerId);
+  Move(point, fingerId);
+}
+
+void InputRouter::Move(glm::vec2 point, int fingerId) {
   auto it = _held.find(fingerId);
   if (it == _held.end()) {
     // Hovering: only the pointer's place changes.
@@ -95,6 +101,7 @@ void InputRouter::MoveTo(glm::vec2 point, int fingerId) {
 }
 
 PressOutcome InputRouter::Release(int fingerId) {
+  if (_feedObserver) _feedObserver(Feed::Release, glm::vec2(0.0f), fingerId);
   auto it = _held.find(fingerId);
   if (it == _held.end()) return {};
   Held held = it->second;
@@ -108,6 +115,7 @@ PressOutcome InputRouter::Release(int fingerId) {
 }
 
 void InputRouter::CancelAll() {
+  if (_feedObserver) _feedObserver(Feed::CancelAll, glm::vec2(0.0f), -1);
   auto held = std::exchange(_held, {});
   for (auto& [finger, h] : held) {
     const InputLayer* layer = Find(h.layer);

@@ -83,6 +83,12 @@ class InputRouter {
   std::vector<std::string> LayerNames() const;
   Input& GetInput() { return _input; }
 
+  // What the router is fed, before any layer makes something of it: a recorder of the player's
+  // input listens while the platform's events are pumped (and not while the bot presses).
+  enum class Feed { Press, Move, Release, CancelAll };
+  using FeedObserver = std::function<void(Feed feed, glm::vec2 point, int fingerId)>;
+  void SetFeedObserver(FeedObserver observer) { _feedObserver = std::move(observer); }
+
   static constexpr const char* kAccelerator = "Accelerator";
 
  private:
@@ -94,11 +100,13 @@ class InputRouter {
   // Layer ids, top first.
   std::vector<int> TopDown() const;
   int LayerIdAt(glm::vec2 point) const;
+  void Move(glm::vec2 point, int fingerId);
 
   Input& _input;
   std::map<int, InputLayer> _layers;
   int _nextId = 0;
   std::map<int, Held> _held;  // finger -> the layer that took its press
+  FeedObserver _feedObserver;
 };
 
 }  // namespace engine

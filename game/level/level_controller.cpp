@@ -79,7 +79,11 @@ bool LevelController::LoadData() {
   std::vector<std::string> errors;
   auto levels = LevelData::Load(levelsPath, errors);
   auto segments = SegmentData::Load(segmentsPath, errors);
-  if (auto cities = DataMap::Load(citiesPath, errors)) dataMap = std::move(*cities);
+  bool citiesLoaded = false;
+  if (auto cities = DataMap::Load(citiesPath, errors)) {
+    dataMap = std::move(*cities);
+    citiesLoaded = true;
+  }
   if (auto shop = ShopScriptable::Load(shopPath, errors)) shopData = std::move(*shop);
   auto& world = GetWorld();
   if (!world.Get<CarCollections>()) CarCollections::Load(world, "data/car_collections", errors);
@@ -87,6 +91,9 @@ bool LevelController::LoadData() {
   if (segments) segmentData = std::move(*segments);
   if (levels) {
     if (segments) CheckLevels(world.GetTemplates(), *levels, segmentData, ResourceFileLabel(levelsPath), errors);
+    // A city range past the levels or a level no city covers is said when the levels load, as
+    // --check-levels says it; the levels still play.
+    if (citiesLoaded) CheckCities(dataMap, *levels, ResourceFileLabel(citiesPath), ResourceFileLabel(levelsPath), errors);
     levelDatas = std::move(*levels);
   }
   LogAll(errors);

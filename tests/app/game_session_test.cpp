@@ -52,7 +52,7 @@ bool FirstPerson(GameSession& session) {
   auto* car = session.World().Get<CarController>();
   return car && car->FpsCameraEnabled();
 }
-GameStates State(GameSession& session) { return session.World().Get<GameManager>()->GetCurrentGameState(); }
+GameStates SessionState(GameSession& session) { return session.World().Get<GameManager>()->GetCurrentGameState(); }
 }  // namespace
 
 TEST(GameSessionView, TheViewButtonSwitchesTheCameraAndTheChoiceHoldsOnTheNextRun) {
@@ -90,7 +90,7 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   // Drive level 1 by holding the accelerator the way a finger does, through the router.
   int frames = 0;
   auto& router = world.Router();
-  while (State(session) != GameStates::End && frames++ < 60 * 90) {
+  while (SessionState(session) != GameStates::End && frames++ < 60 * 90) {
     router.BeginFrame();
     auto* car = world.Get<CarController>();
     // Tapping until the level starts, then holding except at stations.
@@ -98,7 +98,7 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
     else router.PressAt({360, 900});
     session.Step(1.0 / 60.0);
   }
-  ASSERT_EQ(State(session), GameStates::End) << "level 1 was never won";
+  ASSERT_EQ(SessionState(session), GameStates::End) << "level 1 was never won";
   router.Release();
   // The button pops in three and a half seconds after the win.
   int waited = 0;
@@ -112,7 +112,7 @@ TEST(GameSessionNext, ANextPressAtTheEndOfAWonLevelStartsTheNextLevelOnce) {
   }
   EXPECT_LT(waited, 60 * 6);
   EXPECT_GE(waited, 60 * 3);
-  EXPECT_NE(State(session), GameStates::End);
+  EXPECT_NE(SessionState(session), GameStates::End);
   EXPECT_FALSE(PressElement(world, kNextButtonPath));
   session.Step(1.0 / 60.0);
   session.Quit();
