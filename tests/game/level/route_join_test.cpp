@@ -6,6 +6,8 @@
 #include "level_fixture.h"
 #include "test_templates.h"
 
+#include <fmt/format.h>
+
 using namespace curbside;
 
 namespace {
@@ -19,6 +21,18 @@ struct RouteJoin : LevelFixture {
     s.segmentType = type;
     s.direction = dir;
     return s;
+  }
+  // Two one-segment levels, `damaged` (1 or 2) with a reader's problem that stops its build.
+  void MakeTwoLevelsOneDamaged(int damaged) {
+    test_templates::Segment s;
+    s.pickUp = true;
+    LevelInfo info;
+    info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/only", s))};
+    LevelInfo broken;
+    broken.segments = info.segments;
+    broken.problems = {fmt::format("levels.json: level {} segment 0: unknown template X", damaged)};
+    levels.levelInfos = damaged == 1 ? std::vector<LevelInfo>{broken, info} : std::vector<LevelInfo>{info, broken};
+    MakeDirector(levels, segments);
   }
 };
 }  // namespace
@@ -175,15 +189,7 @@ TEST_F(RouteJoin, LevelFaultsAreReportedWithFileLevelAndSegment) {
 }
 
 TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel) {
-  test_templates::Segment s;
-  s.pickUp = true;
-  LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/only", s))};
-  LevelInfo broken;
-  broken.segments = info.segments;
-  broken.problems = {"levels.json: level 2 segment 0: unknown template X"};
-  levels.levelInfos = {info, broken};
-  MakeDirector(levels, segments);
+  MakeTwoLevelsOneDamaged(/*damaged=*/2);
   struct Row {
     int saved;
     const char* logged;
@@ -214,15 +220,7 @@ TEST_F(RouteJoin, InitDataPlaysALoadableLevelForADamagedOneAndKeepsTheSavedLevel
 TEST_F(RouteJoin, WinsOnAFallbackAboveTheSavedLevelDoNotMoveIt) {
   // Level 1 is damaged, so a player saved there plays level 2 instead; winning it must not save
   // level 3, a level the player never reached.
-  test_templates::Segment s;
-  s.pickUp = true;
-  LevelInfo info;
-  info.segments = {Use(SegmentType::Start_01_NoLRS, test_templates::Define(world->GetTemplates(), "test/only", s))};
-  LevelInfo broken;
-  broken.segments = info.segments;
-  broken.problems = {"levels.json: level 1 segment 0: unknown template X"};
-  levels.levelInfos = {broken, info};
-  MakeDirector(levels, segments);
+  MakeTwoLevelsOneDamaged(/*damaged=*/1);
   level->InitData();
   world->StepSeconds(0.2);
   ASSERT_EQ(gm->GetPlayerData().currentLevel, 2);
