@@ -877,6 +877,12 @@ def files():
     del note_popup["components"][1]["parts"]["close"]
     out["templates/GameUI/UIPopUpNotification.json"] = note_popup
     out["templates/GameUI/UIPopUpSetting.json"] = popup_setting_screen()
+    # The game's own no-internet notice: RETRY clicks, CLOSE hides it.
+    out["templates/GameUI/UIPopUpNoInternet.json"] = simple_screen(
+        "UIPopUpNoInternet", "NO INTERNET",
+        [label("Info", "Check your connection and try again.", 34, box=(640, 60)),
+         button("Retry", "RETRY", GREEN, size=(300, 100), pos=(0, -170))],
+        parts={"retryButton": part("@Holder/Panel/Retry", "Button")})
     out["templates/GameUI/UINewRace.json"] = simple_screen("UINewRace", "NEW RACE", [
         label("Info", "A new race is ready.", 34, box=(640, 60))])
     out["templates/GameUI/UIMap.json"] = map_screen()

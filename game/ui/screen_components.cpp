@@ -119,6 +119,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
   RegisterScreen<UIWarning>(registry, "UIWarning");
   RegisterScreen<UIPopUpNotification>(registry, "UIPopUpNotification");
   RegisterScreen<UINewRace>(registry, "UINewRace");
+  RegisterScreen<UIPopUpNoInternet>(registry, "UIPopUpNoInternet");
   RegisterScreen<UIPopUpSetting>(registry, "UIPopUpSetting", [](UIPopUpSetting& p, const nlohmann::json& f,
                                                                  engine::TemplateContext&) {
     // How each switch looks: {"music": {"on": {"color": [...]}, "off": ..., "iconOn": ..., "iconOff": ...}}.

@@ -30,4 +30,19 @@ void UINewRace::Hide() {
   UIElement::Hide();
 }
 
+void UIPopUpNoInternet::DeclareParts(engine::ScreenBinder& binder) {
+  UIElement::DeclareParts(binder);
+  binder.Part("retryButton", retryButton);
+}
+
+void UIPopUpNoInternet::Start() {
+  auto self = HandleAs<UIPopUpNoInternet>();
+  if (retryButton)
+    retryButton->AddListener([self] {
+      if (auto* s = self.Get()) s->RetryButton();
+    });
+}
+
+void UIPopUpNoInternet::RetryButton() { GetWorld().Service<GameSounds>().Play("ui_click"); }
+
 }  // namespace curbside

@@ -406,7 +406,7 @@ TEST_F(PopupsTest, TheFirstBonusNoticeIsFreeAndAfterARestartItOffersTheAd) {
 
 // ---- the screens nothing opens yet
 
-TEST_F(PopupsTest, TheNoticePopupClosesOnlyFromBackAndTheNewRaceClicksAsItCloses) {
+TEST_F(PopupsTest, TheNoticeClosesOnlyFromBackTheNewRaceClicksAsItClosesAndTheNoInternetRetryClicks) {
   auto* popup = ui->Get<UIPopUpNotification>();
   ASSERT_TRUE(popup);
   popup->Show();
@@ -422,6 +422,17 @@ TEST_F(PopupsTest, TheNoticePopupClosesOnlyFromBackAndTheNewRaceClicksAsItCloses
   ASSERT_TRUE(Tap(Find(*race, "Holder/Panel/Close")));
   EXPECT_FALSE(race->IsShown());
   EXPECT_EQ(Played().back(), "ui_click");
+  auto* offline = ui->Get<UIPopUpNoInternet>();
+  ASSERT_TRUE(offline);
+  offline->Show();
+  world->StepFrames(1);
+  const size_t before = Played().size();
+  ASSERT_TRUE(Tap(offline->retryButton->gameObject()));
+  EXPECT_TRUE(offline->IsShown());
+  ASSERT_EQ(Played().size(), before + 1);
+  EXPECT_EQ(Played().back(), "ui_click");
+  ASSERT_TRUE(Tap(Find(*offline, "Holder/Panel/Close")));
+  EXPECT_FALSE(offline->IsShown());
 }
 
 TEST_F(SettingsTest, TheSecondSettingsPopupSwitchesThroughTheAudioManagerWithoutSaving) {
