@@ -7,6 +7,7 @@
 #include "app/lib/window_loop.h"
 #include "engine/input/input.h"
 #include "engine/input/input_router.h"
+#include "engine/platform/pin_loaded_libraries.h"
 #include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -62,6 +63,9 @@ TEST(TouchWindow, TheFirstFingerDrivesAndCopiesAndSecondFingersAreNotHeard) {
   std::string error;
   auto window = engine::Window::Create(wo, &error);
   ASSERT_TRUE(window) << error;
+  // The GL driver's libraries stay loaded to the end, so the leak checker can name (and pass
+  // over) what they keep, as in the other window tests.
+  engine::PinLoadedLibraries();
   engine::Input input;
   engine::InputRouter router(input);
   using K = engine::PointerEventKind;
