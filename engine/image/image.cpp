@@ -56,6 +56,18 @@ bool WritePng(const std::filesystem::path& path, const Bitmap& image) {
   return true;
 }
 
+namespace {
+// Copies what stb decoded (four channels) into a bitmap and frees stb's buffer.
+Bitmap TakeStbPixels(stbi_uc* pixels, int w, int h) {
+  Bitmap image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return image;
+}
+}  // namespace
+
 std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
@@ -63,12 +75,7 @@ std::optional<Bitmap> ReadImageFile(const std::filesystem::path& path) {
     Log::Error("Image: cannot read {}: {}", path.string(), stbi_failure_reason());
     return std::nullopt;
   }
-  Bitmap image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(pixels);
-  return image;
+  return TakeStbPixels(pixels, w, h);
 }
 
 namespace {
@@ -110,12 +117,7 @@ std::optional<Bitmap> DecodeImage(std::string_view bytes, std::string& error, in
     error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
     return std::nullopt;
   }
-  Bitmap image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(pixels);
-  return image;
+  return TakeStbPixels(pixels, w, h);
 }
 
 std::string EncodePng(const Bitmap& image) {

@@ -299,22 +299,15 @@ void DrawPicture(const Image& img, const Sprite& sprite, const SpriteSheet& shee
   }
   glm::vec2 uvMin = uvBottomLeft, uvMax = uvTopRight;
   float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
-  if (img.fillMethod == FillMethod::Horizontal && fill < 1.0f) {
+  // A fill cuts the picture and its texture along one axis, from the origin's side.
+  const int axis = img.fillMethod == FillMethod::Horizontal ? 0 : img.fillMethod == FillMethod::Vertical ? 1 : -1;
+  if (axis >= 0 && fill < 1.0f) {
     if (img.fillOrigin == 0) {
-      mx.x = mn.x + (mx.x - mn.x) * fill;
-      uvMax.x = uvMin.x + (uvMax.x - uvMin.x) * fill;
+      mx[axis] = mn[axis] + (mx[axis] - mn[axis]) * fill;
+      uvMax[axis] = uvMin[axis] + (uvMax[axis] - uvMin[axis]) * fill;
     } else {
-      mn.x = mx.x - (mx.x - mn.x) * fill;
-      uvMin.x = uvMax.x - (uvMax.x - uvMin.x) * fill;
-    }
-  }
-  if (img.fillMethod == FillMethod::Vertical && fill < 1.0f) {
-    if (img.fillOrigin == 0) {
-      mx.y = mn.y + (mx.y - mn.y) * fill;
-      uvMax.y = uvMin.y + (uvMax.y - uvMin.y) * fill;
-    } else {
-      mn.y = mx.y - (mx.y - mn.y) * fill;
-      uvMin.y = uvMax.y - (uvMax.y - uvMin.y) * fill;
+      mn[axis] = mx[axis] - (mx[axis] - mn[axis]) * fill;
+      uvMin[axis] = uvMax[axis] - (uvMax[axis] - uvMin[axis]) * fill;
     }
   }
   e.TexturedRect(mn, mx, uvMin, uvMax);
